@@ -1,0 +1,75 @@
+#pragma once
+// Unix time, Beijing time and the serial date-time value, and their text forms.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "tavrolin/detail/civil.h"
+#include "tavrolin/settings.h"
+
+namespace tavrolin {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the conversions need the 80-bit extended format");
+
+// Days since 1899-12-30 (day 0); the fraction is the time of day. Before day 0
+// the fraction counts forward from midnight: -1.25 is 1899-12-29 06:00:00.
+using TDateTime = double;
+
+inline constexpr int UnixEpochSerial = 25569;
+inline constexpr int SecondsPerDay = 86400;
+inline constexpr int BeijingOffsetSeconds = 28800;
+// The extended value nearest to 1/86400, slightly above it.
+inline constexpr long double OneSecondInDays = 0xC22E450672894AB7p-80L;
+inline constexpr int CenturyWindow = 50;
+inline constexpr std::string_view DateTimePattern = "yyyy-mm-dd hh:nn:ss";
+
+// Unix times whose Beijing time lies in years 1 to 9999.
+inline constexpr std::int64_t MinUnixSeconds = -62135625600;
+inline constexpr std::int64_t MaxUnixSeconds = 253402271999;
+
+// Day number of a date; throws EConvertError for an invalid date.
+TDateTime EncodeDate(int year, int month, int day);
+// Time of day as a part of a day.
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+
+// The current Beijing wall time (UTC + 8 h, whatever the machine's zone), to
+// the millisecond.
+TDateTime Now();
+// Milliseconds since the Unix epoch as the clock reads them. Tests replace the
+// source; an empty function restores the system's real-time clock.
+using UnixMillisecondsClock = std::function<std::int64_t()>;
+void SetClock(UnixMillisecondsClock clock);
+std::int64_t ReadUnixMilliseconds();
+
+// `pattern` letter groups: yyyy, mm (month; minute right after hh), dd, hh,
+// nn, ss; ':' becomes TimeSep; anything else is copied.
+std::string FormatDateTime(std::string_view pattern, TDateTime serial,
+                           const TRegionalSettings& settings = RegionalSettings());
+
+long double StrToFloat(std::string_view text,
+                       const TRegionalSettings& settings = RegionalSettings());
+TDateTime StrToDateTime(std::string_view text,
+                        const TRegionalSettings& settings = RegionalSettings());
+// General format with 15 significant digits; whole numbers as plain digits.
+std::string FloatToStr(long double value);
+
+TDateTime BeijingSecondsToSerial(long double beijingSeconds);
+// The Unix time of the second that FormatDateTime shows for `serial`.
+double SerialToUnixSeconds(TDateTime serial);
+
+std::string UnixTextToBeijingText(std::string_view text);
+std::string BeijingTextToUnixText(std::string_view text);
+
+namespace detail {
+// Writes the 19-byte "yyyy-mm-dd hh:nn:ss" text of whole Beijing seconds
+// (seconds since 1970-01-01 00:00:00 Beijing time) by integer calendar
+// arithmetic, for years 1 to 9999, TimeSep in place of ':'.
+void WriteBeijingSecondsText(std::int64_t beijingSeconds, char timeSep, char* out);
+
+}  // namespace detail
+
+}  // namespace tavrolin

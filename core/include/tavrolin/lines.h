@@ -1,0 +1,23 @@
+#pragma once
+// The line list: one text whose lines are separated by CR LF, a final empty
+// piece not counted. Any byte may appear in a line, NUL included.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrolin {
+
+// Every line break made CR LF: CR LF stays, a lone CR or a lone LF becomes CR LF.
+std::string NormalizeLineBreaks(std::string_view text);
+
+std::size_t CountLines(std::string_view text);
+
+// Start offsets of each line of a CR LF text (CountLines entries), so that
+// line i is text[starts[i], end of that line without its CR LF).
+std::vector<std::size_t> LineStarts(std::string_view text);
+std::string_view LineAt(std::string_view text, const std::vector<std::size_t>& starts,
+                        std::size_t index);
+
+}  // namespace tavrolin

@@ -1,0 +1,525 @@
+#include "tavrolin/datetime.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+#include "float_faults.h"
+#include "tavrolin/errors.h"
+
+namespace tavrolin {
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+constexpr bool IsLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+constexpr int DaysInMonth(std::int64_t year, int month) {
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsValidDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, static_cast<int>(month));
+}
+
+// Serial day number of a valid date: days from 0001-01-01, shifted so that
+// 1899-12-30 is day 0.
+std::int64_t DayNumber(std::int64_t year, int month, int day) {
+    std::int64_t dayOfYear = day;
+    for (int m = 1; m < month; ++m) dayOfYear += DaysInMonth(year, m);
+    const std::int64_t i = year - 1;
+    return i * 365 + i / 4 - i / 100 + i / 400 + dayOfYear - 693594;
+}
+
+// Time of day as a part of a day: the millisecond count over 86400000,
+// rounded to extended, then to double.
+double TimeFraction(std::int64_t msOfDay) {
+    return static_cast<double>(static_cast<long double>(msOfDay) / static_cast<long double>(kMsPerDay));
+}
+
+double CombineDayAndTime(std::int64_t dayNumber, double fraction) {
+    const auto day = static_cast<long double>(dayNumber);
+    // Before day 0 the fraction counts forward from midnight of that day, so it
+    // is taken away from the (negative) day number.
+    const long double sum = dayNumber >= 0 ? day + fraction : day - fraction;
+    return static_cast<double>(sum);
+}
+
+struct DecodedSerial {
+    std::int64_t dayNumber;  // serial day, 1899-12-30 is 0
+    std::int64_t msOfDay;    // [0, 86399999]
+};
+
+// Whole milliseconds of a serial value, as the text form reads them: rounded
+// to the nearest millisecond (ties to even); before day 0 the day is the whole
+// part toward zero and the time counts forward from its midnight.
+DecodedSerial DecodeSerial(TDateTime serial) {
+    // Years 1 to 9999 are days -693593 to 2958465; allow a margin but keep the
+    // integer arithmetic far from overflow.
+    constexpr long double kLimit = 1e7L;
+    if (!(serial > -kLimit && serial < kLimit)) {
+        throw EInvalidOp(std::string(messages::kInvalidOp));
+    }
+    const long double ms = std::nearbyint(static_cast<long double>(serial) * static_cast<long double>(kMsPerDay));
+    const auto m = static_cast<std::int64_t>(ms);
+    if (m >= 0) return {m / kMsPerDay, m % kMsPerDay};
+    return {-((-m) / kMsPerDay), (-m) % kMsPerDay};
+}
+
+void WriteTwoDigits(char* out, unsigned value) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+}
+
+std::mutex gClockMutex;
+UnixMillisecondsClock gClock;
+
+std::int64_t SystemUnixMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int CurrentBeijingYear() {
+    const std::int64_t days = FloorDiv(ReadUnixMilliseconds() + BeijingOffsetSeconds * 1000LL, kMsPerDay);
+    return static_cast<int>(detail::CivilFromDays(days).year);
+}
+
+// ---- reading dates and times -------------------------------------------------
+
+class TextReader {
+public:
+    explicit TextReader(std::string_view text) : text_(text) {}
+
+    void SkipSpaces() {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+    bool AtEnd() const { return pos_ == text_.size(); }
+
+    // Spaces, then digits while the value read so far is below 1000.
+    bool ReadNumber(int& value, int& length) {
+        SkipSpaces();
+        value = 0;
+        length = 0;
+        while (pos_ < text_.size() && value < 1000 && IsDigit(text_[pos_])) {
+            value = value * 10 + (text_[pos_++] - '0');
+            ++length;
+        }
+        return length > 0;
+    }
+    bool ReadNumber(int& value) {
+        int length = 0;
+        return ReadNumber(value, length);
+    }
+
+    // Spaces, then `separator`.
+    bool Take(char separator) {
+        SkipSpaces();
+        if (pos_ < text_.size() && text_[pos_] == separator) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    // Spaces, then `marker` compared without regard to ASCII case.
+    bool TakeMarker(std::string_view marker) {
+        SkipSpaces();
+        if (marker.empty() || text_.size() - pos_ < marker.size()) return false;
+        for (std::size_t i = 0; i < marker.size(); ++i) {
+            if (FoldCase(text_[pos_ + i]) != FoldCase(marker[i])) return false;
+        }
+        pos_ += marker.size();
+        return true;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+int PlaceTwoDigitYear(int year, int currentYear) {
+    const int pivot = currentYear - CenturyWindow;
+    year += 100 * (pivot / 100);
+    if (year < pivot) year += 100;
+    return year;
+}
+
+bool ReadDatePart(TextReader& reader, const TRegionalSettings& settings, std::int64_t& dayNumber) {
+    int first = 0, second = 0, firstLength = 0, secondLength = 0;
+    if (!reader.ReadNumber(first, firstLength) || !reader.Take(settings.DateSep) ||
+        !reader.ReadNumber(second, secondLength)) {
+        return false;
+    }
+    int year = 0, month = 0, day = 0;
+    if (reader.Take(settings.DateSep)) {
+        int third = 0, thirdLength = 0;
+        if (!reader.ReadNumber(third, thirdLength)) return false;
+        int yearLength = 0;
+        switch (settings.DateOrder) {
+            case TDateOrder::DayMonthYear: day = first, month = second, year = third, yearLength = thirdLength; break;
+            case TDateOrder::MonthDayYear: month = first, day = second, year = third, yearLength = thirdLength; break;
+            case TDateOrder::YearMonthDay: year = first, month = second, day = third, yearLength = firstLength; break;
+        }
+        if (yearLength <= 2) year = PlaceTwoDigitYear(year, CurrentBeijingYear());
+        reader.Take(settings.DateSep);
+    } else {
+        year = CurrentBeijingYear();
+        if (settings.DateOrder == TDateOrder::DayMonthYear) {
+            day = first, month = second;
+        } else {
+            month = first, day = second;
+        }
+    }
+    reader.SkipSpaces();
+    if (!IsValidDate(year, month, day)) return false;
+    dayNumber = DayNumber(year, month, day);
+    return true;
+}
+
+bool ReadTimePart(TextReader& reader, const TRegionalSettings& settings, double& fraction) {
+    // 0 for before noon, 12 for after noon, -1 without a marker.
+    auto readMarker = [&]() -> int {
+        if (reader.TakeMarker(settings.AmMarker) || reader.TakeMarker("AM")) return 0;
+        if (reader.TakeMarker(settings.PmMarker) || reader.TakeMarker("PM")) return 12;
+        return -1;
+    };
+    int offset = readMarker();
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    if (!reader.ReadNumber(hour) || !reader.Take(settings.TimeSep) || !reader.ReadNumber(minute)) return false;
+    if (reader.Take(settings.TimeSep)) {
+        if (!reader.ReadNumber(second)) return false;
+        if (reader.Take(settings.DecimalSep) && !reader.ReadNumber(millisecond)) return false;
+    }
+    if (offset < 0) offset = readMarker();
+    if (offset >= 0) {
+        if (hour < 1 || hour > 12) return false;
+        hour = hour % 12 + offset;
+    }
+    reader.SkipSpaces();
+    if (hour > 23 || minute > 59 || second > 59 || millisecond > 999) return false;
+    fraction = TimeFraction(((hour * 60LL + minute) * 60 + second) * 1000 + millisecond);
+    return true;
+}
+
+// ---- writing numbers -----------------------------------------------------------
+
+std::string WholeNumberText(long double value) {
+    // |value| < 1e15 here, so it fits in an int64 exactly.
+    auto n = static_cast<std::int64_t>(value);
+    if (n == 0) return "0";
+    const bool negative = n < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    while (magnitude != 0) {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (negative) *--p = '-';
+    return std::string(p, end);
+}
+
+long double PowerOfTen(int exponent) {
+    long double result = 1.0L;
+    long double base = 10.0L;
+    for (unsigned e = static_cast<unsigned>(exponent); e != 0;) {
+        if (e & 1U) result *= base;
+        e >>= 1;
+        if (e != 0) base *= base;
+    }
+    return result;
+}
+
+// 15 significant digits for the values that are not whole numbers below 1e15:
+// fixed notation for exponents -5 to 14, else d.ddddE+xx, trailing zeros dropped.
+std::string GeneralFormatText(long double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    std::string text = value < 0 ? "-" : "";
+    long double magnitude = std::fabs(value);
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    auto scaleTo15Digits = [&](int e) {
+        const int shift = 14 - e;
+        const long double scaled = shift >= 0 ? magnitude * PowerOfTen(shift) : magnitude / PowerOfTen(-shift);
+        return static_cast<std::uint64_t>(std::nearbyint(scaled));
+    };
+    std::uint64_t digits = scaleTo15Digits(exponent);
+    if (digits >= 1000000000000000ULL) digits = scaleTo15Digits(++exponent);
+    if (digits < 100000000000000ULL) digits = scaleTo15Digits(--exponent);
+    std::string significant = std::to_string(digits);  // 15 digits
+    while (significant.size() > 1 && significant.back() == '0') significant.pop_back();
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            text += "0.";
+            text.append(static_cast<std::size_t>(-exponent - 1), '0');
+            text += significant;
+        } else {
+            const auto whole = static_cast<std::size_t>(exponent) + 1;
+            if (significant.size() <= whole) {
+                text += significant;
+                text.append(whole - significant.size(), '0');
+            } else {
+                text += significant.substr(0, whole);
+                text += '.';
+                text += significant.substr(whole);
+            }
+        }
+        return text;
+    }
+    text += significant.substr(0, 1);
+    if (significant.size() > 1) text += '.' + significant.substr(1);
+    text += exponent < 0 ? "E-" : "E+";
+    const std::string expDigits = std::to_string(std::abs(exponent));
+    if (expDigits.size() < 2) text += '0';
+    text += expDigits;
+    return text;
+}
+
+}  // namespace
+
+// ---- calendar ------------------------------------------------------------------
+
+TDateTime EncodeDate(int year, int month, int day) {
+    if (!IsValidDate(year, month, day)) {
+        throw EConvertError(FormatMessage("'%s' is not a valid date",
+                                          std::to_string(year) + "-" + std::to_string(month) + "-" +
+                                              std::to_string(day)));
+    }
+    return static_cast<double>(DayNumber(year, month, day));
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
+        millisecond > 999) {
+        throw EConvertError(FormatMessage("'%s' is not a valid time",
+                                          std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+                                              std::to_string(second) + "." + std::to_string(millisecond)));
+    }
+    return TimeFraction(((hour * 60LL + minute) * 60 + second) * 1000 + millisecond);
+}
+
+// ---- the clock -------------------------------------------------------------------
+
+void SetClock(UnixMillisecondsClock clock) {
+    std::lock_guard lock(gClockMutex);
+    gClock = std::move(clock);
+}
+
+std::int64_t ReadUnixMilliseconds() {
+    {
+        std::lock_guard lock(gClockMutex);
+        if (gClock) return gClock();
+    }
+    return SystemUnixMilliseconds();
+}
+
+TDateTime Now() {
+    const std::int64_t ms = ReadUnixMilliseconds() + BeijingOffsetSeconds * 1000LL;
+    const std::int64_t days = FloorDiv(ms, kMsPerDay);  // since 1970-01-01
+    return CombineDayAndTime(days + UnixEpochSerial, TimeFraction(ms - days * kMsPerDay));
+}
+
+// ---- text forms ------------------------------------------------------------------
+
+void detail::WriteBeijingSecondsText(std::int64_t beijingSeconds, char timeSep, char* out) {
+    const std::int64_t days = FloorDiv(beijingSeconds, SecondsPerDay);
+    const auto secondOfDay = static_cast<unsigned>(beijingSeconds - days * SecondsPerDay);
+    const CivilDate date = CivilFromDays(days);
+    const auto year = static_cast<unsigned>(date.year);
+    WriteTwoDigits(out, year / 100);
+    WriteTwoDigits(out + 2, year % 100);
+    out[4] = '-';
+    WriteTwoDigits(out + 5, date.month);
+    out[7] = '-';
+    WriteTwoDigits(out + 8, date.day);
+    out[10] = ' ';
+    WriteTwoDigits(out + 11, secondOfDay / 3600);
+    out[13] = timeSep;
+    WriteTwoDigits(out + 14, secondOfDay / 60 % 60);
+    out[16] = timeSep;
+    WriteTwoDigits(out + 17, secondOfDay % 60);
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime serial, const TRegionalSettings& settings) {
+    detail::FloatFaultCheck faults;
+    const DecodedSerial decoded = DecodeSerial(serial);
+    const detail::CivilDate date = detail::CivilFromDays(decoded.dayNumber - UnixEpochSerial);
+    faults.Check();
+    const auto hour = static_cast<unsigned>(decoded.msOfDay / 3600000);
+    const auto minute = static_cast<unsigned>(decoded.msOfDay / 60000 % 60);
+    const auto second = static_cast<unsigned>(decoded.msOfDay % 60000 / 1000);
+
+    std::string text;
+    text.reserve(pattern.size() + 4);
+    auto number = [&text](std::int64_t value, std::size_t width) {
+        std::string digits = std::to_string(value);
+        if (digits.size() < width) text.append(width - digits.size(), '0');
+        text += digits;
+    };
+    bool afterHour = false;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char letter = pattern[i];
+        std::size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == letter) ++run;
+        switch (letter) {
+            case 'y': number(run <= 2 ? date.year % 100 : date.year, run <= 2 ? 2 : 4); break;
+            case 'm': number(afterHour ? minute : date.month, run >= 2 ? 2 : 1); break;
+            case 'd': number(date.day, run >= 2 ? 2 : 1); break;
+            case 'h': number(hour, run >= 2 ? 2 : 1); break;
+            case 'n': number(minute, run >= 2 ? 2 : 1); break;
+            case 's': number(second, run >= 2 ? 2 : 1); break;
+            case ':': text.append(run, settings.TimeSep); break;
+            default: text.append(run, letter); break;
+        }
+        if (letter == 'h') afterHour = true;
+        else if (letter == 'y' || letter == 'd' || letter == 'm') afterHour = false;
+        i += run;
+    }
+    return text;
+}
+
+long double StrToFloat(std::string_view text, const TRegionalSettings& settings) {
+    auto fail = [&]() { return EConvertError(FormatMessage(messages::kNotAFloat, text)); };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    long double value = 0.0L;
+    bool readMantissa = false;
+    int fractionDigits = 0;
+    for (; i < n && isDigit(text[i]); ++i, readMantissa = true) value = value * 10 + (text[i] - '0');
+    if (i < n && text[i] == settings.DecimalSep) {
+        ++i;
+        readMantissa = true;
+        for (; i < n && isDigit(text[i]); ++i, ++fractionDigits) value = value * 10 + (text[i] - '0');
+    }
+    if (!readMantissa) throw fail();
+
+    int exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        for (; i < n && exponent < 500 && isDigit(text[i]); ++i) exponent = exponent * 10 + (text[i] - '0');
+        if (negativeExponent) exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) throw fail();
+
+    // Digits alone can run past the extended range; scaling then cannot help.
+    if (std::isinf(value)) throw fail();
+    if (value != 0) {
+        const long long scale = static_cast<long long>(exponent) - fractionDigits;
+        if (scale > 0) {
+            value *= PowerOfTen(static_cast<int>(std::min(scale, 10000LL)));
+        } else if (scale < 0) {
+            value /= PowerOfTen(static_cast<int>(std::min(-scale, 10000LL)));
+        }
+        if (std::isinf(value)) throw fail();
+    }
+    // A power of ten beyond the range divides to zero: an underflow of the
+    // input, not an overflow fault.
+    std::feclearexcept(FE_OVERFLOW);
+    return negative ? -value : value;
+}
+
+TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings) {
+    TextReader reader(text);
+    std::int64_t dayNumber = 0;
+    double fraction = 0;
+    if (ReadDatePart(reader, settings, dayNumber)) {
+        if (reader.AtEnd()) return static_cast<double>(dayNumber);
+        if (ReadTimePart(reader, settings, fraction)) return CombineDayAndTime(dayNumber, fraction);
+    }
+    TextReader timeAlone(text);
+    if (ReadTimePart(timeAlone, settings, fraction) && timeAlone.AtEnd()) return fraction;
+    throw EConvertError(FormatMessage(messages::kNotADateTime, text));
+}
+
+std::string FloatToStr(long double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15L) {
+        return WholeNumberText(value);
+    }
+    return GeneralFormatText(value);
+}
+
+// ---- the conversions -------------------------------------------------------------
+
+TDateTime BeijingSecondsToSerial(long double beijingSeconds) {
+    detail::FloatFaultCheck faults;
+    if (!(std::fabs(beijingSeconds) < 1e15L)) throw EInvalidOp(std::string(messages::kInvalidOp));
+    constexpr long double kFirstSecondOfDayZero = -static_cast<long double>(UnixEpochSerial) * SecondsPerDay;
+    TDateTime serial;
+    if (beijingSeconds >= kFirstSecondOfDayZero) {
+        const long double days = beijingSeconds * OneSecondInDays;
+        serial = static_cast<double>(days + UnixEpochSerial);
+    } else {
+        // Before 1899-12-30 a serial value reads its fraction forward from the
+        // day's midnight, which the linear form above does not give.
+        const auto seconds = static_cast<std::int64_t>(beijingSeconds);
+        const std::int64_t days = FloorDiv(seconds, SecondsPerDay);
+        serial = CombineDayAndTime(days + UnixEpochSerial, TimeFraction((seconds - days * SecondsPerDay) * 1000));
+    }
+    faults.Check();
+    return serial;
+}
+
+double SerialToUnixSeconds(TDateTime serial) {
+    const DecodedSerial decoded = DecodeSerial(serial);
+    const std::int64_t beijingSeconds =
+        (decoded.dayNumber - UnixEpochSerial) * SecondsPerDay + decoded.msOfDay / 1000;
+    return static_cast<double>(beijingSeconds - BeijingOffsetSeconds);
+}
+
+std::string UnixTextToBeijingText(std::string_view text) {
+    detail::FloatFaultCheck faults;
+    const long double whole = std::trunc(StrToFloat(text));
+    if (!(whole >= MinUnixSeconds && whole <= MaxUnixSeconds)) {
+        throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
+    }
+    const auto unixSeconds = static_cast<std::int64_t>(whole);
+    const TDateTime serial = BeijingSecondsToSerial(static_cast<long double>(unixSeconds + BeijingOffsetSeconds));
+    std::string result = FormatDateTime(DateTimePattern, serial);
+    faults.Check();
+    return result;
+}
+
+std::string BeijingTextToUnixText(std::string_view text) {
+    const TRegionalSettings& settings = RegionalSettings();
+    TDateTime serial = 0;
+    try {
+        serial = StrToDateTime(text, settings);
+    } catch (const EConvertError&) {
+        // The window asks for "2010-02-22 15:00:00": that form is read under
+        // any regional settings.
+        TRegionalSettings iso = settings;
+        iso.DateSep = '-';
+        iso.DateOrder = TDateOrder::YearMonthDay;
+        iso.TimeSep = ':';
+        if (iso == settings) throw;
+        serial = StrToDateTime(text, iso);
+    }
+    return FloatToStr(SerialToUnixSeconds(serial));
+}
+
+}  // namespace tavrolin

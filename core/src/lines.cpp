@@ -1,0 +1,59 @@
+#include "tavrolin/lines.h"
+
+#include <cstring>
+
+namespace tavrolin {
+
+namespace {
+constexpr std::string_view kBreak = "\r\n";
+
+bool EndsWithBreak(std::string_view text) { return text.ends_with(kBreak); }
+}  // namespace
+
+std::string NormalizeLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t at = text.find_first_of("\r\n", from);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, at - from));
+        out.append(kBreak);
+        // CR LF is one break; a lone CR or a lone LF is one break too.
+        from = at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+std::size_t CountLines(std::string_view text) {
+    if (text.empty()) return 0;
+    std::size_t breaks = 0;
+    for (std::size_t at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, at + 2)) ++breaks;
+    return EndsWithBreak(text) ? breaks : breaks + 1;
+}
+
+std::vector<std::size_t> LineStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    if (text.empty()) return starts;
+    starts.push_back(0);
+    for (std::size_t at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, at + 2)) {
+        if (at + 2 < text.size()) starts.push_back(at + 2);
+    }
+    return starts;
+}
+
+std::string_view LineAt(std::string_view text, const std::vector<std::size_t>& starts, std::size_t index) {
+    const std::size_t begin = starts[index];
+    std::size_t end = 0;
+    if (index + 1 < starts.size()) {
+        end = starts[index + 1] - kBreak.size();
+    } else {
+        end = EndsWithBreak(text) ? text.size() - kBreak.size() : text.size();
+    }
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "clock_fixture.h"
+#include "float_faults.h"
+#include "tavrolin/datetime.h"
+#include "tavrolin/errors.h"
+
+namespace tavrolin {
+namespace {
+
+using testing::BeijingMillis;
+using DateTimeTest = testing::CoreTest;
+
+template <typename Error, typename F>
+void ExpectError(F&& call, const std::string& message, const std::string& context) {
+    try {
+        call();
+        ADD_FAILURE() << context << ": no error, expected [" << message << "]";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Message(), message) << context;
+    } catch (const Exception& e) {
+        ADD_FAILURE() << context << ": wrong kind of error [" << e.Message() << "]";
+    }
+}
+
+TEST(Constants, OneSecondInDaysHasTheExpectedTenBytes) {
+    const unsigned char expected[10] = {0xb7, 0x4a, 0x89, 0x72, 0x06, 0x45, 0x2e, 0xc2, 0xee, 0x3f};
+    long double value = OneSecondInDays;
+    EXPECT_EQ(std::memcmp(&value, expected, sizeof expected), 0);
+    EXPECT_EQ(OneSecondInDays, 1.0L / 86400);  // the nearest extended value
+}
+
+TEST_F(DateTimeTest, UnixTextToBeijingTextGivesTheTrueBeijingTime) {
+    struct Case {
+        const char* unixText;
+        const char* beijing;
+    } cases[] = {
+        {"0", "1970-01-01 08:00:00"},
+        {"1266822000", "2010-02-22 15:00:00"},
+        {"1234567890", "2009-02-14 07:31:30"},
+        {"-1", "1970-01-01 07:59:59"},
+        {"-28800", "1970-01-01 00:00:00"},
+        {"2147454847", "2038-01-19 03:14:07"},
+        // No 32-bit wrap: the year-2038 boundary and beyond.
+        {"2147454848", "2038-01-19 03:14:08"},
+        {"2147483647", "2038-01-19 11:14:07"},
+        {"2147483648", "2038-01-19 11:14:08"},
+        {"-2147483648", "1901-12-14 04:45:52"},
+        {"4294967296", "2106-02-07 14:28:16"},
+        {"9999999999", "2286-11-21 01:46:39"},
+        // Truncation toward zero, without rounding to a double first.
+        {"1266822000.9", "2010-02-22 15:00:00"},
+        {"1266822000.99999999", "2010-02-22 15:00:00"},
+        {"-1.5", "1970-01-01 07:59:59"},
+        {"-0.9", "1970-01-01 08:00:00"},
+        // Syntax.
+        {" 1266822000 ", "2010-02-22 15:00:00"},
+        {"1.266822e9", "2010-02-22 15:00:00"},
+        {"1266822E+0", "1970-01-15 23:53:42"},
+        {".", "1970-01-01 08:00:00"},
+        {"-.", "1970-01-01 08:00:00"},
+        {"+5", "1970-01-01 08:00:05"},
+        {"1e", "1970-01-01 08:00:01"},
+        {"1e+", "1970-01-01 08:00:01"},
+        {"00001e1", "1970-01-01 08:00:10"},
+        {"1e-4999", "1970-01-01 08:00:00"},
+        // The whole range, and before 1899-12-30 with a time of day.
+        {"-62135625600", "0001-01-01 00:00:00"},
+        {"253402271999", "9999-12-31 23:59:59"},
+        {"-2209255200", "1899-12-29 06:00:00"},
+        {"-2209161600", "1899-12-30 08:00:00"},
+        {"-2209190400", "1899-12-30 00:00:00"},
+        {"-2209190401", "1899-12-29 23:59:59"},
+        {"-11670981904", "1600-02-29 12:34:56"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnixTextToBeijingText(c.unixText), c.beijing) << "input: [" << c.unixText << "]";
+    }
+}
+
+TEST_F(DateTimeTest, UnixTextToBeijingTextRefusesTextsThatAreNotNumbers) {
+    for (const char* text : {"", " ", "-", "+", "abc", "1,5", "0x10", "$10", "12:00", "1e5000", "1.2.3", "1e+5x",
+                             "\t1", "1 2", "--1", "+-1", "1e--1", "e5", "1.5.", "1\n"}) {
+        ExpectError<EConvertError>([&] { UnixTextToBeijingText(text); },
+                                   FormatMessage(messages::kNotAFloat, text), std::string("input: [") + text + "]");
+    }
+    const std::string withNul("12\0" "3", 4);
+    ExpectError<EConvertError>([&] { UnixTextToBeijingText(withNul); }, FormatMessage(messages::kNotAFloat, withNul),
+                               "input with NUL");
+}
+
+TEST_F(DateTimeTest, UnixTextToBeijingTextRefusesTimesOutsideYearsOneToNineThousand) {
+    for (const char* text : {"1e30", "253402272000", "-62135625601", "1e4000", "-1e4000", "9223372036854775808",
+                             "99999999999999999999999", " 253402272000.5 "}) {
+        ExpectError<EConvertError>([&] { UnixTextToBeijingText(text); },
+                                   FormatMessage(messages::kOutsideUnixRange, text),
+                                   std::string("input: [") + text + "]");
+    }
+    // The edges themselves, with fractions that truncate inside.
+    EXPECT_EQ(UnixTextToBeijingText("253402271999.9"), "9999-12-31 23:59:59");
+    EXPECT_EQ(UnixTextToBeijingText("-62135625600.9"), "0001-01-01 00:00:00");
+}
+
+TEST_F(DateTimeTest, StrToFloatReadsUnderTheDecimalSeparatorInForce) {
+    TRegionalSettings comma = IsoRegionalSettings();
+    comma.DecimalSep = ',';
+    EXPECT_EQ(StrToFloat("1,5", comma), 1.5L);
+    EXPECT_EQ(StrToFloat(",25", comma), 0.25L);
+    EXPECT_THROW(StrToFloat("1.5", comma), EConvertError);
+    EXPECT_EQ(StrToFloat("-12345678901234567890"), -12345678901234567890.0L);
+    EXPECT_EQ(StrToFloat("0.1"), 0.1L);  // nearest extended for up to 19 digits
+    EXPECT_EQ(StrToFloat("1e27"), 1e27L);
+    EXPECT_TRUE(std::signbit(StrToFloat("-0")));
+}
+
+TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {
+    struct Case {
+        const char* text;
+        const char* unixText;
+    } cases[] = {
+        {"2010-02-22 15:00:00", "1266822000"},
+        {"2010-02-26 00:00:00", "1267113600"},
+        {"2010-02-26 12:00:00", "1267156800"},
+        {"2038-01-19 03:14:07", "2147454847"},
+        {"1901-12-14 04:45:52", "-2147483648"},
+        {"1970-01-01 00:00:00", "-28800"},
+        {"1970-01-01 07:59:59", "-1"},
+        {"1970-01-01 08:00:00", "0"},
+        {"0001-01-01 00:00:00", "-62135625600"},
+        {"9999-12-31 23:59:59", "253402271999"},
+        // Exact where rounding up used to add a second.
+        {"2010-02-26 00:00:01", "1267113601"},
+        {"1970-01-01 08:00:01", "1"},
+        {"2001-09-09 09:46:40", "1000000000"},
+        {"2009-02-14 07:31:30", "1234567890"},
+        {"2038-01-19 11:14:07", "2147483647"},
+        // A part of a second is dropped, as the text form drops it.
+        {"2010-02-26 00:00:00.001", "1267113600"},
+        {"2010-02-26 00:00:00.999", "1267113600"},
+        {"2010-02-26 00:00:00.5", "1267113600"},
+        // A date alone; a time alone lies on 1899-12-30.
+        {"2010-02-26", "1267113600"},
+        {"08:00:00", "-2209161600"},
+        {"00:00", "-2209190400"},
+        // Before 1899-12-30 the time counts forward from the day's midnight.
+        {"1899-12-29 06:00:00", "-2209255200"},
+        {"1899-12-29 00:00:00", "-2209276800"},
+        {"1899-12-31 23:59:59", "-2209017601"},
+        {"1600-02-29 12:34:56", "-11670981904"},
+        // Loose forms.
+        {"2010-2-26 8:5", "1267142700"},
+        {" 2010 - 02 - 26  15 : 00 ", "1267167600"},
+        {"2010-02-26 15:00:00 abc", "1267167600"},
+        {"2010-02-26-", "1267113600"},
+        {"0010-01-01", "-61851628800"},
+        // Markers.
+        {"2010-02-26 3:00 PM", "1267167600"},
+        {"2010-02-26 3:00 pm", "1267167600"},
+        {"2010-02-26 PM 3:00", "1267167600"},
+        {"2010-02-26 12:00 AM", "1267113600"},
+        {"2010-02-26 12:00 PM", "1267156800"},
+        // Two-digit years and dates without a year, the clock set in 2025.
+        {"75-01-01", "157737600"},
+        {"74-01-01", "3281961600"},
+        {"02-26 12:00", "1740542400"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BeijingTextToUnixText(c.text), c.unixText) << "input: [" << c.text << "]";
+    }
+}
+
+TEST_F(DateTimeTest, BeijingTextToUnixTextRefusesTextsThatAreNotDateTimes) {
+    for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:00", "2010-02-26 15", "2010-02-26 15:00:",
+                             "15:00:00 abc", "20100-02-26", "2010/02/26", "1266822000", "2010-02-26 00:00:00.1234",
+                             "2010-02-26 13:00 PM", "2010-02-26 0:00 AM", "0000-01-01", "2010-13-01", "2010-02",
+                             "2010-02-26 12:60", "2010-02-26 12:00:60", "2010-02-26 12:00:00.", "abc"}) {
+        ExpectError<EConvertError>([&] { BeijingTextToUnixText(text); },
+                                   FormatMessage(messages::kNotADateTime, text), std::string("input: [") + text + "]");
+    }
+}
+
+TEST_F(DateTimeTest, TwoDigitYearsFollowTheClock) {
+    SetClockTo(BeijingMillis(2099, 12, 31, 23, 0, 0, 0));  // window 2049 to 2148
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("48-01-01")), "2148-01-01 00:00:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("49-01-01")), "2049-01-01 00:00:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("7-01-01")), "2107-01-01 00:00:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("007-01-01")), "0007-01-01 00:00:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("3-4")), "2099-03-04 00:00:00");
+}
+
+TEST_F(DateTimeTest, OtherRegionalSettingsReadTheirOwnFormAndStillTheWindowsForm) {
+    TRegionalSettings us = IsoRegionalSettings();
+    us.DateSep = '/';
+    us.DateOrder = TDateOrder::MonthDayYear;
+    us.AmMarker = "AM";
+    us.PmMarker = "PM";
+    SetRegionalSettings(us);
+    EXPECT_EQ(BeijingTextToUnixText("02/22/2010 3:00:00 PM"), "1266822000");
+    EXPECT_EQ(BeijingTextToUnixText("2010-02-22 15:00:00"), "1266822000");
+    ExpectError<EConvertError>([] { BeijingTextToUnixText("2010/02/22 15:00:00"); },
+                               "'2010/02/22 15:00:00' is not a valid date and time", "US settings");
+
+    TRegionalSettings german = IsoRegionalSettings();
+    german.DateSep = '.';
+    german.DateOrder = TDateOrder::DayMonthYear;
+    german.DecimalSep = ',';
+    german.AmMarker = german.PmMarker = "";
+    SetRegionalSettings(german);
+    EXPECT_EQ(BeijingTextToUnixText("22.02.2010 15:00:00,5"), "1266822000");
+    EXPECT_EQ(BeijingTextToUnixText("2010-02-22 15:00:00"), "1266822000");
+    EXPECT_EQ(BeijingTextToUnixText("22.02.2010 3:00 pm"), "1266822000");  // the built-in markers still match
+
+    TRegionalSettings dotted = IsoRegionalSettings();
+    dotted.TimeSep = '.';
+    SetRegionalSettings(dotted);
+    EXPECT_EQ(UnixTextToBeijingText("1266822000"), "2010-02-22 15.00.00");
+    EXPECT_EQ(BeijingTextToUnixText("2010-02-22 15.00.00"), "1266822000");
+    EXPECT_EQ(BeijingTextToUnixText("2010-02-22 15:00:00"), "1266822000");
+}
+
+TEST_F(DateTimeTest, MarkersOfTheLocaleMatchBeforeOrAfterTheTime) {
+    TRegionalSettings chinese = IsoRegionalSettings();
+    chinese.AmMarker = "上午";
+    chinese.PmMarker = "下午";
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("2010-02-26 下午 3:00", chinese)), "2010-02-26 15:00:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("2010-02-26 12:30 上午", chinese)), "2010-02-26 00:30:00");
+    EXPECT_EQ(FormatDateTime(DateTimePattern, StrToDateTime("2010-02-26 3:00 pm", chinese)), "2010-02-26 15:00:00");
+}
+
+TEST_F(DateTimeTest, TheClockGivesBeijingTimeAndTheUnixTimeOfTheSecondShown) {
+    struct Case {
+        std::int64_t unixMillis;
+        const char* shown;
+        const char* unixText;
+    } cases[] = {
+        {BeijingMillis(2010, 2, 26, 0, 0, 0, 500), "2010-02-26 00:00:00", "1267113600"},
+        {BeijingMillis(2010, 2, 26, 0, 0, 0, 0), "2010-02-26 00:00:00", "1267113600"},
+        {BeijingMillis(2010, 2, 26, 0, 0, 1, 0), "2010-02-26 00:00:01", "1267113601"},
+        {BeijingMillis(2010, 2, 26, 0, 0, 2, 0), "2010-02-26 00:00:02", "1267113602"},
+        {BeijingMillis(2010, 2, 26, 23, 59, 59, 999), "2010-02-26 23:59:59", "1267199999"},
+        {1266822000LL * 1000 + 1, "2010-02-22 15:00:00", "1266822000"},
+    };
+    for (const auto& c : cases) {
+        SetClockTo(c.unixMillis);
+        const TDateTime now = Now();
+        EXPECT_EQ(FormatDateTime(DateTimePattern, now), c.shown) << "clock: " << c.unixMillis;
+        EXPECT_EQ(FloatToStr(SerialToUnixSeconds(now)), c.unixText) << "clock: " << c.unixMillis;
+    }
+}
+
+TEST(FloatToStr, WritesWholeNumbersAsPlainDigits) {
+    struct Case {
+        long double value;
+        const char* text;
+    } cases[] = {
+        {0.0L, "0"}, {-0.0L, "0"}, {1.0L, "1"}, {-28800.0L, "-28800"},
+        {253402271999.0L, "253402271999"}, {-62135625600.0L, "-62135625600"},
+        {999999999999999.0L, "999999999999999"}, {0.5L, "0.5"}, {-1.25L, "-1.25"},
+        {1e15L, "1E+15"}, {123456789012345678.0L, "1.23456789012346E+17"}, {1e-7L, "1E-07"},
+        {0.0001L, "0.0001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << "value: " << static_cast<double>(c.value);
+}
+
+TEST(FloatFaults, AreRaisedAsMathErrorsWithTheirMessages) {
+    volatile long double zero = 0.0L;
+    volatile long double huge = 1e4900L;
+    ExpectError<EInvalidOp>([&] { detail::FloatFaultCheck check; volatile long double r = zero / zero; (void)r; check.Check(); },
+                            "Invalid floating point operation", "0/0");
+    ExpectError<EZeroDivide>([&] { detail::FloatFaultCheck check; volatile long double r = 1.0L / zero; (void)r; check.Check(); },
+                             "Floating point division by zero", "1/0");
+    ExpectError<EOverflow>([&] { detail::FloatFaultCheck check; volatile long double r = huge * huge; (void)r; check.Check(); },
+                           "Floating point overflow", "overflow");
+    ExpectError<EInvalidOp>([] { FormatDateTime(DateTimePattern, std::nan("")); }, "Invalid floating point operation",
+                            "NaN serial");
+    ExpectError<EInvalidOp>([] { SerialToUnixSeconds(HUGE_VAL); }, "Invalid floating point operation", "inf serial");
+    ExpectError<EInvalidOp>([] { BeijingSecondsToSerial(1e300L); }, "Invalid floating point operation", "huge seconds");
+}
+
+TEST(Calendar, EncodeDateAndEncodeTimeCheckTheirArguments) {
+    EXPECT_EQ(EncodeDate(1970, 1, 1), 25569.0);
+    EXPECT_EQ(EncodeDate(1, 1, 1), -693593.0);
+    EXPECT_EQ(EncodeDate(9999, 12, 31), 2958465.0);
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+    EXPECT_EQ(EncodeTime(6, 0, 0, 0), 0.25);
+    EXPECT_THROW(EncodeDate(2010, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeDate(1900, 2, 29), EConvertError);
+    EXPECT_NO_THROW(EncodeDate(2000, 2, 29));
+    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+    EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrolin/lines.h"
+
+namespace tavrolin {
+namespace {
+
+std::vector<std::string> AllLines(std::string_view text) {
+    const auto starts = LineStarts(text);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < starts.size(); ++i) lines.emplace_back(LineAt(text, starts, i));
+    return lines;
+}
+
+TEST(LineList, CountsPiecesBetweenCrLfWithoutAFinalEmptyOne) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"\r\n\r\n\r\n", {"", "", ""}},
+        {"a\rb\nc", {"a\rb\nc"}},  // only CR LF separates lines
+        {"a\r\r\nb", {"a\r", "b"}},
+        {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountLines(c.text), c.lines.size()) << "text: [" << c.text << "]";
+        EXPECT_EQ(AllLines(c.text), c.lines) << "text: [" << c.text << "]";
+    }
+}
+
+TEST(LineList, NormalizingMakesEveryBreakCrLfAndKeepsAllOtherBytes) {
+    struct Case {
+        std::string text;
+        std::string normalized;
+    } cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"\n", "\r\n"},
+        {"\r", "\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"a\r\n\n\r\r\nb", "a\r\n\r\n\r\n\r\nb"},
+        {std::string("x\0y\nz", 5), std::string("x\0y\r\nz", 6)},
+        {"\xEF\xBB\xBF" "abc\xFF\xFE\n", "\xEF\xBB\xBF" "abc\xFF\xFE\r\n"},
+        {"现在\n北京", "现在\r\n北京"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormalizeLineBreaks(c.text), c.normalized) << "text: [" << c.text << "]";
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -1,0 +1,89 @@
+#include "tavrolin/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tavrolin/errors.h"
+
+namespace tavrolin {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void ThrowCannotOpen(const std::string& name) {
+    throw EFOpenError(FormatMessage(messages::kCannotOpen, name));
+}
+
+// True when another process has the file open for writing. A read lease is
+// refused exactly then; it is dropped at once, because a lease held while
+// someone opens the file for writing would deliver SIGIO. Where no lease can
+// be tried (not the file's owner, a file system without leases) the answer is
+// false and the file is read as it is.
+bool HeldOpenForWriting(int fd) {
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
+    FileDescriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) ThrowCannotOpen(name);
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) ThrowCannotOpen(name);
+    if (S_ISREG(status.st_mode) && HeldOpenForWriting(file.get())) ThrowCannotOpen(name);
+    // Back to blocking reads: O_NONBLOCK only kept a FIFO from hanging the open.
+    fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+
+    auto readSome = [&](char* into, std::size_t room) -> std::size_t {
+        for (;;) {
+            const ssize_t got = read(file.get(), into, room);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) ThrowCannotOpen(name);
+        }
+    };
+    auto tooLarge = []() { return EInvalidOperation(std::string(messages::kMemoCapacity)); };
+
+    // A regular file is read straight into a string of its size; anything
+    // beyond (a growing file, a pipe) is appended in chunks.
+    std::string bytes;
+    if (S_ISREG(status.st_mode)) {
+        if (static_cast<std::uint64_t>(status.st_size) > maxBytes) throw tooLarge();
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const std::size_t got = readSome(bytes.data() + filled, bytes.size() - filled);
+            if (got == 0) break;
+            filled += got;
+        }
+        bytes.resize(filled);
+    }
+    char chunk[64 * 1024];
+    while (const std::size_t got = readSome(chunk, sizeof chunk)) {
+        if (got > maxBytes - std::min(maxBytes, bytes.size())) throw tooLarge();
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+}  // namespace tavrolin

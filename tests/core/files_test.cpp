@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tavrolin/errors.h"
+#include "tavrolin/files.h"
+
+namespace tavrolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadFileBytesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tavrolin-files-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static void ExpectCannotOpen(const std::string& path) {
+        try {
+            ReadFileBytes(path, 1 << 20);
+            ADD_FAILURE() << path << " was read";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        }
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReadFileBytesTest, GivesEveryByteAsOnDisk) {
+    const std::string bytes("\xEF\xBB\xBF" "a\r\nb\nc\rd\0e\xFF\xFE", 15);
+    EXPECT_EQ(ReadFileBytes(Write("mixed.log", bytes), 1 << 20), bytes);
+    EXPECT_EQ(ReadFileBytes(Write("empty.log", ""), 1 << 20), "");
+}
+
+TEST_F(ReadFileBytesTest, RefusesWhatCannotBeOpened) {
+    ExpectCannotOpen((dir_ / "missing.log").string());
+    ExpectCannotOpen(dir_.string());
+    ExpectCannotOpen((dir_ / "missing-folder" / "a.log").string());
+}
+
+TEST_F(ReadFileBytesTest, RefusesAFileAnotherProcessHasOpenForWriting) {
+    const std::string path = Write("busy.log", "1234567890 busy\n");
+    {
+        const int probe = open(path.c_str(), O_RDONLY);
+        const bool leases = fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+        fcntl(probe, F_SETLEASE, F_UNLCK);
+        close(probe);
+        if (!leases) GTEST_SKIP() << "this file system or user cannot take file leases";
+    }
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        char c = fd >= 0 ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ExpectCannotOpen(path);
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(ReadFileBytes(path, 1 << 20), "1234567890 busy\n");  // loads once the writer is gone
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(ReadFileBytesTest, RefusesMoreThanTheCapacity) {
+    const std::string path = Write("big.log", std::string(1001, 'x'));
+    EXPECT_EQ(ReadFileBytes(path, 1001).size(), 1001u);
+    try {
+        ReadFileBytes(path, 1000);
+        ADD_FAILURE() << "read past the capacity";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(e.Message(), "Text exceeds memo capacity");
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin

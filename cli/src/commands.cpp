@@ -1,0 +1,169 @@
+#include "commands.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "stream.h"
+#include "tavrolin/batch.h"
+#include "tavrolin/datetime.h"
+#include "tavrolin/errors.h"
+
+namespace tavrolin::cli {
+
+namespace detail {
+
+inline constexpr std::size_t kIoBufferBytes = std::size_t{1} << 20;
+inline constexpr std::string_view kProgramPrefix = "tavrolin-cli: ";
+
+void WriteFd(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;  // nowhere left to report to
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+[[noreturn]] void ThrowCannotOpen(std::string_view name) {
+    throw EFOpenError(FormatMessage(messages::kCannotOpen, name));
+}
+
+// An input file opened for reading; "-" is standard input, left open.
+class InputFile {
+public:
+    explicit InputFile(const std::string& name) {
+        if (name == "-") {
+            fd_ = STDIN_FILENO;
+            return;
+        }
+        fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) ThrowCannotOpen(name);
+        owned_ = true;
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) ThrowCannotOpen(name);
+    }
+    ~InputFile() {
+        if (owned_) close(fd_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    bool owned_ = false;
+};
+
+// Read errors are failures of one input; write errors end the whole run.
+bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer& out,
+                  Console& console) {
+    try {
+        InputFile input(name);
+        ConvertStream(input.Fd(), buffer, out);
+        return true;
+    } catch (const EWriteError&) {
+        throw;
+    } catch (const EStreamError& e) {
+        console.Error(e.Message());
+        return false;
+    }
+}
+
+int BatchToStdout(const std::vector<std::string>& inputs, std::span<char> buffer,
+                  Console& console) {
+    bool allDone = true;
+    for (const auto& name : inputs)
+        allDone = ConvertInput(name, buffer, console.Out(), console) && allDone;
+    console.Out().Flush();
+    return allDone ? kExitOk : kExitFailed;
+}
+
+int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath,
+                std::span<char> buffer, Console& console) {
+    ReplacingFile file(outputPath);
+    OutputBuffer out(file.Fd(), kIoBufferBytes);
+    for (const auto& name : inputs)
+        if (!ConvertInput(name, buffer, out, console)) return kExitFailed;  // target untouched
+    out.Flush();
+    file.Commit();
+    return kExitOk;
+}
+
+template <typename Convert>
+int ConvertEach(const std::vector<std::string>& args, Console& console, Convert convert) {
+    int status = kExitOk;
+    for (const auto& arg : args) {
+        try {
+            std::string line = convert(arg);
+            line += '\n';
+            console.Out().Append(line);
+        } catch (const EConvertError& e) {
+            console.Error(e.Message());
+            status = kExitFailed;
+        }
+    }
+    console.Out().Flush();
+    return status;
+}
+
+}  // namespace detail
+
+Console::Console() : out_(STDOUT_FILENO, detail::kIoBufferBytes) {}
+
+void Console::Error(std::string_view message) {
+    try {
+        out_.Flush();
+    } catch (const EWriteError&) {
+        Report(message);
+        throw;
+    }
+    Report(message);
+}
+
+void Console::Report(std::string_view message) {
+    std::string text(detail::kProgramPrefix);
+    text += ErrorDisplayText(message);
+    text += '\n';
+    ErrorRaw(text);
+}
+
+void Console::ErrorRaw(std::string_view text) { detail::WriteFd(STDERR_FILENO, text); }
+
+int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath,
+             Console& console) {
+    static const std::vector<std::string> kStandardInput{"-"};
+    const auto& names = inputs.empty() ? kStandardInput : inputs;
+    // One read buffer for all inputs: memory stays the same whatever the input.
+    const std::unique_ptr<char[]> buffer(new char[detail::kIoBufferBytes]);
+    const std::span<char> span(buffer.get(), detail::kIoBufferBytes);
+    if (outputPath.empty()) return detail::BatchToStdout(names, span, console);
+    return detail::BatchToFile(names, outputPath, span, console);
+}
+
+int RunToBeijing(const std::vector<std::string>& args, Console& console) {
+    return detail::ConvertEach(args, console,
+                               [](const std::string& arg) { return UnixTextToBeijingText(arg); });
+}
+
+int RunToUnix(const std::vector<std::string>& args, Console& console) {
+    return detail::ConvertEach(args, console,
+                               [](const std::string& arg) { return BeijingTextToUnixText(arg); });
+}
+
+int RunNow(Console& console) {
+    const TDateTime serial = Now();
+    std::string line = FormatDateTime(DateTimePattern, serial);
+    line += '\t';
+    line += FloatToStr(SerialToUnixSeconds(serial));
+    line += '\n';
+    console.Out().Append(line);
+    console.Out().Flush();
+    return kExitOk;
+}
+
+}  // namespace tavrolin::cli

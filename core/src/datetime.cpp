@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 #include "float_faults.h"
@@ -339,16 +341,24 @@ TDateTime Now() {
 // ---- text forms ------------------------------------------------------------------
 
 void detail::WriteBeijingSecondsText(std::int64_t beijingSeconds, char timeSep, char* out) {
+    // Stamps in a log mostly share their day with the one before: keep the
+    // date text of the last day written.
+    thread_local std::int64_t lastDay = std::numeric_limits<std::int64_t>::min();
+    thread_local char lastDate[10];
     const std::int64_t days = FloorDiv(beijingSeconds, SecondsPerDay);
+    if (days != lastDay) {
+        const CivilDate date = CivilFromDays(days);
+        const auto year = static_cast<unsigned>(date.year);
+        WriteTwoDigits(lastDate, year / 100);
+        WriteTwoDigits(lastDate + 2, year % 100);
+        lastDate[4] = '-';
+        WriteTwoDigits(lastDate + 5, date.month);
+        lastDate[7] = '-';
+        WriteTwoDigits(lastDate + 8, date.day);
+        lastDay = days;
+    }
+    std::memcpy(out, lastDate, 10);
     const auto secondOfDay = static_cast<unsigned>(beijingSeconds - days * SecondsPerDay);
-    const CivilDate date = CivilFromDays(days);
-    const auto year = static_cast<unsigned>(date.year);
-    WriteTwoDigits(out, year / 100);
-    WriteTwoDigits(out + 2, year % 100);
-    out[4] = '-';
-    WriteTwoDigits(out + 5, date.month);
-    out[7] = '-';
-    WriteTwoDigits(out + 8, date.day);
     out[10] = ' ';
     WriteTwoDigits(out + 11, secondOfDay / 3600);
     out[13] = timeSep;
@@ -404,14 +414,17 @@ long double StrToFloat(std::string_view text, const TRegionalSettings& settings)
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-    long double value = 0.0L;
-    bool readMantissa = false;
-    int fractionDigits = 0;
-    for (; i < n && isDigit(text[i]); ++i, readMantissa = true) value = value * 10 + (text[i] - '0');
+    // The digits before and after the separator, as one run of digits.
+    std::string_view wholeDigits, fractionDigits;
+    const std::size_t wholeBegin = i;
+    while (i < n && isDigit(text[i])) ++i;
+    wholeDigits = text.substr(wholeBegin, i - wholeBegin);
+    bool readMantissa = !wholeDigits.empty();
     if (i < n && text[i] == settings.DecimalSep) {
-        ++i;
+        const std::size_t fractionBegin = ++i;
+        while (i < n && isDigit(text[i])) ++i;
+        fractionDigits = text.substr(fractionBegin, i - fractionBegin);
         readMantissa = true;
-        for (; i < n && isDigit(text[i]); ++i, ++fractionDigits) value = value * 10 + (text[i] - '0');
     }
     if (!readMantissa) throw fail();
 
@@ -426,10 +439,26 @@ long double StrToFloat(std::string_view text, const TRegionalSettings& settings)
     while (i < n && text[i] == ' ') ++i;
     if (i != n) throw fail();
 
+    // Trailing zeros only move the decimal point: dropping them keeps the
+    // digits few enough to be exact, so 1.000...0 stays exactly 1.
+    long long scale = exponent - static_cast<long long>(fractionDigits.size());
+    while (!fractionDigits.empty() && fractionDigits.back() == '0') {
+        fractionDigits.remove_suffix(1);
+        ++scale;
+    }
+    if (fractionDigits.empty()) {
+        while (!wholeDigits.empty() && wholeDigits.back() == '0') {
+            wholeDigits.remove_suffix(1);
+            ++scale;
+        }
+    }
+    long double value = 0.0L;
+    for (const std::string_view digits : {wholeDigits, fractionDigits}) {
+        for (const char digit : digits) value = value * 10 + (digit - '0');
+    }
     // Digits alone can run past the extended range; scaling then cannot help.
     if (std::isinf(value)) throw fail();
     if (value != 0) {
-        const long long scale = static_cast<long long>(exponent) - fractionDigits;
         if (scale > 0) {
             value *= PowerOfTen(static_cast<int>(std::min(scale, 10000LL)));
         } else if (scale < 0) {

@@ -1,4 +1,9 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev qt6-base-dev-tools libgl-dev)
-RUN_PACKAGES=(fonts-wqy-microhei)
+# The window: Qt's platform plugins, the SVG plugin for the icon, a font with
+# Chinese glyphs for the captions.
+RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6)
+# The fuzzers (scripts/fuzz) and clang-tidy (scripts/tidy): clang 14 and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+TIDY_PACKAGES=(clang-tidy)

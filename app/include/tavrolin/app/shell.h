@@ -1,0 +1,31 @@
+#pragma once
+// Start-up of the program: the floating-point environment, the title, and the
+// guarded entry routine around the event loop.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tavrolin/toolkit/application.h"
+
+namespace tavrolin::app {
+
+// x87: 64-bit significand, rounding to nearest, every exception masked (the
+// conversions test the status flags instead of taking a signal).
+void SetFloatingPointEnvironment();
+
+// The full path of the running executable, or `fallback` when the system does
+// not tell it.
+std::string ExecutablePath(std::string_view fallback);
+
+// The application title of an executable path: the file name after the last
+// "/", cut at its first ".", every character after the first in lower case.
+// "UNIXTIME.EXE" gives "Unixtime", "Unix.Time.exe" gives "Unix".
+std::string ApplicationTitle(std::string_view executablePath);
+
+// Runs `body` (create the main form, run the loop). An error escaping it is
+// shown by the error display, anything not of the error family as an empty
+// Exception. Always returns the exit code 0.
+int RunEntry(toolkit::TApplication& application, const std::function<void()>& body);
+
+}  // namespace tavrolin::app

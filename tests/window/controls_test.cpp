@@ -1,0 +1,153 @@
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recording_prompter.h"
+#include "tavrolin/lines.h"
+#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/dialogs.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+using tavrolin::testing::Hex;
+using tavrolin::testing::RecordingPrompter;
+using namespace std::string_literals;
+
+struct BytesCase {
+    const char* what;
+    std::string bytes;
+};
+
+// Byte strings that a naive conversion would change.
+const BytesCase kAwkwardBytes[] = {
+    {"empty", ""},
+    {"NUL inside", "12\0" "34"s},
+    {"NUL only", "\0"s},
+    {"invalid UTF-8", "\xFF\xFE\x80"},
+    {"GBK text", "\xB1\xB1\xBE\xA9\xCA\xB1\xBC\xE4"},
+    {"overlong", "\xC0\xAF"},
+    {"encoded surrogates", "\xED\xA0\x80\xED\xB2\x80"},
+    {"truncated", "ab\xE4\xB8"},
+    {"four-byte", "\xF0\x9F\x95\x92 clock"},
+    {"no-break space", "a\xC2\xA0" "b"},
+    {"paragraph separator", "a\xE2\x80\xA9" "b"},
+    {"line separator", "a\xE2\x80\xA8" "b"},
+    {"frame marks", "\xEF\xB7\x90x\xEF\xB7\x91"},
+    {"object replacement", "\xEF\xBF\xBC"},
+    {"tab and controls", "\t\x01\x1F\x7F"},
+};
+
+TEST(TEdit, AnyByteStringSurvivesTheField) {
+    TEdit edit(nullptr);
+    for (const BytesCase& c : kAwkwardBytes) {
+        edit.SetText(c.bytes);
+        EXPECT_EQ(Hex(edit.Text()), Hex(c.bytes)) << c.what;
+    }
+}
+
+TEST(TMemoLines, AnyByteStringSurvivesTheMemoWithItsLineBreaksMadeCrLf) {
+    TMemo memo(nullptr);
+    for (const BytesCase& c : kAwkwardBytes) {
+        for (const std::string& text : {c.bytes, c.bytes + "\r\n" + c.bytes, "\n" + c.bytes + "\r"}) {
+            memo.Lines().SetText(text);
+            const std::string expected = NormalizeLineBreaks(text);
+            EXPECT_EQ(Hex(memo.Lines().Text()), Hex(expected)) << c.what;
+            EXPECT_EQ(memo.Lines().Count(), CountLines(expected)) << c.what;
+        }
+    }
+}
+
+TEST(TMemoLines, LinesFollowWhatTheUserTypes) {
+    TMemo memo(nullptr);
+    memo.Lines().SetText("first\r\nsecond\r\n");
+    ASSERT_EQ(memo.Lines().Count(), 2u);
+    memo.show();
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, "third");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);  // a soft break is a break too
+    QTest::keyClicks(&memo, "x");
+    EXPECT_EQ(memo.Lines().Text(), "first\r\nsecond\r\nthird\r\n\t\r\nx");
+    ASSERT_EQ(memo.Lines().Count(), 5u);
+    EXPECT_EQ(memo.Lines().Line(2), "third");
+    EXPECT_EQ(memo.Lines().Line(3), "\t");
+}
+
+// Rewriting the text a control holds sends no change notice.
+TEST(ControlText, AnEqualRewriteChangesNothing) {
+    TEdit edit(nullptr);
+    QSignalSpy editChanges(&edit, &QLineEdit::textChanged);
+    edit.SetText("\xFF" "abc");
+    edit.SetText("\xFF" "abc");
+    EXPECT_EQ(editChanges.count(), 1);
+
+    TMemo memo(nullptr);
+    QSignalSpy memoChanges(memo.document(), &QTextDocument::contentsChanged);
+    memo.Lines().SetText("a\nb\n");
+    const int afterFirst = memoChanges.count();
+    memo.Lines().SetText("a\r\nb\r\n");  // the same text once its breaks are CR LF
+    EXPECT_GT(afterFirst, 0);
+    EXPECT_EQ(memoChanges.count(), afterFirst);
+
+    TLabel label(nullptr);
+    label.SetCaption("100");
+    label.SetCaption("100");
+    EXPECT_EQ(label.Caption(), "100");
+}
+
+TEST(TLabel, AutoSizedRightAlignedLabelGrowsToTheLeft) {
+    QWidget canvas;
+    TLabel label(&canvas);
+    label.setGeometry(967, 552, 18, 13);
+    label.SetAlignment(TAlignment::RightJustify);
+    label.SetAutoSize(true);
+    label.SetCaption("100");
+    const int right = label.geometry().right();
+    const int width = label.width();
+    label.SetCaption("123456789");
+    EXPECT_EQ(label.geometry().right(), right);
+    EXPECT_GT(label.width(), width);
+    label.SetCaption("7");
+    EXPECT_EQ(label.geometry().right(), right);
+    EXPECT_LT(label.width(), width);
+}
+
+struct BarCase {
+    std::int32_t max;
+    std::int32_t position;
+    int shown;
+};
+
+TEST(TProgressBar, KeepsItsPositionAndShowsItWithinTheRange) {
+    const BarCase cases[] = {{100, 14, 14}, {100, 499, 100}, {0, 5, 0}, {100, -3, 0}, {2147483647, 2147483647, 2147483647}};
+    for (const BarCase& c : cases) {
+        TProgressBar bar(nullptr);
+        bar.SetMax(c.max);
+        bar.SetPosition(c.position);
+        EXPECT_EQ(bar.Position(), c.position) << c.max << " " << c.position;
+        EXPECT_EQ(bar.value(), c.shown) << c.max << " " << c.position;
+    }
+}
+
+TEST(TFileDialog, ExecuteKeepsTheConfirmedNameAndOffersItAgain) {
+    RecordingPrompter prompter;
+    TSaveDialog dialog(nullptr);
+    dialog.SetDefaultExt(".log");
+    prompter.dialogAnswers = {"/tmp/out.log", std::nullopt};
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), "/tmp/out.log");
+    EXPECT_FALSE(dialog.Execute());  // cancelled: the name stays
+    EXPECT_EQ(dialog.FileName(), "/tmp/out.log");
+    ASSERT_EQ(prompter.saveRequests.size(), 2u);
+    EXPECT_EQ(prompter.saveRequests[0].DefaultExt, ".log");
+    EXPECT_EQ(prompter.saveRequests[1].FileName, "/tmp/out.log");
+    EXPECT_TRUE(prompter.openRequests.empty());
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,69 @@
+#pragma once
+// The application object: one per process. It runs the event loop around the
+// main form, and is the one place where escaped errors are shown.
+
+#include <QApplication>
+#include <QPointer>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrolin/errors.h"
+#include "tavrolin/toolkit/forms.h"
+
+namespace tavrolin::toolkit {
+
+class TApplication : public QApplication {
+public:
+    // `title` is the caption of every error box; it does not change later.
+    TApplication(int& argc, char** argv, std::string title);
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+    // Start-up work registered by other modules: there is none.
+    void Initialize() {}
+    // Builds a form owned by the application; the first becomes the main form.
+    // When construction fails, `reference` is null and the error travels on.
+    template <class Form>
+    void CreateForm(Form*& reference);
+    // Shows the main form and runs the event loop until Terminate.
+    void Run();
+    // Asks the event loop to end with exit value 0. Closing the main form
+    // calls it.
+    void Terminate();
+    TForm* MainForm() const { return mainForm_; }
+
+    // The error display: the message with the period rule, the title as
+    // caption, an OK button and the stop icon.
+    void ShowException(const Exception& error);
+    // A box modal for the whole program (through the prompter in force).
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
+
+    // Errors escaping an event handler end up here and are shown; the loop
+    // goes on with the next event.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void Adopt(TForm* form);
+
+    std::string title_;
+    QPointer<TForm> mainForm_;
+    std::vector<QPointer<TForm>> forms_;
+};
+
+// The one application object, while it exists.
+extern TApplication* Application;
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference) {
+    reference = nullptr;
+    auto* form = new Form();
+    reference = form;
+    Adopt(form);
+}
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,26 @@
+#pragma once
+// Control text is bytes (UTF-8 here); Qt holds UTF-16. The pair below converts
+// without loss: valid UTF-8 decodes as usual, and every byte that is not part of
+// a valid sequence, and NUL, becomes the lone surrogate U+DC00 + byte and turns
+// back into that byte. So any byte string survives a trip through a control.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace tavrolin::toolkit {
+
+// Valid UTF-8 only: no overlong forms, no encoded surrogates (ED A0..BF xx),
+// nothing above U+10FFFF, no truncated sequences. Each byte of an invalid or
+// cut sequence is escaped on its own, and decoding resumes at the next byte.
+QString BytesToQString(std::string_view bytes);
+
+// The inverse of BytesToQString on every string it produces. Lone surrogates it
+// never produces (an unpaired U+D800..U+DBFF, U+DC01..U+DC7F, U+DD00..U+DFFF,
+// which can only come from typed or pasted text) become U+FFFD (EF BF BD): they
+// stand for no byte, and writing them as bytes of their own would give text
+// that is not UTF-8 and does not come back as the same characters.
+std::string QStringToBytes(const QString& text);
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,40 @@
+#pragma once
+// Every message box and file dialog of the program goes through one seam, so
+// that tests can put a double in place of the real Qt windows.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrolin::toolkit {
+
+// Message box flags and answers, in the values the handlers pass and test.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr int IDOK = 1;
+
+// What a file dialog is opened with. Texts are bytes, like all control text.
+struct FileDialogRequest {
+    std::string FileName;    // offered in the name field
+    std::string InitialDir;  // empty: where the dialog decides
+    std::string DefaultExt;  // appended to a name typed without one, e.g. ".log"
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A box modal for the whole program; returns the button that closed it.
+    virtual int MessageBox(std::string_view text, std::string_view caption, unsigned flags) = 0;
+    // The confirmed full file name, or nothing when the user cancelled. The
+    // open dialog accepts names of files that do not exist; the save dialog
+    // replaces an existing file without asking.
+    virtual std::optional<std::string> OpenFileName(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> SaveFileName(const FileDialogRequest& request) = 0;
+};
+
+// The prompter in force: the Qt one unless a test has put its own in place.
+Prompter& CurrentPrompter();
+// Puts `prompter` in force (not owned); nullptr restores the Qt one.
+void SetPrompter(Prompter* prompter);
+
+}  // namespace tavrolin::toolkit

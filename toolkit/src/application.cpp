@@ -1,0 +1,69 @@
+#include "tavrolin/toolkit/application.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <new>
+
+#include "tavrolin/settings.h"
+#include "tavrolin/toolkit/prompts.h"
+
+namespace tavrolin::toolkit {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv, std::string title)
+    : QApplication(argc, argv), title_(std::move(title)) {
+    // Only Terminate ends the loop: a closed message box is no reason to stop.
+    setQuitOnLastWindowClosed(false);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    for (const QPointer<TForm>& form : forms_) delete form.data();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Adopt(TForm* form) {
+    forms_.emplace_back(form);
+    if (mainForm_ == nullptr) mainForm_ = form;
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr) mainForm_->show();
+    exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::exit(0); }
+
+void TApplication::ShowException(const Exception& error) {
+    // A button held down by the mouse would stay pressed under the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    MessageBox(ErrorDisplayText(error.Message()), title_, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
+    return CurrentPrompter().MessageBox(text, caption, flags);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception& error) {
+        ShowException(error);
+    } catch (const std::bad_alloc&) {
+        ShowException(EOutOfMemory(std::string(messages::kOutOfMemory)));
+    } catch (const std::exception& error) {
+        ShowException(Exception(error.what()));
+    } catch (...) {
+        ShowException(Exception());
+    }
+    return true;
+}
+
+bool TApplication::event(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) LoadRegionalSettings();
+    return QApplication::event(event);
+}
+
+}  // namespace tavrolin::toolkit

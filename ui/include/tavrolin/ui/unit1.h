@@ -1,0 +1,68 @@
+#pragma once
+// Unit1: the main window. Its controls and their settings are declared as data
+// in unit1.cpp and applied once, when the window is built.
+
+#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/dialogs.h"
+#include "tavrolin/toolkit/forms.h"
+
+namespace tavrolin::ui {
+
+using toolkit::TButton;
+using toolkit::TEdit;
+using toolkit::TLabel;
+using toolkit::TMemo;
+using toolkit::TObject;
+using toolkit::TOpenDialog;
+using toolkit::TProgressBar;
+using toolkit::TSaveDialog;
+using toolkit::TTimer;
+
+class TForm1 : public toolkit::TForm {
+public:
+    // Builds every control, binds the handlers and starts Timer1. Throws
+    // EOutOfResources when the system gives no timer.
+    explicit TForm1(QWidget* owner = nullptr);
+
+    // Controls, in declared order.
+    TButton* Button1 = nullptr;
+    TTimer* Timer1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TEdit* Edit3 = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* Edit4 = nullptr;
+    TLabel* Label3 = nullptr;
+    TEdit* Edit5 = nullptr;
+    TLabel* Label4 = nullptr;
+    TEdit* Edit6 = nullptr;
+    TLabel* Label5 = nullptr;
+    TEdit* Edit7 = nullptr;
+    TLabel* Label6 = nullptr;
+    TEdit* Edit8 = nullptr;
+    TButton* Button2 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TButton* Button3 = nullptr;
+    TLabel* Label7 = nullptr;
+    TButton* Button4 = nullptr;
+    TButton* Button5 = nullptr;
+    TButton* Button6 = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
+
+    // Event handlers; each ignores its sender.
+    void Button1Click(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Button3Click(TObject* Sender);
+    void Button4Click(TObject* Sender);
+    void Button5Click(TObject* Sender);
+    void Button6Click(TObject* Sender);
+};
+
+// The main window, once the application has created it.
+extern TForm1* Form1;
+
+}  // namespace tavrolin::ui

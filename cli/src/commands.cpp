@@ -10,6 +10,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/files.h"
 
 namespace tavrolin::cli {
 

@@ -37,30 +37,4 @@ private:
     std::unique_ptr<char[]> buffer_;
 };
 
-// A temporary file in the target's folder. Commit() syncs it, gives it the
-// target's permission bits (or those of a new file under the umask) and
-// renames it over the target. Until then the target is untouched; without a
-// commit the temporary file is removed, also when the process is interrupted
-// by SIGINT, SIGTERM or SIGHUP.
-class ReplacingFile {
-public:
-    // Throws EFCreateError "Cannot create file TARGET".
-    explicit ReplacingFile(std::string target);
-    ~ReplacingFile();
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    int Fd() const { return fd_; }
-    // Throws EWriteError when the data cannot be made durable, EFCreateError
-    // when the rename fails.
-    void Commit();
-
-private:
-    void Discard();
-
-    std::string target_;
-    std::string tempPath_;
-    int fd_ = -1;
-};
-
 }  // namespace tavrolin::cli

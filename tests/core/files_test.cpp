@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +101,78 @@ TEST_F(ReadFileBytesTest, RefusesMoreThanTheCapacity) {
     } catch (const EInvalidOperation& e) {
         EXPECT_EQ(e.Message(), "Text exceeds memo capacity");
     }
+}
+
+using WriteFileBytesTest = ReadFileBytesTest;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t EntriesIn(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST_F(WriteFileBytesTest, WritesExactlyTheBytesAndKeepsTheOldFilesPermissions) {
+    const std::string path = Write("list.log", "old contents");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string bytes("a\r\nb\0c\xFF\r\n", 9);
+    WriteFileBytes(path, bytes);
+    EXPECT_EQ(Slurp(path), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    WriteFileBytes(path, "");
+    EXPECT_EQ(Slurp(path), "");
+    EXPECT_EQ(EntriesIn(dir_), 1u);  // no temporary file left
+}
+
+TEST_F(WriteFileBytesTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+    const std::string target = Write("real.log", "old");
+    const std::string link = (dir_ / "link.log").string();
+    fs::create_symlink(target, link);
+    WriteFileBytes(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(target), "new");
+}
+
+ssize_t FailAfterFourBytes(int fd, const void* bytes, std::size_t size) {
+    static std::size_t written = 0;
+    if (written >= 4) {
+        written = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t now = std::min<std::size_t>(size, 4 - written);
+    written += now;
+    return ::write(fd, bytes, now);
+}
+
+TEST_F(WriteFileBytesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string path = Write("keep.log", "the user's old file");
+    detail::SetWriteFunction(&FailAfterFourBytes);
+    try {
+        WriteFileBytes(path, "a longer new text that does not fit");
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Stream write error");
+    }
+    detail::SetWriteFunction(nullptr);
+    EXPECT_EQ(Slurp(path), "the user's old file");
+    EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
+TEST_F(WriteFileBytesTest, RefusesAFolderThatCannotTakeTheFile) {
+    for (const std::string& path : {(dir_ / "missing" / "a.log").string(), dir_.string()}) {
+        try {
+            WriteFileBytes(path, "x");
+            ADD_FAILURE() << path << " was written";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file " + path);
+        }
+    }
+    EXPECT_EQ(EntriesIn(dir_), 0u);
 }
 
 }  // namespace

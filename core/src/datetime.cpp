@@ -1,6 +1,7 @@
 #include "tavrolin/datetime.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -80,9 +81,18 @@ DecodedSerial DecodeSerial(TDateTime serial) {
     return {-((-m) / kMsPerDay), (-m) % kMsPerDay};
 }
 
-void WriteTwoDigits(char* out, unsigned value) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+// "00" to "99" one after another, so that two digits are one two-byte copy.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (unsigned i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+void WriteTwoDigits(char* out, unsigned value) {  // value in [0, 99]
+    std::memcpy(out, &kDigitPairs[2 * value], 2);
 }
 
 std::mutex gClockMutex;

@@ -4,17 +4,24 @@
 
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tavrolin::cli {
 
-// Buffers bytes for a file descriptor it does not own. A failed write throws
-// EWriteError "Stream write error"; nothing more is written after that.
+// Buffers bytes for a file descriptor it does not own. A full buffer is
+// written by a second thread while the other one fills, so that converting
+// and writing overlap on a machine with two cores. A failed write throws
+// EWriteError "Stream write error" (at the next hand-over or Flush); nothing
+// more is written after that.
 class OutputBuffer {
 public:
     OutputBuffer(int fd, std::size_t capacity);
+    ~OutputBuffer();
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void Append(const char* bytes, std::size_t size) {
         if (size <= capacity_ - used_) {
@@ -25,16 +32,22 @@ public:
         }
     }
     void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+    // Writes everything appended so far and waits until it is written.
     void Flush();
 
 private:
     void AppendPastEnd(const char* bytes, std::size_t size);
-    void WriteAll(const char* bytes, std::size_t size);
+    void HandOver();
+    void WaitForWriter();
+    void WriteAll(const char* bytes, std::size_t size) const;
 
     int fd_;
     std::size_t capacity_;
     std::size_t used_ = 0;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_;       // being filled
+    std::unique_ptr<char[]> writeBuffer_;  // being written by the writer
+    std::future<void> writer_;
+    bool failed_ = false;
 };
 
 }  // namespace tavrolin::cli

@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "decimal.h"
 #include "float_faults.h"
 #include "tavrolin/errors.h"
 
@@ -463,22 +464,27 @@ long double StrToFloat(std::string_view text, const TRegionalSettings& settings)
         }
     }
     long double value = 0.0L;
-    for (const std::string_view digits : {wholeDigits, fractionDigits}) {
-        for (const char digit : digits) value = value * 10 + (digit - '0');
-    }
-    // Digits alone can run past the extended range; scaling then cannot help.
-    if (std::isinf(value)) throw fail();
-    if (value != 0) {
-        if (scale > 0) {
-            value *= PowerOfTen(static_cast<int>(std::min(scale, 10000LL)));
-        } else if (scale < 0) {
-            value /= PowerOfTen(static_cast<int>(std::min(-scale, 10000LL)));
+    const auto significantWhole = wholeDigits.find_first_not_of('0');
+    const std::size_t significantDigits =
+        fractionDigits.size() + (significantWhole == std::string_view::npos ? 0 : wholeDigits.size() - significantWhole);
+    if (significantDigits <= 19 && scale >= -27 && scale <= 27) {
+        // Digit by digit, then one exact power of ten: exact digits and an exact
+        // power give the nearest extended value.
+        for (const std::string_view digits : {wholeDigits, fractionDigits}) {
+            for (const char digit : digits) value = value * 10 + (digit - '0');
         }
-        if (std::isinf(value)) throw fail();
+        if (scale > 0) value *= PowerOfTen(static_cast<int>(scale));
+        if (scale < 0) value /= PowerOfTen(static_cast<int>(-scale));
+    } else {
+        // More digits or a larger power than extended holds exactly: rounded
+        // once from the exact value, so that the truncation of 1.000...01 or
+        // of 0.999...9 keeps the whole part the text writes.
+        std::string digits;
+        digits.reserve(wholeDigits.size() + fractionDigits.size());
+        digits.append(wholeDigits).append(fractionDigits);
+        value = detail::DecimalToExtended(digits, scale);
     }
-    // A power of ten beyond the range divides to zero: an underflow of the
-    // input, not an overflow fault.
-    std::feclearexcept(FE_OVERFLOW);
+    if (std::isinf(value)) throw fail();
     return negative ? -value : value;
 }
 

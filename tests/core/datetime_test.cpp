@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "clock_fixture.h"
 #include "float_faults.h"
@@ -114,6 +116,27 @@ TEST_F(DateTimeTest, StrToFloatReadsUnderTheDecimalSeparatorInForce) {
     EXPECT_EQ(StrToFloat("0.1"), 0.1L);  // nearest extended for up to 19 digits
     EXPECT_EQ(StrToFloat("1e27"), 1e27L);
     EXPECT_TRUE(std::signbit(StrToFloat("-0")));
+}
+
+// glibc's strtold rounds correctly; it serves here as the reference only.
+TEST_F(DateTimeTest, StrToFloatGivesTheNearestExtendedValue) {
+    std::mt19937_64 random(1266822000);
+    auto digits = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = digits(1 + random() % 30);
+        if (random() % 2) text += "." + digits(random() % 40);
+        if (random() % 2) text += "e" + std::to_string(static_cast<int>(random() % 121) - 60);
+        ASSERT_EQ(StrToFloat(text), std::strtold(text.c_str(), nullptr)) << text;
+    }
+    for (const char* text : {"1e4932", "1.18973149535723176502e4932", "3.6e-4951", "1e-4940", "123456789e-4950",
+                             "0.00000000000000000000000000000000000000001", "9999999999999999999.5",
+                             "18446744073709551615", "18446744073709551617", "36893488147419103231"}) {
+        EXPECT_EQ(StrToFloat(text), std::strtold(text, nullptr)) << text;
+    }
 }
 
 TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {

@@ -26,7 +26,7 @@ std::int64_t TenDigitsValue(const char* p) {
     std::uint64_t v = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
-    return static_cast<std::int64_t>(v * 100 + ninth * 10 + tenth);
+    return static_cast<std::int64_t>(v * 100 + std::uint64_t{ninth} * 10 + tenth);
 }
 
 }  // namespace

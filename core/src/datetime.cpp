@@ -86,14 +86,14 @@ DecodedSerial DecodeSerial(TDateTime serial) {
 constexpr auto kDigitPairs = [] {
     std::array<char, 200> pairs{};
     for (unsigned i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        pairs[std::size_t{2} * i] = static_cast<char>('0' + i / 10);
+        pairs[std::size_t{2} * i + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
 
 void WriteTwoDigits(char* out, unsigned value) {  // value in [0, 99]
-    std::memcpy(out, &kDigitPairs[2 * value], 2);
+    std::memcpy(out, &kDigitPairs[std::size_t{2} * value], 2);
 }
 
 std::mutex gClockMutex;

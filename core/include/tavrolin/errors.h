@@ -18,6 +18,8 @@ private:
     std::string message_;
 };
 
+// A class head cannot take parentheses around its names.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TAVROLIN_ERROR_KIND(Name, Base)        \
     class Name : public Base {                 \
     public:                                    \
@@ -41,6 +43,7 @@ TAVROLIN_ERROR_KIND(EZeroDivide, EMathError);
 TAVROLIN_ERROR_KIND(EOverflow, EMathError);
 
 #undef TAVROLIN_ERROR_KIND
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Message texts shared by the places that raise them.
 namespace messages {

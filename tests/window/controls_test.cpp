@@ -55,6 +55,7 @@ TEST(TMemoLines, AnyByteStringSurvivesTheMemoWithItsLineBreaksMadeCrLf) {
             memo.Lines().SetText(text);
             const std::string expected = NormalizeLineBreaks(text);
             EXPECT_EQ(Hex(memo.Lines().Text()), Hex(expected)) << c.what;
+            EXPECT_EQ(Hex(detail::MemoDocumentBytes(memo.document()->toRawText())), Hex(expected)) << c.what;
             EXPECT_EQ(memo.Lines().Count(), CountLines(expected)) << c.what;
         }
     }

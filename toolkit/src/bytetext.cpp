@@ -73,29 +73,44 @@ int EscapedByte(char16_t unit) {
 }  // namespace
 
 QString BytesToQString(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
+    // Never more UTF-16 units than bytes: the result is written in place and cut.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const begin = out;
     for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead != 0 && lead < 0x80) {  // the common case, one unit per byte
+            *out++ = lead;
+            ++at;
+            continue;
+        }
         char32_t cp = 0;
         if (const std::size_t length = DecodeOne(bytes, at, cp)) {
-            text.append(QString::fromUcs4(&cp, 1));
+            if (cp < 0x10000) {
+                *out++ = static_cast<char16_t>(cp);
+            } else {
+                *out++ = QChar::highSurrogate(cp);
+                *out++ = QChar::lowSurrogate(cp);
+            }
             at += length;
         } else {
-            text.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[at]))));
+            *out++ = static_cast<char16_t>(kEscapeBase + lead);
             ++at;
         }
     }
+    text.truncate(out - begin);
     return text;
 }
 
-std::string QStringToBytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
+void AppendQStringBytes(std::string& bytes, QStringView text) {
     const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, units[i + 1]));
             ++i;
         } else if (const int byte = EscapedByte(unit); byte >= 0) {
             bytes += static_cast<char>(byte);
@@ -105,6 +120,12 @@ std::string QStringToBytes(const QString& text) {
             AppendUtf8(bytes, unit);
         }
     }
+}
+
+std::string QStringToBytes(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    AppendQStringBytes(bytes, text);
     return bytes;
 }
 

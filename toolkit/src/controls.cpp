@@ -1,14 +1,17 @@
 #include "tavrolin/toolkit/controls.h"
 
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "tavrolin/errors.h"
+#include "tavrolin/files.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
 
@@ -86,48 +89,93 @@ void TButton::SetCaption(std::string_view caption) {
 namespace detail {
 namespace {
 
+constexpr char16_t kBlockSeparator = QChar::ParagraphSeparator;
+constexpr char16_t kSoftBreak = QChar::LineSeparator;
+
 bool BreaksDocumentBlocks(char16_t unit) {
-    return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xFDD0 ||
+    return unit == kBlockSeparator || unit == kSoftBreak || unit == 0xFDD0 ||
            unit == 0xFDD1;  // QTextBeginningOfFrame, QTextEndOfFrame
 }
 
-QString EscapeForDocument(std::string_view line) {
-    QString text = BytesToQString(line);
-    QString escaped;
-    for (const QChar ch : text) {
-        if (!BreaksDocumentBlocks(ch.unicode())) {
-            escaped.append(ch);
-            continue;
+// Written out byte by byte as escapes, which turn back into the bytes.
+void AppendEscaped(QString& document, char16_t unit) {
+    const std::string bytes = QStringToBytes(QString(QChar(unit)));
+    for (const char byte : bytes) document.append(QChar(char16_t(0xDC00 + static_cast<unsigned char>(byte))));
+}
+
+// The slow way, for texts that hold a character to escape.
+QString EscapingDocumentText(const QString& text) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    QString document;
+    document.reserve(size);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        const bool lineBreak = unit == u'\r' && i + 1 < size && units[i + 1] == u'\n';
+        if (!lineBreak && !BreaksDocumentBlocks(unit)) continue;
+        document.append(QStringView(units + run, i - run));
+        if (lineBreak) {
+            document.append(u'\n');
+            ++i;
+        } else {
+            AppendEscaped(document, unit);
         }
-        // Written out byte by byte as escapes, which turn back into the bytes.
-        const std::string bytes = QStringToBytes(QString(ch));
-        for (const char byte : bytes) escaped.append(QChar(char16_t(0xDC00 + static_cast<unsigned char>(byte))));
+        run = i + 1;
     }
-    return escaped;
+    document.append(QStringView(units + run, size - run));
+    return document;
 }
 
 }  // namespace
 
 QString MemoDocumentText(std::string_view crlfText) {
-    QString document;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = crlfText.find("\r\n", start);
-        document.append(EscapeForDocument(crlfText.substr(start, end - start)));
-        if (end == std::string_view::npos) break;
-        document.append(u'\n');
-        start = end + 2;
+    // One conversion of the whole text, then CR LF made '\n' in place; a
+    // character that needs escaping sends the text the slow way.
+    QString document = BytesToQString(crlfText);
+    const qsizetype size = document.size();
+    char16_t* units = reinterpret_cast<char16_t*>(document.data());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') {
+            units[kept++] = u'\n';
+            ++i;
+        } else if (BreaksDocumentBlocks(unit)) {
+            return EscapingDocumentText(BytesToQString(crlfText));
+        } else {
+            units[kept++] = unit;
+        }
     }
+    document.truncate(kept);
     return document;
 }
 
-std::string MemoBlockBytes(const QString& blockText) {
+bool IsCrLfText(std::string_view text) {
+    // Every LF follows a CR and every CR comes before an LF.
+    if (text.empty()) return true;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+        if (p == begin || p[-1] != '\r') return false;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+        if (p + 1 == end || p[1] != '\n') return false;
+    return true;
+}
+
+std::string MemoDocumentBytes(const QString& rawText) {
     std::string bytes;
-    bool first = true;
-    for (const QString& piece : blockText.split(QChar::LineSeparator)) {
-        if (!first) bytes += "\r\n";
-        bytes += QStringToBytes(piece);
-        first = false;
+    bytes.reserve(static_cast<std::size_t>(rawText.size()) + static_cast<std::size_t>(rawText.size()) / 16);
+    const char16_t* units = reinterpret_cast<const char16_t*>(rawText.constData());
+    const qsizetype size = rawText.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (units[i] != kBlockSeparator && units[i] != kSoftBreak) continue;
+        AppendQStringBytes(bytes, QStringView(units + run, i - run));
+        bytes += "\r\n";
+        run = i + 1;
     }
+    AppendQStringBytes(bytes, QStringView(units + run, size - run));
     return bytes;
 }
 
@@ -139,13 +187,7 @@ TMemoLines::TMemoLines(QPlainTextEdit& editor) : editor_(editor) {
 
 void TMemoLines::Refresh() const {
     if (!stale_) return;
-    std::string text;
-    const QTextDocument* document = editor_.document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block != document->begin()) text += "\r\n";
-        text += detail::MemoBlockBytes(block.text());
-    }
-    text_ = std::move(text);
+    text_ = detail::MemoDocumentBytes(editor_.document()->toRawText());
     starts_ = LineStarts(text_);
     stale_ = false;
 }
@@ -166,10 +208,59 @@ std::string TMemoLines::Text() const {
     return text_;
 }
 
-void TMemoLines::SetText(std::string_view text) {
-    const std::string normalized = NormalizeLineBreaks(text);
-    if (normalized == Text()) return;
-    editor_.setPlainText(detail::MemoDocumentText(normalized));
+void TMemoLines::SetText(std::string_view text, TEditHistory history) {
+    Assign(detail::IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text), history);
+}
+
+void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
+    if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+    Refresh();
+    if (crlfText == text_) return;
+    Replace(std::move(crlfText), history);
+}
+
+void TMemoLines::Replace(std::string crlfText, TEditHistory history) {
+    const QString document = detail::MemoDocumentText(crlfText);
+    TUpdateBracket bracket(*this);
+    if (history == TEditHistory::Fresh) {
+        editor_.setPlainText(document);
+    } else {
+        // Through a cursor instead of setPlainText, which would drop the undo
+        // history: the old text stays on the document's undo stack.
+        QTextCursor cursor(editor_.document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(document);
+        cursor.endEditBlock();
+    }
+    // The document now holds exactly these bytes: no need to read it back.
+    text_ = std::move(crlfText);
+    starts_ = LineStarts(text_);
+    stale_ = false;
+}
+
+void TMemoLines::Clear() { SetText({}); }
+
+void TMemoLines::LoadFromFile(const std::string& name) {
+    std::string bytes = ReadFileBytes(name, capacity_);
+    if (!detail::IsCrLfText(bytes)) bytes = NormalizeLineBreaks(bytes);
+    Assign(std::move(bytes), TEditHistory::Fresh);
+}
+
+void TMemoLines::SaveToFile(const std::string& name) const {
+    Refresh();
+    WriteFileBytes(name, text_);
+}
+
+void TMemoLines::BeginUpdate() {
+    if (updateCount_++ == 0) editor_.setUpdatesEnabled(false);
+}
+
+void TMemoLines::EndUpdate() {
+    if (updateCount_ == 0) return;
+    if (--updateCount_ > 0) return;
+    editor_.setUpdatesEnabled(true);
+    editor_.viewport()->repaint();
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this) {
@@ -200,6 +291,12 @@ void TProgressBar::SetMax(std::int32_t max) {
 
 void TProgressBar::SetPosition(std::int32_t position) {
     position_ = position;
+    // Moving the Qt bar costs about a microsecond (style queries, signal):
+    // too much for each of a million lines when most steps show nothing.
+    const std::int64_t shown = std::clamp(position_, minimum(), std::max(minimum(), maximum()));
+    const std::int64_t range = std::int64_t{maximum()} - minimum();
+    const bool atEnd = shown == minimum() || shown == maximum();
+    if (!atEnd && std::abs(shown - value()) * std::max(1, width()) < range) return;
     ShowPosition();
 }
 

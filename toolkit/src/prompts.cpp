@@ -24,16 +24,7 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const FileDialogRequest& request) {
     QFileDialog dialog(OwnerWindow());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // Qt's own dialog, so that it behaves the same on every desktop; it strips
-    // a leading period of the default suffix itself.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    const QString initialDir = BytesToQString(request.InitialDir);
-    if (!initialDir.isEmpty() && QDir(initialDir).exists()) dialog.setDirectory(initialDir);
-    if (!request.DefaultExt.empty()) dialog.setDefaultSuffix(BytesToQString(request.DefaultExt));
-    if (!request.FileName.empty()) dialog.selectFile(BytesToQString(request.FileName));
+    detail::ConfigureFileDialog(dialog, mode == QFileDialog::AcceptSave, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QStringToBytes(dialog.selectedFiles().constFirst());
 }
@@ -64,6 +55,22 @@ QtPrompter qtPrompter;
 Prompter* current = &qtPrompter;
 
 }  // namespace
+
+void detail::ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialogRequest& request) {
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Any name is accepted, an existing file or not; opening it is the caller's.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, so that it behaves the same on every desktop; no filter
+    // and no title of ours. Qt strips a leading period of the default suffix.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    const QString initialDir = BytesToQString(request.InitialDir);
+    if (!initialDir.isEmpty() && QDir(initialDir).exists()) dialog.setDirectory(initialDir);
+    if (!request.DefaultExt.empty()) dialog.setDefaultSuffix(BytesToQString(request.DefaultExt));
+    // A full name also opens its folder.
+    if (!request.FileName.empty()) dialog.selectFile(BytesToQString(request.FileName));
+}
 
 Prompter& CurrentPrompter() { return *current; }
 

@@ -1,13 +1,18 @@
 #include "tavrolin/ui/unit1.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/toolkit/application.h"
 
 namespace tavrolin::ui {
 
@@ -159,7 +164,7 @@ private:
                                          decl.settings.fontPixelHeight);
         font.setPixelSize(form_.Scaled(font.pixelSize()));
         memo->setFont(font);
-        memo->Lines().SetText(decl.text);
+        memo->Lines().SetText(decl.text, toolkit::TEditHistory::Fresh);
         return memo;
     }
     TProgressBar* Make(TProgressBar* TForm1::*, const ControlDecl& decl) {
@@ -225,10 +230,46 @@ void TForm1::Button1Click(TObject*) { Edit5->SetText(UnixTextToBeijingText(Edit6
 
 void TForm1::Button2Click(TObject*) { Edit8->SetText(BeijingTextToUnixText(Edit7->Text())); }
 
-// The list commands are not built yet: these clicks do nothing.
-void TForm1::Button3Click(TObject*) {}
-void TForm1::Button4Click(TObject*) {}
-void TForm1::Button5Click(TObject*) {}
-void TForm1::Button6Click(TObject*) {}
+namespace {
+
+// The bar and the label take 32-bit values; the memo's capacity keeps a line
+// count far below the limit; a larger pasted text is held at the limit.
+std::int32_t ToInt32(std::size_t value) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+void ShowDone(std::string_view text, std::string_view caption) {
+    toolkit::Application->MessageBox(text, caption, toolkit::MB_OK);
+}
+
+}  // namespace
+
+void TForm1::Button3Click(TObject*) {
+    toolkit::TMemoLines& lines = Memo1->Lines();
+    {
+        // Closed before the message, and before any error is shown.
+        toolkit::TUpdateBracket bracket(lines);
+        const std::string converted =
+            ConvertLines(lines, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
+        lines.SetText(converted);
+    }
+    ShowDone("处理完毕", "确认");
+}
+
+void TForm1::Button4Click(TObject*) {
+    if (!OpenDialog1->Execute()) return;
+    Memo1->Lines().LoadFromFile(OpenDialog1->FileName());
+    Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
+    ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
+    ShowDone("加载文件完毕", "确定");
+}
+
+void TForm1::Button5Click(TObject*) {
+    if (!SaveDialog1->Execute()) return;
+    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    ShowDone("成功保存文件", "确定");
+}
+
+void TForm1::Button6Click(TObject*) { Memo1->Lines().Clear(); }
 
 }  // namespace tavrolin::ui

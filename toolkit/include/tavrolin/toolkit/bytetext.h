@@ -5,6 +5,7 @@
 // back into that byte. So any byte string survives a trip through a control.
 
 #include <QString>
+#include <QStringView>
 
 #include <string>
 #include <string_view>
@@ -22,5 +23,7 @@ QString BytesToQString(std::string_view bytes);
 // stand for no byte, and writing them as bytes of their own would give text
 // that is not UTF-8 and does not come back as the same characters.
 std::string QStringToBytes(const QString& text);
+// QStringToBytes of `text`, appended to `bytes`.
+void AppendQStringBytes(std::string& bytes, QStringView text);
 
 }  // namespace tavrolin::toolkit

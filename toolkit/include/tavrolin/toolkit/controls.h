@@ -67,6 +67,16 @@ public:
     TNotifyEvent OnClick;
 };
 
+// The most text the memo takes, in bytes. A file or a batch result above it
+// is refused whole, so that the list and the undo history stay within memory.
+inline constexpr std::size_t MemoCapacityBytes = std::size_t{256} << 20;
+
+// How a replacement of the memo's whole text meets the undo history.
+enum class TEditHistory {
+    Undoable,  // one edit that Ctrl+Z takes back
+    Fresh,     // the history starts anew, as for a newly opened file
+};
+
 // The memo's lines: one byte text whose lines are separated by CR LF, a final
 // empty piece not counted. Count and line i come from a copy of the text that
 // is taken again only after the memo has changed, so a batch that asks for the
@@ -76,19 +86,59 @@ public:
     explicit TMemoLines(QPlainTextEdit& editor);
 
     std::size_t Count() const override;
-    // The line without its CR LF; valid until the memo next changes.
+    // The line without its CR LF, whatever its length; valid until the memo
+    // next changes.
     std::string_view Line(std::size_t index) const override;
     std::string Text() const;
-    // Every line break becomes CR LF, then the text replaces the whole memo.
-    void SetText(std::string_view text);
+
+    // Every line break becomes CR LF, then the text replaces the whole memo;
+    // an equal text changes nothing. Throws EInvalidOperation "Text exceeds
+    // memo capacity" when the result is above Capacity(), changing nothing.
+    void SetText(std::string_view text, TEditHistory history = TEditHistory::Undoable);
+    // Empties the list, as an edit that can be undone.
+    void Clear();
+    // The file's bytes as the new text (SetText with a fresh history: undoing
+    // a load would keep the whole earlier text in memory). Throws EFOpenError
+    // "Cannot open file NAME" or EInvalidOperation; nothing changes then.
+    void LoadFromFile(const std::string& name);
+    // Replaces the file with the text byte for byte, all or nothing. Throws
+    // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
+    void SaveToFile(const std::string& name) const;
+
+    // The update bracket: the display stops redrawing when the count goes from
+    // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+
+    std::size_t Capacity() const { return capacity_; }
+    // A lower limit than MemoCapacityBytes, for tests of a full memo.
+    void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
 private:
     void Refresh() const;
+    void Assign(std::string crlfText, TEditHistory history);
+    void Replace(std::string crlfText, TEditHistory history);
 
     QPlainTextEdit& editor_;
     mutable std::string text_;
     mutable std::vector<std::size_t> starts_;
     mutable bool stale_ = true;
+    int updateCount_ = 0;
+    std::size_t capacity_ = MemoCapacityBytes;
+};
+
+// Holds a list's update bracket open for its own lifetime, so that it closes
+// on every way out of a command.
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
+    ~TUpdateBracket() { lines_.EndUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+private:
+    TMemoLines& lines_;
 };
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab.
@@ -104,7 +154,9 @@ private:
 };
 
 // Shows Position limited to the range Min..Max; Position itself keeps any
-// 32-bit value it is given.
+// 32-bit value it is given. While positions come one step at a time (a batch
+// sets one per line), the bar is moved only when the step shows, that is by
+// at least one pixel, or at either end of the range.
 class TProgressBar : public QProgressBar {
 public:
     explicit TProgressBar(QWidget* parent);
@@ -148,13 +200,16 @@ private:
 };
 
 namespace detail {
-// The memo's document text for a CR LF byte text: one block per piece between
-// line breaks. Characters that Qt's document would take as a block break or a
-// frame mark are escaped byte by byte, so that the blocks stay the lines.
+// The memo's document text for a CR LF byte text (no lone CR): one block per
+// piece between line breaks. Characters that Qt's document would take as a
+// block break or a frame mark are escaped byte by byte, so that the blocks
+// stay the lines.
 QString MemoDocumentText(std::string_view crlfText);
-// A block's text as bytes; a soft line break (typed with Shift+Enter) is a
-// line break like any other.
-std::string MemoBlockBytes(const QString& blockText);
+// The bytes of a document's raw text (QTextDocument::toRawText): blocks joined
+// by CR LF; a soft line break (typed with Shift+Enter) is a line break too.
+std::string MemoDocumentBytes(const QString& rawText);
+// True when every line break of `text` is already CR LF.
+bool IsCrLfText(std::string_view text);
 }  // namespace detail
 
 }  // namespace tavrolin::toolkit

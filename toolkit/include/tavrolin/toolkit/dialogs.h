@@ -21,6 +21,7 @@ public:
     void SetDefaultExt(std::string_view ext) { request_.DefaultExt = ext; }
 
     // True when the user confirmed a name (then in FileName), false on cancel.
+    // The initial folder is handed on as SystemFolder of InitialDir.
     bool Execute();
 
 protected:
@@ -52,5 +53,12 @@ private:
         return CurrentPrompter().SaveFileName(request);
     }
 };
+
+namespace detail {
+// A folder named with a drive letter ("c:\", "C:\logs") as the folder it
+// stands for here: the drive's root is the file system's root "/", and
+// backslashes are separators. Any other name is kept as it is.
+std::string SystemFolder(std::string_view folder);
+}  // namespace detail
 
 }  // namespace tavrolin::toolkit

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class QFileDialog;
+
 namespace tavrolin::toolkit {
 
 // Message box flags and answers, in the values the handlers pass and test.
@@ -31,6 +33,11 @@ public:
     virtual std::optional<std::string> OpenFileName(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFileName(const FileDialogRequest& request) = 0;
 };
+
+namespace detail {
+// Sets up Qt's file dialog for a request, as the Qt prompter shows it.
+void ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialogRequest& request);
+}  // namespace detail
 
 // The prompter in force: the Qt one unless a test has put its own in place.
 Prompter& CurrentPrompter();

@@ -1,0 +1,148 @@
+// The list commands of the main window on generated logs: load, batch and
+// save through the real handlers, with the dialogs and boxes answered by a
+// prompter that shows nothing. Prints each step's time and the peak memory.
+//
+//   bench_window [LINES...]      default: 100000 1000000
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "tavrolin/settings.h"
+#include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/ui/unit1.h"
+
+namespace {
+
+using tavrolin::toolkit::FileDialogRequest;
+
+// Answers every file dialog with the next queued name and every box with OK.
+class AnsweringPrompter final : public tavrolin::toolkit::Prompter {
+public:
+    int MessageBox(std::string_view, std::string_view, unsigned) override { return tavrolin::toolkit::IDOK; }
+    std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return next; }
+    std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return next; }
+    std::string next;
+};
+
+// About 80 bytes a line, about seven in ten starting with a ten-digit stamp.
+std::string MakeLog(std::size_t count) {
+    static constexpr const char* kMessages[] = {
+        " INFO  http: GET /api/v1/orders?page=2 200 12ms",
+        " WARN  db: slow query on table events took 1543 ms",
+        " ERROR auth: token expired for user 4711, refresh refused",
+        " DEBUG cache: hit ratio 0.93 over the last 60 s",
+    };
+    static constexpr const char* kOtherLines[] = {
+        "    at com.example.Service.handle(Service.java:118)",
+        "Traceback (most recent call last): File \"worker.py\", line 42",
+        "---------------------------------------------------------------",
+    };
+    std::mt19937 rng(20100222);
+    std::string log;
+    log.reserve(count * 82);
+    std::uint32_t stamp = 1266822000;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (rng() % 10 < 7) {
+            stamp += rng() % 5;
+            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
+        } else {
+            line = kOtherLines[rng() % std::size(kOtherLines)];
+        }
+        line.resize(80, '.');
+        log += line;
+        log += "\r\n";
+    }
+    return log;
+}
+
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall-clock and processor time of one step; on a shared machine the
+// processor time shows the step's own cost.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Step>
+Timing Measure(Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    step();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
+}
+
+void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t lines, const std::string& folder) {
+    const std::string input = folder + "/in-" + std::to_string(lines) + ".log";
+    const std::string output = folder + "/out-" + std::to_string(lines) + ".log";
+    {
+        const std::string log = MakeLog(lines);
+        std::ofstream(input, std::ios::binary).write(log.data(), static_cast<std::streamsize>(log.size()));
+    }
+    prompter.next = input;
+    const Timing load = Measure([&] { form.Button4->click(); });
+    const Timing batch = Measure([&] { form.Button3->click(); });
+    prompter.next = output;
+    const Timing save = Measure([&] { form.Button5->click(); });
+    std::printf("%8zu lines (%zu in the list after the batch), seconds wall/cpu: load %.2f/%.2f, batch %.2f/%.2f, "
+                "save %.2f/%.2f, total %.2f/%.2f; peak memory %.0f MiB\n",
+                lines, form.Memo1->Lines().Count(), load.wall, load.cpu, batch.wall, batch.cpu, save.wall, save.cpu,
+                load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, PeakMiB());
+    std::fflush(stdout);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes = {100000, 1000000};
+
+    int qtArgc = 1;
+    tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
+    tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
+    AnsweringPrompter prompter;
+    tavrolin::toolkit::SetPrompter(&prompter);
+
+    char folderTemplate[] = "/tmp/tavrolin-bench-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (folder == nullptr) return 1;
+    {
+        tavrolin::ui::TForm1 form;
+        form.show();
+        QApplication::processEvents();
+        for (const std::size_t lines : sizes) Run(form, prompter, lines, folder);
+    }
+    tavrolin::toolkit::SetPrompter(nullptr);
+    rmdir(folder);
+    return 0;
+}

@@ -1,0 +1,428 @@
+// The list commands of the main window: load, batch, save and clear, driven
+// through their buttons with the dialogs and boxes answered by a double.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recording_prompter.h"
+#include "tavrolin/files.h"
+#include "tavrolin/settings.h"
+#include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/ui/unit1.h"
+
+namespace tavrolin::ui {
+namespace {
+
+using tavrolin::testing::Box;
+using tavrolin::testing::Hex;
+using tavrolin::testing::RecordingPrompter;
+using toolkit::Application;
+using namespace std::string_literals;
+
+constexpr unsigned kErrorFlags = toolkit::MB_OK | toolkit::MB_ICONERROR;
+const Box kLoaded{"加载文件完毕", "确定", toolkit::MB_OK};
+const Box kConverted{"处理完毕", "确认", toolkit::MB_OK};
+const Box kSaved{"成功保存文件", "确定", toolkit::MB_OK};
+
+// The memo's first twelve lines, before and after a batch.
+const std::string kInitialText =
+    "\r\nuserful help:\r\nload text ways;\r\n1.paste your text in this zone or load from file.\r\n"
+    "2.this tool is only convert before 10 chars.\r\n\r\nExamples for text:\r\n"
+    "1234567890|abcbdklskd\r\n1234455566abcdklkslkdl\r\n。。。。。\r\n\r\n \r\n";
+const std::string kConvertedText =
+    "\r\nuserful help:\r\nload text ways;\r\n1.paste your text in this zone or load from file.\r\n"
+    "2.this tool is only convert before 10 chars.\r\n\r\nExamples for text:\r\n"
+    "2009-02-14 07:31:30|abcbdklskd\r\n2009-02-13 00:19:26abcdklkslkdl\r\n。。。。。\r\n\r\n \r\n";
+
+Box ErrorBox(const std::string& text) { return {text, Application->Title(), kErrorFlags}; }
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ListCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRegionalSettings(IsoRegionalSettings());
+        char folder[] = "/tmp/tavrolin-list-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        detail::SetWriteFunction(nullptr);
+        form.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return Path(name);
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Click(TButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Load(const std::string& path) {
+        prompter.dialogAnswers.push_back(path);
+        Click(form->Button4);
+    }
+    void Save(const std::string& path) {
+        prompter.dialogAnswers.push_back(path);
+        Click(form->Button5);
+    }
+    // What the memo's document holds, read back without the lines' cache.
+    std::string DocumentBytes() const {
+        return toolkit::detail::MemoDocumentBytes(form->Memo1->document()->toRawText());
+    }
+    toolkit::TMemoLines& Lines() { return form->Memo1->Lines(); }
+
+    RecordingPrompter prompter;
+    std::string dir;
+    std::unique_ptr<TForm1> form;
+};
+
+struct LoadCase {
+    const char* what;
+    std::string file;
+    std::string text;  // the list's text after loading, and the file saved from it
+    std::size_t lines;
+};
+
+TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
+    const LoadCase cases[] = {
+        {"three lines with a final break", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\n", 3},
+        {"three lines without a final break", "a\r\nb\r\nc", "a\r\nb\r\nc", 3},
+        {"CR LF only", "\r\n", "\r\n", 1},
+        {"empty", "", "", 0},
+        {"lone LF", "a\nb\n", "a\r\nb\r\n", 2},
+        {"lone CR", "a\rb", "a\r\nb", 2},
+        {"mixed breaks and an empty line", "a\r\n\nb\r", "a\r\n\r\nb\r\n", 3},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "1234567890|x\r\n", "\xEF\xBB\xBF" "1234567890|x\r\n", 1},
+        {"a NUL inside a line", "ab\0cd\r\nef"s, "ab\0cd\r\nef"s, 2},
+        {"UTF-16", "\xFF\xFE" "1\0" "2\0\r\0\n\0"s, "\xFF\xFE" "1\0" "2\0\r\n\0\r\n\0"s, 3},
+        {"invalid UTF-8 (GBK text)", "\xB1\xB1\xBE\xA9\xFF\r\n", "\xB1\xB1\xBE\xA9\xFF\r\n", 1},
+    };
+    int i = 0;
+    for (const LoadCase& c : cases) {
+        prompter.boxes.clear();
+        const std::string out = Path("out" + std::to_string(i) + ".log");
+        Load(WriteFile("in" + std::to_string(i++) + ".log", c.file));
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded}) << c.what;
+        EXPECT_EQ(Hex(Lines().Text()), Hex(c.text)) << c.what;
+        EXPECT_EQ(Hex(DocumentBytes()), Hex(c.text)) << c.what;
+        EXPECT_EQ(Lines().Count(), c.lines) << c.what;
+        EXPECT_EQ(form->Label9->Caption(), std::to_string(c.lines)) << c.what;
+        EXPECT_EQ(form->ProgressBar1->Max(), static_cast<int>(c.lines)) << c.what;
+        EXPECT_EQ(form->ProgressBar1->Position(), 0) << c.what;
+        Save(out);
+        EXPECT_EQ(Hex(ReadAll(out)), Hex(c.text)) << c.what;
+    }
+}
+
+TEST_F(ListCommandsTest, TheBatchConvertsTheInitialLinesWithTheBarMovingOnEachLine) {
+    ASSERT_EQ(Lines().Text(), kInitialText);
+    form->ProgressBar1->SetPosition(50);  // so that position 0 shows as a change too
+    struct Step {
+        int position;
+        bool frozen;
+        int bracket;
+    };
+    std::vector<Step> steps;
+    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&](int value) {
+        steps.push_back({value, !form->Memo1->updatesEnabled(), Lines().UpdateCount()});
+    });
+    Click(form->Button3);
+    EXPECT_EQ(Lines().Text(), kConvertedText);
+    EXPECT_EQ(DocumentBytes(), kConvertedText);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    ASSERT_EQ(steps.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(steps[i].position, i);
+        EXPECT_TRUE(steps[i].frozen) << "line " << i;
+        EXPECT_EQ(steps[i].bracket, 1) << "line " << i;
+    }
+    EXPECT_EQ(Lines().UpdateCount(), 0);
+    EXPECT_TRUE(form->Memo1->updatesEnabled());
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->Label9->Caption(), "100");
+
+    // A second run finds no head to convert.
+    Click(form->Button3);
+    EXPECT_EQ(Lines().Text(), kConvertedText);
+    EXPECT_EQ(prompter.boxes, (std::vector<Box>{kConverted, kConverted}));
+}
+
+struct BarCase {
+    const char* what;
+    bool loaded;  // loaded from a file, or typed into the list
+    int lines;
+    int max;
+    int shown;
+};
+
+TEST_F(ListCommandsTest, TheBarEndsOneShortOfTheLineCount) {
+    const BarCase cases[] = {
+        {"a loaded file of 500 lines", true, 500, 500, 499},
+        {"15 typed lines under the starting maximum", false, 15, 100, 14},
+        {"500 typed lines fill the bar from line 100 on", false, 500, 100, 100},
+    };
+    for (const BarCase& c : cases) {
+        form = std::make_unique<TForm1>();
+        form->show();
+        std::string text;
+        for (int i = 0; i < c.lines; ++i) text += std::to_string(1266822000 + i) + " line\r\n";
+        if (c.loaded) {
+            Load(WriteFile("bar.log", text));
+        } else {
+            Lines().SetText(text);
+        }
+        Click(form->Button3);
+        EXPECT_EQ(form->ProgressBar1->Max(), c.max) << c.what;
+        EXPECT_EQ(form->ProgressBar1->Position(), c.lines - 1) << c.what;
+        EXPECT_EQ(form->ProgressBar1->value(), c.shown) << c.what;
+        EXPECT_EQ(Lines().Count(), static_cast<std::size_t>(c.lines)) << c.what;
+        EXPECT_EQ(Lines().Line(0), "2010-02-22 15:00:00 line") << c.what;
+    }
+}
+
+TEST_F(ListCommandsTest, HexadecimalHeadsPassThroughAndLateHeadsConvert) {
+    Lines().SetText(
+        "x1f\r\n$FF\r\n 0x1f20|a\r\nXface\r\n$7FFF|abc\r\n2147483648|a\r\n9999999999\r\n-2147483648\r\n"
+        "\xEF\xBB\xBF" "1234567890\r\n");
+    Click(form->Button3);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    EXPECT_EQ(Lines().Text(),
+              "x1f\r\n$FF\r\n 0x1f20|a\r\nXface\r\n$7FFF|abc\r\n2038-01-19 11:14:08|a\r\n2286-11-21 01:46:39\r\n"
+              "1963-03-13 19:40:368\r\n\xEF\xBB\xBF" "1234567890\r\n");
+    EXPECT_EQ(form->ProgressBar1->Position(), 8);
+}
+
+TEST_F(ListCommandsTest, CancellingEitherDialogChangesNothing) {
+    form->ProgressBar1->SetPosition(7);
+    Click(form->Button4);  // no answer queued: cancel
+    Click(form->Button5);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Lines().Text(), kInitialText);
+    EXPECT_EQ(form->Label9->Caption(), "100");
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 7);
+    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_EQ(form->OpenDialog1->FileName(), "");
+    EXPECT_EQ(form->SaveDialog1->FileName(), "");
+}
+
+TEST_F(ListCommandsTest, TheDialogsAskWithTheirSettingsAndOfferTheLastName) {
+    const std::string in = WriteFile("in.log", "a\r\n");
+    Load(in);
+    Click(form->Button4);  // cancelled
+    Save(Path("out"));
+    Click(form->Button5);  // cancelled
+    ASSERT_EQ(prompter.openRequests.size(), 2u);
+    ASSERT_EQ(prompter.saveRequests.size(), 2u);
+    // The declared "c:\" is the root of the one file system here.
+    EXPECT_EQ(form->OpenDialog1->InitialDir(), "c:\\");
+    EXPECT_EQ(prompter.openRequests[0].InitialDir, "/");
+    EXPECT_EQ(prompter.openRequests[0].FileName, "");
+    EXPECT_EQ(prompter.openRequests[0].DefaultExt, "");
+    EXPECT_EQ(prompter.openRequests[1].FileName, in);
+    EXPECT_EQ(prompter.saveRequests[0].InitialDir, "");
+    EXPECT_EQ(prompter.saveRequests[0].DefaultExt, ".log");
+    EXPECT_EQ(prompter.saveRequests[1].FileName, Path("out"));
+}
+
+struct SaveCase {
+    const char* what;
+    std::string text;
+    bool existing;  // a file of other bytes is there already
+};
+
+TEST_F(ListCommandsTest, SavingWritesTheListByteForByteAndReplacesAnExistingFile) {
+    const SaveCase cases[] = {
+        {"no final break, NUL and invalid UTF-8", "a\0b\r\n\xFF\xFE tail"s, false},
+        {"converted lines", "2009-02-14 07:31:30|a\r\n", false},
+        {"over an existing file", "new\r\n", true},
+        {"an empty list over an existing file", "", true},
+    };
+    int i = 0;
+    for (const SaveCase& c : cases) {
+        prompter.boxes.clear();
+        const std::string target = Path("saved" + std::to_string(i++) + ".log");
+        if (c.existing) {
+            WriteFile(std::filesystem::path(target).filename(), "older and longer content\r\n");
+            ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        }
+        Lines().SetText(c.text);
+        Save(target);
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved}) << c.what;
+        EXPECT_EQ(Hex(ReadAll(target)), Hex(c.text)) << c.what;
+        if (c.existing) {
+            struct stat st {};
+            ASSERT_EQ(stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+        }
+    }
+    // Nothing but the targets is left in the folder.
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"saved0.log", "saved1.log", "saved2.log", "saved3.log"}));
+}
+
+TEST_F(ListCommandsTest, ClearingEmptiesTheListAndSavesAsAnEmptyFile) {
+    Load(WriteFile("in.log", "a\r\nb\r\n"));
+    prompter.boxes.clear();
+    Click(form->Button6);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Lines().Count(), 0u);
+    EXPECT_EQ(DocumentBytes(), "");
+    EXPECT_EQ(form->Label9->Caption(), "2");
+    EXPECT_EQ(form->ProgressBar1->Max(), 2);
+    Save(Path("empty.log"));
+    EXPECT_EQ(ReadAll(Path("empty.log")), "");
+}
+
+TEST_F(ListCommandsTest, AFileThatCannotBeOpenedChangesNothing) {
+    const std::string missing = Path("missing.log");
+    Load(missing);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".")});
+    EXPECT_EQ(Lines().Text(), kInitialText);
+    EXPECT_EQ(form->Label9->Caption(), "100");
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(Lines().UpdateCount(), 0);
+    // The name stays offered, so that the user can correct it.
+    EXPECT_EQ(form->OpenDialog1->FileName(), missing);
+}
+
+TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {
+    // A sparse file: refused by its size before anything is read.
+    const std::string huge = Path("huge.log");
+    const int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(toolkit::MemoCapacityBytes) + 1), 0);
+    close(fd);
+    EXPECT_GE(toolkit::MemoCapacityBytes, std::size_t{256} << 20);
+    Load(huge);
+    // Within the capacity on disk, above it once its lone LFs are CR LF.
+    Lines().SetCapacity(12);
+    Load(WriteFile("lf.log", "a\nb\nc\nd\ne\nf\n"));
+    const Box full = ErrorBox("Text exceeds memo capacity.");
+    EXPECT_EQ(prompter.boxes, (std::vector<Box>{full, full}));
+    EXPECT_EQ(Lines().Text(), kInitialText);
+    EXPECT_EQ(form->Label9->Caption(), "100");
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(Lines().UpdateCount(), 0);
+}
+
+TEST_F(ListCommandsTest, ABatchResultAboveTheCapacityLeavesTheListAndClosesTheBracket) {
+    Lines().SetCapacity(kInitialText.size() + 10);  // two converted lines grow by 9 bytes each
+    Click(form->Button3);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Text exceeds memo capacity.")});
+    EXPECT_EQ(Lines().Text(), kInitialText);
+    EXPECT_EQ(form->ProgressBar1->Position(), 11);
+    EXPECT_EQ(Lines().UpdateCount(), 0);
+    EXPECT_TRUE(form->Memo1->updatesEnabled());
+    // The list still takes changes, and a later batch completes.
+    Lines().SetCapacity(toolkit::MemoCapacityBytes);
+    prompter.boxes.clear();
+    Click(form->Button3);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    EXPECT_EQ(Lines().Text(), kConvertedText);
+}
+
+struct CreateFailure {
+    const char* what;
+    std::string target;
+};
+
+TEST_F(ListCommandsTest, AFileThatCannotBeCreatedIsNotWritten) {
+    std::filesystem::create_directory(Path("folder"));
+    const CreateFailure cases[] = {
+        {"a missing folder", Path("no-such-folder/out.log")},
+        {"a folder as the target", Path("folder")},
+        {"a file as a folder", WriteFile("plain", "x") + "/out.log"},
+    };
+    for (const CreateFailure& c : cases) {
+        prompter.boxes.clear();
+        Save(c.target);
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot create file " + c.target + ".")}) << c.what;
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder", "plain"})) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(Path("folder"))) << c.what;
+    }
+    EXPECT_EQ(Lines().Text(), kInitialText);
+}
+
+// Takes the first 5 bytes, then reports a full disk.
+std::size_t gWritten = 0;
+ssize_t FullAfterFiveBytes(int fd, const void* bytes, std::size_t size) {
+    if (gWritten >= 5) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t part = std::min<std::size_t>(size, 5 - gWritten);
+    gWritten += part;
+    return ::write(fd, bytes, part);
+}
+
+TEST_F(ListCommandsTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    const std::string target = WriteFile("keep.log", "the user's old file\r\n");
+    gWritten = 0;
+    detail::SetWriteFunction(&FullAfterFiveBytes);
+    Save(target);
+    detail::SetWriteFunction(nullptr);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});
+    EXPECT_EQ(ReadAll(target), "the user's old file\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.log"});
+    EXPECT_EQ(Lines().Text(), kInitialText);
+}
+
+TEST_F(ListCommandsTest, CtrlZTakesBackAClearAndABatch) {
+    struct UndoCase {
+        const char* what;
+        TButton* TForm1::*button;
+        std::string after;
+    };
+    const std::string typed = "typed 1234567890\r\n1266822000 kept\r\n";
+    const UndoCase cases[] = {
+        {"clear", &TForm1::Button6, ""},
+        {"batch", &TForm1::Button3, "typed 1234567890\r\n2010-02-22 15:00:00 kept\r\n"},
+    };
+    for (const UndoCase& c : cases) {
+        form = std::make_unique<TForm1>();
+        form->show();
+        Lines().SetText(typed);
+        (form.get()->*c.button)->click();
+        ASSERT_EQ(Lines().Text(), c.after) << c.what;
+        QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Lines().Text(), typed) << c.what;
+        EXPECT_EQ(DocumentBytes(), typed) << c.what;
+        EXPECT_EQ(Lines().Count(), 2u) << c.what;
+        QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // and redo
+        EXPECT_EQ(Lines().Text(), c.after) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::ui

@@ -1,0 +1,176 @@
+// The memo's line list beneath the commands (update bracket, undo, the bytes
+// in its document) and the file dialogs as Qt is asked to show them.
+
+#include <QDir>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "recording_prompter.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/dialogs.h"
+#include "tavrolin/toolkit/prompts.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+using tavrolin::testing::Hex;
+using namespace std::string_literals;
+
+TEST(TMemoLines, TheUpdateBracketNestsAndOnlyTheOutermostPairFreezes) {
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.BeginUpdate();
+    lines.BeginUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    lines.EndUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    EXPECT_EQ(lines.UpdateCount(), 1);
+    lines.EndUpdate();
+    EXPECT_TRUE(memo.updatesEnabled());
+    lines.EndUpdate();  // one too many: the count stays at 0
+    EXPECT_EQ(lines.UpdateCount(), 0);
+    lines.BeginUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    lines.EndUpdate();
+}
+
+TEST(TMemoLines, TheBracketGuardClosesWhenAnErrorLeavesItsScope) {
+    TMemo memo(nullptr);
+    try {
+        TUpdateBracket outer(memo.Lines());
+        TUpdateBracket inner(memo.Lines());
+        throw std::runtime_error("abandoned");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(memo.Lines().UpdateCount(), 0);
+    EXPECT_TRUE(memo.updatesEnabled());
+}
+
+struct ReplaceCase {
+    const char* what;
+    TEditHistory history;
+    bool undoable;
+};
+
+TEST(TMemoLines, AReplacementIsOneUndoableEditUnlessTheHistoryStartsAnew) {
+    const ReplaceCase cases[] = {
+        {"undoable", TEditHistory::Undoable, true},
+        {"fresh", TEditHistory::Fresh, false},
+    };
+    for (const ReplaceCase& c : cases) {
+        TMemo memo(nullptr);
+        memo.Lines().SetText("one\r\ntwo\r\n", TEditHistory::Fresh);
+        EXPECT_FALSE(memo.document()->isUndoAvailable()) << c.what;
+        memo.Lines().SetText("three\nfour\n" "\xE2\x80\xA8" "five", c.history);
+        EXPECT_EQ(memo.Lines().Count(), 3u) << c.what;  // U+2028 is text here, not a break
+        EXPECT_EQ(memo.document()->isUndoAvailable(), c.undoable) << c.what;
+        if (!c.undoable) continue;
+        memo.undo();  // the whole replacement at once
+        EXPECT_EQ(memo.Lines().Text(), "one\r\ntwo\r\n") << c.what;
+    }
+}
+
+struct DocumentCase {
+    const char* what;
+    std::string text;
+};
+
+// What the lines hand out is what the document shows, read back from Qt.
+TEST(TMemoLines, TheDocumentHoldsEveryByteOfTheText) {
+    const DocumentCase cases[] = {
+        {"plain lines", "a\r\nb\r\n"},
+        {"NUL and invalid UTF-8", "\0x\xFF\r\n\xC0\xAF"s},
+        {"characters Qt takes as breaks", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90\r\n"},
+        {"lone surrogate escapes", "\xED\xA0\x80\r\n\xED\xB0\x80"},
+        {"four-byte UTF-8 and GBK", "\xF0\x9F\x95\x92\r\n\xB1\xB1\xBE\xA9"},
+        {"empty lines only", "\r\n\r\n\r\n"},
+    };
+    for (const DocumentCase& c : cases) {
+        for (const TEditHistory history : {TEditHistory::Undoable, TEditHistory::Fresh}) {
+            TMemo memo(nullptr);
+            memo.Lines().SetText(c.text, history);
+            EXPECT_EQ(Hex(detail::MemoDocumentBytes(memo.document()->toRawText())), Hex(c.text)) << c.what;
+            EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
+                << c.what;
+        }
+    }
+}
+
+TEST(TMemoLines, ATextAboveTheCapacityChangesNothing) {
+    TMemo memo(nullptr);
+    memo.Lines().SetText("kept\r\n");
+    memo.Lines().SetCapacity(8);
+    EXPECT_THROW(memo.Lines().SetText("123456789"), EInvalidOperation);
+    EXPECT_THROW(memo.Lines().SetText("a\nb\nc\nd\n"), EInvalidOperation);  // 8 bytes, 12 as CR LF
+    EXPECT_EQ(memo.Lines().Text(), "kept\r\n");
+    EXPECT_EQ(memo.Lines().UpdateCount(), 0);
+    memo.Lines().SetText("12345678");
+    EXPECT_EQ(memo.Lines().Text(), "12345678");
+}
+
+struct CrLfCase {
+    std::string text;
+    bool crlf;
+};
+
+TEST(MemoText, CrLfTextIsRecognised) {
+    const CrLfCase cases[] = {
+        {"", true},          {"abc", true},        {"a\r\nb\r\n", true}, {"\r\n\r\n", true},
+        {"a\nb", false},     {"a\rb", false},      {"\n", false},        {"\r", false},
+        {"a\r\n\r", false},  {"\r\r\n", false},    {"a\r\n\n", false},   {"\0\r\n"s, true},
+    };
+    for (const CrLfCase& c : cases) EXPECT_EQ(detail::IsCrLfText(c.text), c.crlf) << Hex(c.text);
+}
+
+struct FolderCase {
+    const char* declared;
+    const char* system;
+};
+
+TEST(TFileDialog, AFolderWithADriveLetterIsTheFolderItStandsForHere) {
+    const FolderCase cases[] = {
+        {"c:\\", "/"},          {"C:\\", "/"},   {"c:", "/"},       {"d:\\logs\\app", "/logs/app"},
+        {"c:/tmp", "/tmp"},     {"", ""},        {"/home", "/home"}, {"logs", "logs"},
+        {"1:\\", "1:\\"},       {"cc:\\", "cc:\\"},
+    };
+    for (const FolderCase& c : cases) EXPECT_EQ(detail::SystemFolder(c.declared), c.system) << c.declared;
+}
+
+TEST(TFileDialog, QtDialogsAcceptAnyNameAndNeverAskBeforeReplacing) {
+    for (const bool save : {false, true}) {
+        QFileDialog dialog;
+        FileDialogRequest request;
+        request.InitialDir = "/";
+        detail::ConfigureFileDialog(dialog, save, request);
+        EXPECT_EQ(dialog.acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile) << save;
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << save;
+        EXPECT_TRUE(dialog.isSizeGripEnabled()) << save;
+        EXPECT_TRUE(dialog.nameFilters().isEmpty() || dialog.nameFilters() == QStringList{QStringLiteral("All Files (*)")})
+            << dialog.nameFilters().join(u',').toStdString();
+        EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/")) << save;
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal) << save;
+    }
+}
+
+TEST(TFileDialog, QtSaveDialogCompletesANameWithoutExtensionAndOffersTheLastName) {
+    const QString folder = QDir::tempPath();
+    FileDialogRequest request;
+    request.DefaultExt = ".log";
+    request.FileName = (folder + QStringLiteral("/report")).toStdString();
+    QFileDialog dialog;
+    detail::ConfigureFileDialog(dialog, true, request);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("log"));
+    EXPECT_EQ(dialog.directory().absolutePath(), folder);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.log")});
+    dialog.selectFile(folder + QStringLiteral("/report.txt"));  // an extension of its own stays
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.txt")});
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

@@ -46,9 +46,9 @@ int TApplication::MessageBox(std::string_view text, std::string_view caption, un
     return CurrentPrompter().MessageBox(text, caption, flags);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+void TApplication::ShowCurrentException() {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const Exception& error) {
         ShowException(error);
     } catch (const std::bad_alloc&) {
@@ -58,7 +58,25 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         ShowException(Exception());
     }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+    }
     return true;
+}
+
+void CallHandler(const TNotifyEvent& handler, TObject* sender) {
+    if (!handler) return;
+    if (Application == nullptr) return handler(sender);
+    try {
+        handler(sender);
+    } catch (...) {
+        Application->ShowCurrentException();
+    }
 }
 
 bool TApplication::event(QEvent* event) {

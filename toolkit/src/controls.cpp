@@ -13,6 +13,7 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 
 namespace tavrolin::toolkit {
@@ -72,9 +73,7 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
     // Enter presses the focused button, as Space does. Outside a dialog this
     // makes no button the default one: Enter in a field still presses nothing.
     setAutoDefault(true);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (OnClick) OnClick(this);
-    });
+    connect(this, &QPushButton::clicked, this, [this] { CallHandler(OnClick, this); });
 }
 
 std::string TButton::Caption() const { return QStringToBytes(text()); }
@@ -226,7 +225,10 @@ void TMemoLines::Replace(std::string crlfText, TEditHistory history) {
         editor_.setPlainText(document);
     } else {
         // Through a cursor instead of setPlainText, which would drop the undo
-        // history: the old text stays on the document's undo stack.
+        // history: the old text stays on the document's undo stack. Only the
+        // latest replacement stays there, so that a list replaced again and
+        // again keeps at most one earlier text in memory.
+        editor_.document()->clearUndoRedoStacks();
         QTextCursor cursor(editor_.document());
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
@@ -334,7 +336,7 @@ void TTimer::Restart() {
 
 void TTimer::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timerId_) return QObject::timerEvent(event);
-    if (onTimer_) onTimer_(this);
+    CallHandler(onTimer_, this);
 }
 
 }  // namespace tavrolin::toolkit

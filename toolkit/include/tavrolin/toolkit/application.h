@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tavrolin/errors.h"
+#include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/forms.h"
 
 namespace tavrolin::toolkit {
@@ -40,6 +41,11 @@ public:
     // A box modal for the whole program (through the prompter in force).
     int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
 
+    // Shows the error being handled (call it inside a catch block): errors
+    // of the family as they are, running out of memory as EOutOfMemory,
+    // anything else as an Exception with the text it has, or none.
+    void ShowCurrentException();
+
     // Errors escaping an event handler end up here and are shown; the loop
     // goes on with the next event.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -57,6 +63,11 @@ private:
 
 // The one application object, while it exists.
 extern TApplication* Application;
+
+// Runs an event handler and shows an error escaping it right here, so that no
+// exception unwinds through Qt's own frames (Qt is built without exception
+// support: its clean-up would be skipped and memory leaked).
+void CallHandler(const TNotifyEvent& handler, TObject* sender);
 
 template <class Form>
 void TApplication::CreateForm(Form*& reference) {

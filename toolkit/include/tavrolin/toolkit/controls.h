@@ -73,7 +73,7 @@ inline constexpr std::size_t MemoCapacityBytes = std::size_t{256} << 20;
 
 // How a replacement of the memo's whole text meets the undo history.
 enum class TEditHistory {
-    Undoable,  // one edit that Ctrl+Z takes back
+    Undoable,  // one edit that Ctrl+Z takes back; earlier edits are forgotten
     Fresh,     // the history starts anew, as for a newly opened file
 };
 

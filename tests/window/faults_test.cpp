@@ -1,0 +1,160 @@
+// What the window does when files, the disk or the user's input go wrong:
+// every failure ends in its message box, and nothing of the user's is lost.
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "list_fixture.h"
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+using tavrolin::testing::Box;
+
+class FaultsTest : public ListCommandsTest {
+protected:
+    // Loads `path` and expects its open error with nothing changed.
+    void ExpectLoadRefused(const std::string& path) {
+        prompter.boxes.clear();
+        Load(path);
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + path + ".")}) << path;
+        EXPECT_EQ(Lines().Text(), kInitialText) << path;
+        EXPECT_EQ(form->Label9->Caption(), "100") << path;
+        EXPECT_EQ(form->ProgressBar1->Max(), 100) << path;
+    }
+};
+
+TEST_F(FaultsTest, AFolderIsNotLoaded) { ExpectLoadRefused(dir); }
+
+TEST_F(FaultsTest, AFileAnotherProcessWritesIsNotLoadedUntilItIsClosed) {
+    const std::string path = WriteFile("busy.log", "1234567890 busy\n");
+    {
+        const int probe = open(path.c_str(), O_RDONLY);
+        const bool leases = fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+        fcntl(probe, F_SETLEASE, F_UNLCK);
+        close(probe);
+        if (!leases) GTEST_SKIP() << "this file system or user cannot take file leases";
+    }
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {  // only async-signal-safe calls in the child
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        char c = fd >= 0 ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ExpectLoadRefused(path);
+    (void)!write(release[1], "x", 1);
+    waitpid(writer, nullptr, 0);
+    prompter.boxes.clear();
+    Load(path);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
+    EXPECT_EQ(Lines().Text(), "1234567890 busy\r\n");
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(FaultsTest, AFileWithoutReadPermissionIsNotLoaded) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any file; the core's tests check this as another user";
+    const std::string path = WriteFile("secret.log", "1234567890\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ExpectLoadRefused(path);
+}
+
+// A small file system that fills up: needs root and a kernel that lets this
+// process mount tmpfs.
+class FullDiskTest : public FaultsTest {
+protected:
+    void SetUp() override {
+        FaultsTest::SetUp();
+        disk = Path("disk");
+        std::filesystem::create_directory(disk);
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (mount("tavrolin-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "this machine does not let the test mount tmpfs";
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount(disk.c_str());
+        FaultsTest::TearDown();
+    }
+    std::string disk;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, SavingOntoAFullDiskKeepsTheOldFile) {
+    const std::string target = disk + "/list.log";
+    std::ofstream(target, std::ios::binary) << "the user's old file\r\n";
+    std::string big;
+    for (int i = 0; i < 4000; ++i) big += "1266822000 a line that does not fit on the small disk\r\n";
+    Lines().SetText(big);
+    prompter.boxes.clear();
+    Save(target);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});
+    EXPECT_EQ(ReadAll(target), "the user's old file\r\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"list.log"});  // no temporary file left
+    EXPECT_EQ(Lines().Text(), big);
+}
+
+// Heap in use, from the allocator's own count.
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Growth of the heap over `repeat` runs of `step`, after `warmUp` runs that
+// fill whatever caches and pools there are.
+template <typename Step>
+long HeapGrowth(int warmUp, int repeat, Step step) {
+    for (int i = 0; i < warmUp; ++i) step(i);
+    const std::size_t before = HeapInUse();
+    for (int i = 0; i < repeat; ++i) step(i);
+    return static_cast<long>(HeapInUse()) - static_cast<long>(before);
+}
+
+TEST_F(FaultsTest, RepeatedConversionsDoNotGrowMemory) {
+    const long growth = HeapGrowth(1000, 10000, [&](int i) {
+        // Every tenth input is refused, so the error display runs too.
+        form->Edit6->SetText(i % 10 == 0 ? "not a number" : std::to_string(1266822000 + i));
+        Click(form->Button1);  // through the mouse events, as a user does
+        form->Edit7->SetText(i % 10 == 0 ? "2010-02-30" : "2010-02-22 15:00:" + std::to_string(10 + i % 50));
+        Click(form->Button2);
+        prompter.boxes.clear();
+        QCoreApplication::processEvents();  // as the event loop does between clicks
+    });
+    EXPECT_LT(growth, 64 * 1024) << "bytes";
+}
+
+TEST_F(FaultsTest, RepeatedBatchesDoNotGrowMemory) {
+    const long growth = HeapGrowth(500, 500, [&](int) {
+        Lines().SetText(kInitialText);
+        form->Button3->click();
+        prompter.boxes.clear();
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(Lines().Text(), kConvertedText);
+    // Qt's document keeps the texts it was given in one buffer that grows to
+    // about 2 MiB before it is compacted; a leak of a few KiB a batch still
+    // shows.
+    EXPECT_LT(growth, 3 * 1024 * 1024) << "bytes";
+}
+
+}  // namespace
+}  // namespace tavrolin::ui

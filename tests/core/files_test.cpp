@@ -92,6 +92,33 @@ TEST_F(ReadFileBytesTest, RefusesAFileAnotherProcessHasOpenForWriting) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
+TEST_F(ReadFileBytesTest, RefusesAFileTheUserMayNotRead) {
+    const std::string path = Write("secret.log", "1234567890\n");
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        ExpectCannotOpen(path);
+        return;
+    }
+    // Root reads any file: try as an ordinary user in a child process.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        try {
+            ReadFileBytes(path, 1 << 20);
+        } catch (const EFOpenError& e) {
+            _exit(e.Message() == "Cannot open file " + path ? 0 : 3);
+        } catch (...) {
+        }
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become another user, 3: wrong message, 4: the file was read";
+}
+
 TEST_F(ReadFileBytesTest, RefusesMoreThanTheCapacity) {
     const std::string path = Write("big.log", std::string(1001, 'x'));
     EXPECT_EQ(ReadFileBytes(path, 1001).size(), 1001u);

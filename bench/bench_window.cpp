@@ -20,6 +20,7 @@
 
 #include <QApplication>
 
+#include "log_lines.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/prompts.h"
@@ -38,35 +39,11 @@ public:
     std::string next;
 };
 
-// About 80 bytes a line, about seven in ten starting with a ten-digit stamp.
+// The benchmark's log lines as one CR LF text.
 std::string MakeLog(std::size_t count) {
-    static constexpr const char* kMessages[] = {
-        " INFO  http: GET /api/v1/orders?page=2 200 12ms",
-        " WARN  db: slow query on table events took 1543 ms",
-        " ERROR auth: token expired for user 4711, refresh refused",
-        " DEBUG cache: hit ratio 0.93 over the last 60 s",
-    };
-    static constexpr const char* kOtherLines[] = {
-        "    at com.example.Service.handle(Service.java:118)",
-        "Traceback (most recent call last): File \"worker.py\", line 42",
-        "---------------------------------------------------------------",
-    };
-    std::mt19937 rng(20100222);
     std::string log;
     log.reserve(count * 82);
-    std::uint32_t stamp = 1266822000;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string line;
-        if (rng() % 10 < 7) {
-            stamp += rng() % 5;
-            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
-        } else {
-            line = kOtherLines[rng() % std::size(kOtherLines)];
-        }
-        line.resize(80, '.');
-        log += line;
-        log += "\r\n";
-    }
+    for (const std::string& line : tavrolin::bench::MakeLogLines(count)) log.append(line).append("\r\n");
     return log;
 }
 

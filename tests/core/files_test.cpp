@@ -15,6 +15,7 @@
 
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
+#include "writer_process.h"
 
 namespace tavrolin {
 namespace {
@@ -61,35 +62,12 @@ TEST_F(ReadFileBytesTest, RefusesWhatCannotBeOpened) {
 
 TEST_F(ReadFileBytesTest, RefusesAFileAnotherProcessHasOpenForWriting) {
     const std::string path = Write("busy.log", "1234567890 busy\n");
-    {
-        const int probe = open(path.c_str(), O_RDONLY);
-        const bool leases = fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
-        fcntl(probe, F_SETLEASE, F_UNLCK);
-        close(probe);
-        if (!leases) GTEST_SKIP() << "this file system or user cannot take file leases";
-    }
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        char c = fd >= 0 ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    if (!testing::LeasesWork(path)) GTEST_SKIP() << "this file system or user cannot take file leases";
+    testing::WriterProcess writer(path);
+    ASSERT_TRUE(writer.Opened());
     ExpectCannotOpen(path);
-    (void)!write(release[1], "x", 1);
-    int status = 0;
-    waitpid(writer, &status, 0);
+    writer.Release();
     EXPECT_EQ(ReadFileBytes(path, 1 << 20), "1234567890 busy\n");  // loads once the writer is gone
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(ReadFileBytesTest, RefusesAFileTheUserMayNotRead) {

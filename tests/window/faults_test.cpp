@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "writer_process.h"
 
 namespace tavrolin::ui {
 namespace {
@@ -38,37 +39,15 @@ TEST_F(FaultsTest, AFolderIsNotLoaded) { ExpectLoadRefused(dir); }
 
 TEST_F(FaultsTest, AFileAnotherProcessWritesIsNotLoadedUntilItIsClosed) {
     const std::string path = WriteFile("busy.log", "1234567890 busy\n");
-    {
-        const int probe = open(path.c_str(), O_RDONLY);
-        const bool leases = fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
-        fcntl(probe, F_SETLEASE, F_UNLCK);
-        close(probe);
-        if (!leases) GTEST_SKIP() << "this file system or user cannot take file leases";
-    }
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {  // only async-signal-safe calls in the child
-        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        char c = fd >= 0 ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    if (!tavrolin::testing::LeasesWork(path)) GTEST_SKIP() << "this file system or user cannot take file leases";
+    tavrolin::testing::WriterProcess writer(path);
+    ASSERT_TRUE(writer.Opened());
     ExpectLoadRefused(path);
-    (void)!write(release[1], "x", 1);
-    waitpid(writer, nullptr, 0);
+    writer.Release();
     prompter.boxes.clear();
     Load(path);
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
     EXPECT_EQ(Lines().Text(), "1234567890 busy\r\n");
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(FaultsTest, AFileWithoutReadPermissionIsNotLoaded) {

@@ -1,0 +1,44 @@
+#pragma once
+// Log lines of the usual mix for the benchmarks: about 80 bytes a line, about
+// seven in ten starting with a ten-digit Unix time that creeps forward. The
+// same lines on every machine.
+
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavrolin::bench {
+
+inline std::vector<std::string> MakeLogLines(std::size_t count) {
+    static constexpr const char* kMessages[] = {
+        " INFO  http: GET /api/v1/orders?page=2 200 12ms",
+        " WARN  db: slow query on table events took 1543 ms",
+        " ERROR auth: token expired for user 4711, refresh refused",
+        " DEBUG cache: hit ratio 0.93 over the last 60 s",
+    };
+    static constexpr const char* kOtherLines[] = {
+        "    at com.example.Service.handle(Service.java:118)",
+        "Traceback (most recent call last): File \"worker.py\", line 42",
+        "---------------------------------------------------------------",
+    };
+    std::mt19937 rng(20100222);
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    std::uint32_t stamp = 1266822000;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (rng() % 10 < 7) {
+            stamp += rng() % 5;
+            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
+        } else {
+            line = kOtherLines[rng() % std::size(kOtherLines)];
+        }
+        line.resize(80, '.');
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace tavrolin::bench

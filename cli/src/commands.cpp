@@ -139,9 +139,10 @@ int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPa
              Console& console) {
     static const std::vector<std::string> kStandardInput{"-"};
     const auto& names = inputs.empty() ? kStandardInput : inputs;
-    // One read buffer for all inputs: memory stays the same whatever the input.
-    const std::unique_ptr<char[]> buffer(new char[detail::kIoBufferBytes]);
-    const std::span<char> span(buffer.get(), detail::kIoBufferBytes);
+    // One set of read blocks for all inputs: memory stays the same whatever the input.
+    constexpr std::size_t kBufferBytes = StreamBufferBytes(detail::kIoBufferBytes);
+    const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
+    const std::span<char> span(buffer.get(), kBufferBytes);
     if (outputPath.empty()) return detail::BatchToStdout(names, span, console);
     return detail::BatchToFile(names, outputPath, span, console);
 }

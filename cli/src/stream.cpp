@@ -1,29 +1,16 @@
 #include "stream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 #include <string_view>
-#include <unistd.h>
 
+#include "readahead.h"
 #include "tavrolin/batch.h"
-#include "tavrolin/errors.h"
 
 namespace tavrolin::cli {
 
 namespace detail {
-
-inline constexpr std::string_view kReadError = "Stream read error";
-
-std::size_t ReadSome(int fd, char* into, std::size_t size) {
-    for (;;) {
-        const ssize_t got = read(fd, into, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw EStreamError(std::string(kReadError));
-    }
-}
 
 // Number of head bytes of a line whose bytes before the break are
 // [begin, contentEnd).
@@ -89,64 +76,89 @@ private:
     OutputBuffer& out_;
 };
 
-}  // namespace detail
+// Carries lines across the blocks of the input. A line not finished in its
+// block is written at once when its head is settled (eleven bytes without a
+// break: the content then has at least ten), and the rest of it is copied up
+// to its LF. A shorter start is carried in front of the next block, in the
+// block's slack, so that every head is converted from contiguous bytes.
+class LineCarrier {
+public:
+    explicit LineCarrier(OutputBuffer& out) : out_(out) {}
 
-void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
-    if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
-    char* const buf = buffer.data();
-    const std::size_t capacity = buffer.size();
-    std::size_t filled = 0;       // bytes in buf; [0, filled) starts a line
-    bool insideLongLine = false;  // head already written, copy up to the LF
-    detail::HeadConverter heads;
-
-    for (;;) {
-        const std::size_t got = detail::ReadSome(inFd, buf + filled, capacity - filled);
-        if (got == 0) break;
-        filled += got;
-        const char* const end = buf + filled;
-        const char* pos = buf;
-
-        if (insideLongLine) {
-            const auto* lf = static_cast<const char*>(std::memchr(pos, '\n', filled));
-            if (lf == nullptr) {
-                out.Append(buf, filled);
-                filled = 0;
-                continue;
-            }
-            out.Append(buf, static_cast<std::size_t>(lf + 1 - buf));
-            pos = lf + 1;
-            insideLongLine = false;
+    // `block` must have kCarrySlack writable bytes in front of it.
+    void Block(std::span<char> block) {
+        char* const begin = block.data() - carried_;
+        std::memcpy(begin, carry_, carried_);
+        carried_ = 0;
+        const char* const end = block.data() + block.size();
+        const char* pos = begin;
+        if (insideLongLine_) {
+            pos = FinishLongLine(pos, end);
+            if (pos == nullptr) return;
         }
-
-        detail::ChunkWriter writer(pos, heads, out);
+        ChunkWriter writer(pos, heads_, out_);
         while (const auto* lf = static_cast<const char*>(
                    std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)))) {
             const char* contentEnd = (lf > pos && lf[-1] == '\r') ? lf - 1 : lf;
             writer.Line(pos, contentEnd);
             pos = lf + 1;
         }
-
-        if (pos == buf && filled == capacity) {
-            // No break in a full buffer: the head is settled (more than ten
-            // bytes precede any break), so write what is here and stream on.
-            writer.Line(buf, end);
+        const auto rest = static_cast<std::size_t>(end - pos);
+        if (rest > BatchHeadBytes) {
+            writer.Line(pos, end);
             writer.FinishAt(end);
-            filled = 0;
-            insideLongLine = true;
-            continue;
+            insideLongLine_ = true;
+            return;
         }
         writer.FinishAt(pos);
-        // Keep the unfinished line for the next read.
-        filled = static_cast<std::size_t>(end - pos);
-        std::memmove(buf, pos, filled);
+        std::memcpy(carry_, pos, rest);
+        carried_ = rest;
     }
 
-    if (filled > 0) {
-        // The last line has no break, so a CR at its end is its own byte.
-        detail::ChunkWriter writer(buf, heads, out);
-        writer.Line(buf, buf + filled);
-        writer.FinishAt(buf + filled);
+    // The input has ended: a carried start is a last line without a break,
+    // so a CR at its end is its own byte.
+    void Finish() {
+        if (carried_ == 0) return;
+        ChunkWriter writer(carry_, heads_, out_);
+        writer.Line(carry_, carry_ + carried_);
+        writer.FinishAt(carry_ + carried_);
+        carried_ = 0;
     }
+
+private:
+    // Copies the long line's bytes up to and with its LF; returns the byte
+    // after the LF, or nullptr when the whole block belongs to the line.
+    const char* FinishLongLine(const char* pos, const char* end) {
+        const auto size = static_cast<std::size_t>(end - pos);
+        const auto* lf = static_cast<const char*>(std::memchr(pos, '\n', size));
+        if (lf == nullptr) {
+            out_.Append(pos, size);
+            return nullptr;
+        }
+        out_.Append(pos, static_cast<std::size_t>(lf + 1 - pos));
+        insideLongLine_ = false;
+        return lf + 1;
+    }
+
+    OutputBuffer& out_;
+    HeadConverter heads_;
+    char carry_[BatchHeadBytes] = {};
+    std::size_t carried_ = 0;     // bytes in carry_, the start of a line
+    bool insideLongLine_ = false;  // head already written, copy up to the LF
+};
+
+}  // namespace detail
+
+void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
+    if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
+    BlockReader blocks(inFd, buffer, detail::kCarrySlack);
+    detail::LineCarrier lines(out);
+    for (;;) {
+        const std::span<char> block = blocks.Next();
+        if (block.empty()) break;
+        lines.Block(block);
+    }
+    lines.Finish();
 }
 
 }  // namespace tavrolin::cli

@@ -5,18 +5,32 @@
 #include <span>
 
 #include "output.h"
+#include "readahead.h"
 
 namespace tavrolin::cli {
 
-// The smallest work buffer: a line's head (ten bytes) and the byte after it
-// must fit, so that a CR ending the line is told apart from a CR inside it.
-inline constexpr std::size_t kMinStreamBuffer = 11;
+namespace detail {
+// Room in front of each read block for the start of a line whose head was not
+// settled in the block before (at most ten bytes), rounded up to keep the
+// block's data aligned.
+inline constexpr std::size_t kCarrySlack = 16;
+}  // namespace detail
+
+// The work buffer that ConvertStream splits into read blocks of `blockBytes`.
+constexpr std::size_t StreamBufferBytes(std::size_t blockBytes) {
+    return BlockReader::kBlocks * (detail::kCarrySlack + blockBytes);
+}
+
+// The smallest work buffer: read blocks of one byte.
+inline constexpr std::size_t kMinStreamBuffer = StreamBufferBytes(1);
 
 // Reads `inFd` to its end and appends every line to `out` with its head
 // converted when it holds a Unix time. Lines end at LF; a CR right before the
 // LF belongs to the break; each line keeps its own break, and a last line
-// without one stays without. A line longer than `buffer` is streamed through.
-// A read failure throws EStreamError.
+// without one stays without. A line longer than a read block is streamed
+// through.
+// `buffer` holds the read blocks (see StreamBufferBytes); a regular file is
+// read ahead by a second thread. A read failure throws EStreamError.
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out);
 
 }  // namespace tavrolin::cli

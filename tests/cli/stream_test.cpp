@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,18 +23,37 @@ class StreamTest : public ::testing::Test {
 protected:
     void SetUp() override { tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings()); }
 
-    // Runs ConvertStream from a file holding `input` into another file.
-    static std::string Convert(const std::string& input, std::size_t bufferSize,
-                               std::size_t outputCapacity = 7) {
-        std::FILE* in = std::tmpfile();
+    // Runs ConvertStream, reading `input` in blocks of `blockBytes` from a
+    // file (read ahead by a thread) or from a pipe (read in place).
+    static std::string Convert(const std::string& input, std::size_t blockBytes,
+                               std::size_t outputCapacity = 7, bool fromPipe = false) {
+        return ConvertWithBuffer(input, tavrolin::cli::StreamBufferBytes(blockBytes),
+                                 outputCapacity, fromPipe);
+    }
+
+    static std::string ConvertWithBuffer(const std::string& input, std::size_t bufferSize,
+                                         std::size_t outputCapacity, bool fromPipe) {
+        int inFd = -1;
+        std::FILE* inFile = nullptr;
+        if (fromPipe) {
+            // The whole input fits the pipe, so it is written before reading.
+            int ends[2];
+            EXPECT_EQ(pipe(ends), 0);
+            EXPECT_EQ(write(ends[1], input.data(), input.size()),
+                      static_cast<ssize_t>(input.size()));
+            close(ends[1]);
+            inFd = ends[0];
+        } else {
+            inFile = std::tmpfile();
+            inFd = fileno(inFile);
+            EXPECT_EQ(write(inFd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+            lseek(inFd, 0, SEEK_SET);
+        }
         std::FILE* out = std::tmpfile();
-        EXPECT_EQ(write(fileno(in), input.data(), input.size()),
-                  static_cast<ssize_t>(input.size()));
-        lseek(fileno(in), 0, SEEK_SET);
         std::vector<char> buffer(bufferSize);
         {
             tavrolin::cli::OutputBuffer sink(fileno(out), outputCapacity);
-            tavrolin::cli::ConvertStream(fileno(in), buffer, sink);
+            tavrolin::cli::ConvertStream(inFd, buffer, sink);
             sink.Flush();
         }
         std::string result;
@@ -41,7 +61,8 @@ protected:
         char chunk[4096];
         for (ssize_t got; (got = read(fileno(out), chunk, sizeof chunk)) > 0;)
             result.append(chunk, static_cast<std::size_t>(got));
-        std::fclose(in);
+        if (inFile != nullptr) std::fclose(inFile);
+        else close(inFd);
         std::fclose(out);
         return result;
     }
@@ -62,6 +83,10 @@ TEST_F(StreamTest, KeepsEveryByteButConvertedHeads) {
         {"CR LF after a short head", "123456789\r\n", "1973-11-30 05:33:09\r\n"},
         {"no final break", "plain\n1234567890", "plain\n2009-02-14 07:31:30"},
         {"CR at the end without LF is a byte of the line", "123\r", "123\r"},
+        {"eleven bytes without LF, the CR a byte of the line", "1234567890\r",
+         "2009-02-14 07:31:30\r"},
+        {"ten-byte line, then a stamp", "abcdefghij\n1234567890\n",
+         "abcdefghij\n2009-02-14 07:31:30\n"},
         {"lone CR inside a head", "12\r34\n", "12\r34\n"},
         {"breaks only", "\n\r\n\n", "\n\r\n\n"},
         {"NUL after a stamp", std::string("1234567890\0z\n", 13),
@@ -73,31 +98,89 @@ TEST_F(StreamTest, KeepsEveryByteButConvertedHeads) {
         {"long line without a stamp", "x234567890" + longTail + "\n1234567890",
          "x234567890" + longTail + "\n2009-02-14 07:31:30"},
     };
+    // Blocks around ten and eleven bytes decide between carrying a line's
+    // start into the next block and writing it at once.
     for (const auto& c : cases)
-        for (std::size_t size : {11, 12, 13, 16, 29, 1 << 20})
+        for (std::size_t size : {1, 2, 3, 9, 10, 11, 12, 13, 16, 29, 1 << 20})
             EXPECT_EQ(Convert(c.input, size), c.expected)
-                << c.name << ", buffer of " << size << " bytes";
+                << c.name << ", blocks of " << size << " bytes";
 }
 
 TEST_F(StreamTest, SampleLogsMatchTheLineRuleForEveryBufferSize) {
     for (bool finalBreak : {true, false}) {
         const std::string input = MakeLogSample(7, 400, finalBreak);
         const std::string expected = ReferenceConvert(input);
-        for (std::size_t size = tavrolin::cli::kMinStreamBuffer; size <= 80; ++size)
+        for (std::size_t size = 1; size <= 80; ++size)
             ASSERT_EQ(Convert(input, size), expected)
-                << "buffer of " << size << " bytes, final break " << finalBreak;
+                << "blocks of " << size << " bytes, final break " << finalBreak;
         ASSERT_EQ(Convert(input, 1 << 16, 1 << 16), expected);
     }
 }
 
+TEST_F(StreamTest, PipesAreReadInPlaceWithTheSameResult) {
+    const std::string input = MakeLogSample(11, 300, false);
+    const std::string expected = ReferenceConvert(input);
+    for (std::size_t size : {1, 10, 11, 12, 37, 1 << 16})
+        ASSERT_EQ(Convert(input, size, 7, true), expected) << "blocks of " << size << " bytes";
+}
+
+// Stamp texts are cached from one line to the next; a changed time separator
+// must not be served from that cache.
+TEST_F(StreamTest, ANewTimeSeparatorIsUsedForTheSameStamp) {
+    EXPECT_EQ(Convert("1234567890\n", 64), "2009-02-14 07:31:30\n");
+    tavrolin::TRegionalSettings dotted = tavrolin::IsoRegionalSettings();
+    dotted.TimeSep = '.';
+    tavrolin::SetRegionalSettings(dotted);
+    EXPECT_EQ(Convert("1234567890\n1234567891\n", 64),
+              "2009-02-14 07.31.30\n2009-02-14 07.31.31\n");
+}
+
+// Output buffers of 16 bytes are handed to the writer thread hundreds of
+// times; the first failed write must end the conversion as a write error.
+TEST_F(StreamTest, AFailedWriteOnTheWriterThreadEndsTheConversion) {
+    const std::string input = MakeLogSample(5, 400, true);
+    std::FILE* in = std::tmpfile();
+    ASSERT_EQ(write(fileno(in), input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    lseek(fileno(in), 0, SEEK_SET);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
+    {
+        tavrolin::cli::OutputBuffer sink(full, 16);
+        EXPECT_THROW(
+            {
+                tavrolin::cli::ConvertStream(fileno(in), buffer, sink);
+                sink.Flush();
+            },
+            tavrolin::EWriteError);
+    }
+    close(full);
+    std::fclose(in);
+}
+
 TEST_F(StreamTest, RefusesABufferTooSmallForAHead) {
-    EXPECT_THROW(Convert("1234567890\n", tavrolin::cli::kMinStreamBuffer - 1), std::invalid_argument);
+    EXPECT_THROW(ConvertWithBuffer("1234567890\n", tavrolin::cli::kMinStreamBuffer - 1, 7, false),
+                 std::invalid_argument);
 }
 
 TEST_F(StreamTest, ReadFailureIsAStreamError) {
-    std::vector<char> buffer(64);
-    tavrolin::cli::OutputBuffer sink(STDOUT_FILENO, 64);
-    EXPECT_THROW(tavrolin::cli::ConvertStream(-1, buffer, sink), tavrolin::EStreamError);
+    // A regular file is read by the read-ahead thread, anything else in place:
+    // a failed read must reach the caller from both.
+    std::FILE* writeOnly = std::tmpfile();
+    const int writeOnlyFd = open(("/proc/self/fd/" + std::to_string(fileno(writeOnly))).c_str(),
+                                 O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writeOnlyFd, 0);
+    const struct {
+        const char* name;
+        int fd;
+    } cases[] = {{"closed descriptor", -1}, {"regular file open for writing only", writeOnlyFd}};
+    for (const auto& c : cases) {
+        std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
+        tavrolin::cli::OutputBuffer sink(STDOUT_FILENO, 64);
+        EXPECT_THROW(tavrolin::cli::ConvertStream(c.fd, buffer, sink), tavrolin::EStreamError) << c.name;
+    }
+    close(writeOnlyFd);
+    std::fclose(writeOnly);
 }
 
 }  // namespace

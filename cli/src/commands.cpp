@@ -46,7 +46,10 @@ public:
         if (fd_ < 0) ThrowCannotOpen(name);
         owned_ = true;
         struct stat st {};
-        if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) ThrowCannotOpen(name);
+        if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+            close(fd_);  // no destructor runs for a constructor that throws
+            ThrowCannotOpen(name);
+        }
     }
     ~InputFile() {
         if (owned_) close(fd_);

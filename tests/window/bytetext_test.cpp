@@ -47,6 +47,9 @@ TEST(BytesToQString, DecodesValidUtf8AndEscapesEveryOtherByte) {
         {"truncated before ASCII", "\xE4\xB8z", {0xDCE4, 0xDCB8, 'z'}},
         {"GBK bytes", "\xD6\xD0\xCE\xC4", {0xDCD6, 0xDCD0, 0xDCCE, 0xDCC4}},
         {"valid after invalid", "\xFF\xE4\xB8\xAD", {0xDCFF, 0x4E2D}},
+        // U+FEFF is a character like any other here, not a byte-order mark to drop.
+        {"byte-order mark", "\xEF\xBB\xBF" "a", {0xFEFF, 'a'}},
+        {"U+FEFF inside", "a\xEF\xBB\xBF" "b", {'a', 0xFEFF, 'b'}},
     };
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(Units(BytesToQString(c.bytes)), c.units) << c.what << ": " << Hex(c.bytes);

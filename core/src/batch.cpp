@@ -75,18 +75,20 @@ std::string ConvertLine(std::string_view line) {
 }
 
 std::string ConvertLines(const LineSource& source, const ProgressCallback& progress) {
+    std::size_t count = source.Count();
     // Room for the whole result at once: a converted head adds nine bytes and
     // every line gains CR LF. Growing a string of many megabytes step by step
-    // costs more than this pass over the lines.
+    // costs far more than this pass over the lines.
     std::size_t room = 0;
-    const std::size_t count = source.Count();
     for (std::size_t i = 0; i < count; ++i) room += source.Line(i).size() + BeijingTextBytes - BatchHeadBytes + 2;
     std::string out;
     out.reserve(room);
-    for (std::size_t i = 0; i < source.Count(); ++i) {
+    // The count is asked anew before every line: a source that shrinks ends the run.
+    for (std::size_t i = 0; i < count; count = source.Count()) {
         AppendConvertedLine(out, source.Line(i));
         out += "\r\n";
         if (progress) progress(i);
+        ++i;
     }
     return out;
 }

@@ -63,11 +63,23 @@ private:
     bool owned_ = false;
 };
 
+// True when `fd` is the regular file that standard output writes to: reading
+// it while writing to it would never reach its end.
+bool IsStandardOutput(int fd) {
+    struct stat in {};
+    struct stat out {};
+    return fstat(fd, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(in.st_mode) &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 // Read errors are failures of one input; write errors end the whole run.
 bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer& out,
                   Console& console) {
     try {
         InputFile input(name);
+        if (IsStandardOutput(input.Fd())) {
+            throw EStreamError(FormatMessage("input file %s is the output file", name));
+        }
         ConvertStream(input.Fd(), buffer, out);
         return true;
     } catch (const EWriteError&) {

@@ -1,6 +1,7 @@
 // tavrolin-cli: Unix time stamps to Beijing time and back, for pipes and scripts.
 
 #include <csignal>
+#include <exception>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,7 @@ int main(int argc, char** argv) {
         return Fail(console, e.Message());
     } catch (const std::bad_alloc&) {
         return Fail(console, tavrolin::messages::kOutOfMemory);
+    } catch (const std::exception& e) {
+        return Fail(console, e.what());
     }
 }

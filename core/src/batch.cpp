@@ -80,7 +80,9 @@ std::string ConvertLines(const LineSource& source, const ProgressCallback& progr
     // every line gains CR LF. Growing a string of many megabytes step by step
     // costs far more than this pass over the lines.
     std::size_t room = 0;
-    for (std::size_t i = 0; i < count; ++i) room += source.Line(i).size() + BeijingTextBytes - BatchHeadBytes + 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        room += std::max(source.Line(i).size(), BatchHeadBytes) + BeijingTextBytes - BatchHeadBytes + 2;
+    }
     std::string out;
     out.reserve(room);
     // The count is asked anew before every line: a source that shrinks ends the run.

@@ -96,6 +96,7 @@ extern "C" void RemoveTempAndDie(int sig) {
 
 void GuardTemp(const std::string& path) {
     if (path.size() >= sizeof pendingTemp) return;
+    pendingTempSet = 0;  // no handler reads the name while it changes
     std::memcpy(pendingTemp, path.c_str(), path.size() + 1);
     pendingTempSet = 1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {

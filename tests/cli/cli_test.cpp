@@ -42,6 +42,7 @@ struct RunOptions {
     std::string input;  // fed through a pipe, so reads come in pieces
     StdoutKind stdoutKind = StdoutKind::Capture;
     mode_t umask = 022;
+    std::string appendTo = {};  // a file standard output appends to, instead of the capture
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -86,6 +87,7 @@ RunResult RunCli(const std::vector<std::string>& args, const RunOptions& options
     if (pid == 0) {
         int stdoutFd = out[1];
         if (options.stdoutKind == StdoutKind::DevFull) stdoutFd = open("/dev/full", O_WRONLY);
+        if (!options.appendTo.empty()) stdoutFd = open(options.appendTo.c_str(), O_WRONLY | O_APPEND);
         if (options.stdoutKind == StdoutKind::ClosedPipe) close(out[0]);
         dup2(in[0], STDIN_FILENO);
         dup2(stdoutFd, STDOUT_FILENO);
@@ -346,6 +348,18 @@ TEST_F(CliTest, OutputFileMayAlsoBeAnInput) {
     const RunResult r = RunCli({"-o", file.string(), file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(file), "2009-02-14 07:31:30 x\n");
+}
+
+TEST_F(CliTest, AnInputThatIsStandardOutputIsRefused) {
+    // Read while it grows, it would never end: tavrolin-cli log >> log.
+    const fs::path file = Put("log", "1234567890 x\n");
+    const fs::path other = Put("other", "0000000001 y\n");
+    RunOptions options;
+    options.appendTo = file.string();
+    const RunResult r = RunCli({file.string(), other.string()}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrolin-cli: input file " + file.string() + " is the output file.\n");
+    EXPECT_EQ(ReadFile(file), "1234567890 x\n1970-01-01 08:00:01 y\n");
 }
 
 TEST_F(CliTest, OutputFileUntouchedOnFailure) {

@@ -80,7 +80,13 @@ void CallHandler(const TNotifyEvent& handler, TObject* sender) {
 }
 
 bool TApplication::event(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) LoadRegionalSettings();
+    if (event->type() == QEvent::LocaleChange) {
+        try {
+            LoadRegionalSettings();
+        } catch (...) {
+            ShowCurrentException();  // before it could unwind through Qt's frames
+        }
+    }
     return QApplication::event(event);
 }
 

@@ -46,8 +46,9 @@ public:
     // anything else as an Exception with the text it has, or none.
     void ShowCurrentException();
 
-    // Errors escaping an event handler end up here and are shown; the loop
-    // goes on with the next event.
+    // The last resort for errors that escape an event: they are shown and the
+    // loop goes on. Handlers run through CallHandler, which shows their errors
+    // before they reach Qt's frames.
     bool notify(QObject* receiver, QEvent* event) override;
 
 protected:

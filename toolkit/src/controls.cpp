@@ -211,6 +211,10 @@ void TMemoLines::SetText(std::string_view text, TEditHistory history) {
     Assign(detail::IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text), history);
 }
 
+void TMemoLines::SetText(std::string&& text, TEditHistory history) {
+    Assign(detail::IsCrLfText(text) ? std::move(text) : NormalizeLineBreaks(text), history);
+}
+
 void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
     if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
     Refresh();
@@ -241,7 +245,7 @@ void TMemoLines::Replace(std::string crlfText, TEditHistory history) {
     stale_ = false;
 }
 
-void TMemoLines::Clear() { SetText({}); }
+void TMemoLines::Clear() { SetText(std::string()); }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
     std::string bytes = ReadFileBytes(name, capacity_);

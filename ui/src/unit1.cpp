@@ -249,9 +249,9 @@ void TForm1::Button3Click(TObject*) {
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        const std::string converted =
+        std::string converted =
             ConvertLines(lines, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
-        lines.SetText(converted);
+        lines.SetText(std::move(converted));
     }
     ShowDone("处理完毕", "确认");
 }

@@ -95,6 +95,11 @@ public:
     // an equal text changes nothing. Throws EInvalidOperation "Text exceeds
     // memo capacity" when the result is above Capacity(), changing nothing.
     void SetText(std::string_view text, TEditHistory history = TEditHistory::Undoable);
+    // The same, taking over a text the caller no longer needs (no copy of it).
+    void SetText(std::string&& text, TEditHistory history = TEditHistory::Undoable);
+    void SetText(const char* text, TEditHistory history = TEditHistory::Undoable) {
+        SetText(std::string_view(text), history);
+    }
     // Empties the list, as an edit that can be undone.
     void Clear();
     // The file's bytes as the new text (SetText with a fresh history: undoing

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "stream.h"
-#include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
@@ -19,17 +19,6 @@ namespace detail {
 inline constexpr std::size_t kIoBufferBytes = std::size_t{1} << 20;
 inline constexpr std::string_view kProgramPrefix = "tavrolin-cli: ";
 
-void WriteFd(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;  // nowhere left to report to
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 [[noreturn]] void ThrowCannotOpen(std::string_view name) {
     throw EFOpenError(FormatMessage(messages::kCannotOpen, name));
 }
@@ -37,30 +26,17 @@ void WriteFd(int fd, std::string_view text) {
 // An input file opened for reading; "-" is standard input, left open.
 class InputFile {
 public:
-    explicit InputFile(const std::string& name) {
-        if (name == "-") {
-            fd_ = STDIN_FILENO;
-            return;
-        }
-        fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) ThrowCannotOpen(name);
-        owned_ = true;
+    explicit InputFile(const std::string& name)
+        : standardInput_(name == "-"), owned_(standardInput_ ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (standardInput_) return;
         struct stat st {};
-        if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-            close(fd_);  // no destructor runs for a constructor that throws
-            ThrowCannotOpen(name);
-        }
+        if (Fd() < 0 || fstat(Fd(), &st) != 0 || S_ISDIR(st.st_mode)) ThrowCannotOpen(name);
     }
-    ~InputFile() {
-        if (owned_) close(fd_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int Fd() const { return fd_; }
+    int Fd() const { return standardInput_ ? STDIN_FILENO : owned_.get(); }
 
 private:
-    int fd_ = -1;
-    bool owned_ = false;
+    bool standardInput_;
+    UniqueFd owned_;
 };
 
 // True when `fd` is the regular file that standard output writes to: reading
@@ -148,7 +124,9 @@ void Console::Report(std::string_view message) {
     ErrorRaw(text);
 }
 
-void Console::ErrorRaw(std::string_view text) { detail::WriteFd(STDERR_FILENO, text); }
+void Console::ErrorRaw(std::string_view text) {
+    (void)WriteAll(STDERR_FILENO, text.data(), text.size());  // nowhere left to report a failure to
+}
 
 int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath,
              Console& console) {

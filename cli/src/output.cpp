@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tavrolin/errors.h"
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
@@ -126,15 +127,7 @@ void OutputBuffer::Flush() {
 }
 
 void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {
-    while (size > 0) {
-        const ssize_t written = write(fd_, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            detail::ThrowWriteError();
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError();
 }
 
 }  // namespace tavrolin::cli

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tavrolin/errors.h"
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
@@ -23,11 +24,9 @@ struct ReadResult {
 };
 
 ReadResult ReadOnce(int fd, char* into, std::size_t size) {
-    for (;;) {
-        const ssize_t got = read(fd, into, size);
-        if (got >= 0) return {static_cast<std::size_t>(got), false};
-        if (errno != EINTR) return {0, true};
-    }
+    const ssize_t got = ReadSome(fd, into, size);
+    if (got < 0) return {0, true};
+    return {static_cast<std::size_t>(got), false};
 }
 
 bool IsRegularFile(int fd) {

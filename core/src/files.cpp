@@ -18,19 +18,6 @@ namespace tavrolin {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void ThrowCannotOpen(const std::string& name) {
     throw EFOpenError(FormatMessage(messages::kCannotOpen, name));
@@ -119,14 +106,10 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-detail::WriteFunction gWrite = nullptr;
-
 }  // namespace
 
-void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
-
 std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
-    FileDescriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) ThrowCannotOpen(name);
     struct stat status {};
     if (fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) ThrowCannotOpen(name);
@@ -135,11 +118,9 @@ std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
     fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
 
     auto readSome = [&](char* into, std::size_t room) -> std::size_t {
-        for (;;) {
-            const ssize_t got = read(file.get(), into, room);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) ThrowCannotOpen(name);
-        }
+        const ssize_t got = ReadSome(file.get(), into, room);
+        if (got < 0) ThrowCannotOpen(name);
+        return static_cast<std::size_t>(got);
     };
     auto tooLarge = []() { return EInvalidOperation(std::string(messages::kMemoCapacity)); };
 
@@ -183,13 +164,7 @@ ReplacingFile::ReplacingFile(std::string target)
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::Write(std::string_view bytes) {
-    const auto write = gWrite != nullptr ? gWrite : &::write;
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) ThrowWriteError();
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) ThrowWriteError();
 }
 
 void ReplacingFile::Commit() {

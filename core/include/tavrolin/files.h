@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/posix_io.h"
+
 namespace tavrolin {
 
 // Reads every byte of the file `name`. Throws EFOpenError "Cannot open file
@@ -50,11 +52,5 @@ private:
 // Replaces the file `name` with `bytes`, all or nothing.
 void WriteFileBytes(const std::string& name, std::string_view bytes);
 
-namespace detail {
-// The write(2) that ReplacingFile::Write uses; tests put a failing one in
-// place. nullptr restores write(2).
-using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t size);
-void SetWriteFunction(WriteFunction write);
-}  // namespace detail
 
 }  // namespace tavrolin

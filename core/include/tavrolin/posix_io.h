@@ -1,0 +1,40 @@
+#pragma once
+// The system calls that the file code of the core and of tavrolin-cli share:
+// an owned descriptor, and reads and writes retried when a signal interrupts
+// them.
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace tavrolin {
+
+// Closes its descriptor when it goes; -1 holds none.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd();
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Up to `size` bytes: the count read (0 at the end), or -1 with errno set.
+ssize_t ReadSome(int fd, char* into, std::size_t size);
+
+// Every byte, or false with errno set when the system takes no more.
+bool WriteAll(int fd, const char* bytes, std::size_t size);
+
+namespace detail {
+// The write(2) that WriteAll uses; tests put a failing one in place. nullptr
+// restores write(2).
+using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+void SetWriteFunction(WriteFunction write);
+}  // namespace detail
+
+}  // namespace tavrolin

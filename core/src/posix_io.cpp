@@ -1,0 +1,40 @@
+#include "tavrolin/posix_io.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tavrolin {
+
+namespace {
+detail::WriteFunction gWrite = nullptr;
+}  // namespace
+
+void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) close(fd_);
+}
+
+ssize_t ReadSome(int fd, char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(fd, into, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    const auto write = gWrite != nullptr ? gWrite : &::write;
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;  // taking nothing would loop for ever
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace tavrolin

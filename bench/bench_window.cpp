@@ -2,7 +2,10 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES...]      default: 100000 1000000
+//   bench_window [LINES... | MIBm...]      default: 100000 1000000 100m
+//
+// MIBm is one line of that many MiB: load, the End key with a repaint, one
+// typed key with a repaint, batch and save.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QtTest/QTest>
 
 #include "log_lines.h"
 #include "tavrolin/settings.h"
@@ -96,13 +100,45 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     std::remove(output.c_str());
 }
 
+void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                 const std::string& folder) {
+    const std::string input = folder + "/line-" + std::to_string(mebibytes) + ".log";
+    const std::string output = folder + "/line-out-" + std::to_string(mebibytes) + ".log";
+    {
+        std::string line = "1266822000 ";
+        while (line.size() < mebibytes << 20) line += "log \xE4\xB8\xAD\xE6\x96\x87 \xFF\tpart ";
+        std::ofstream(input, std::ios::binary).write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    const Timing load = Measure([&] { form.Button4->click(); });
+    memo->setFocus();
+    const Timing end = Measure([&] {
+        QTest::keyClick(memo, Qt::Key_End);
+        memo->viewport()->repaint();
+    });
+    const Timing type = Measure([&] {
+        QTest::keyClick(memo, Qt::Key_X);
+        memo->viewport()->repaint();
+    });
+    const Timing batch = Measure([&] { form.Button3->click(); });
+    prompter.next = output;
+    const Timing save = Measure([&] { form.Button5->click(); });
+    std::printf("%5zu MiB in one line, seconds wall/cpu: load %.2f/%.2f, End %.2f/%.2f, a typed key %.2f/%.2f, "
+                "batch %.2f/%.2f, save %.2f/%.2f; peak memory %.0f MiB\n",
+                mebibytes, load.wall, load.cpu, end.wall, end.cpu, type.wall, type.cpu, batch.wall, batch.cpu,
+                save.wall, save.cpu, PeakMiB());
+    std::fflush(stdout);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::size_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
-    if (sizes.empty()) sizes = {100000, 1000000};
+    std::vector<std::string> runs(argv + 1, argv + argc);
+    if (runs.empty()) runs = {"100000", "1000000", "100m"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
@@ -117,7 +153,14 @@ int main(int argc, char** argv) {
         tavrolin::ui::TForm1 form;
         form.show();
         QApplication::processEvents();
-        for (const std::size_t lines : sizes) Run(form, prompter, lines, folder);
+        for (const std::string& run : runs) {
+            const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
+            if (run.back() == 'm') {
+                RunLongLine(form, prompter, size, folder);
+            } else {
+                Run(form, prompter, size, folder);
+            }
+        }
     }
     tavrolin::toolkit::SetPrompter(nullptr);
     rmdir(folder);

@@ -55,7 +55,6 @@ TEST(TMemoLines, AnyByteStringSurvivesTheMemoWithItsLineBreaksMadeCrLf) {
             memo.Lines().SetText(text);
             const std::string expected = NormalizeLineBreaks(text);
             EXPECT_EQ(Hex(memo.Lines().Text()), Hex(expected)) << c.what;
-            EXPECT_EQ(Hex(detail::MemoDocumentBytes(memo.document()->toRawText())), Hex(expected)) << c.what;
             EXPECT_EQ(memo.Lines().Count(), CountLines(expected)) << c.what;
         }
     }
@@ -67,11 +66,11 @@ TEST(TMemoLines, LinesFollowWhatTheUserTypes) {
     ASSERT_EQ(memo.Lines().Count(), 2u);
     memo.show();
     memo.setFocus();
-    memo.moveCursor(QTextCursor::End);
+    memo.SetCursorPosition(memo.Text().Size());
     QTest::keyClicks(&memo, "third");
     QTest::keyClick(&memo, Qt::Key_Return);
     QTest::keyClick(&memo, Qt::Key_Tab);
-    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);  // a soft break is a break too
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);  // Shift+Enter breaks the line too
     QTest::keyClicks(&memo, "x");
     EXPECT_EQ(memo.Lines().Text(), "first\r\nsecond\r\nthird\r\n\t\r\nx");
     ASSERT_EQ(memo.Lines().Count(), 5u);
@@ -88,12 +87,12 @@ TEST(ControlText, AnEqualRewriteChangesNothing) {
     EXPECT_EQ(editChanges.count(), 1);
 
     TMemo memo(nullptr);
-    QSignalSpy memoChanges(memo.document(), &QTextDocument::contentsChanged);
+    const auto before = memo.Text().Version();
     memo.Lines().SetText("a\nb\n");
-    const int afterFirst = memoChanges.count();
+    const auto afterFirst = memo.Text().Version();
     memo.Lines().SetText("a\r\nb\r\n");  // the same text once its breaks are CR LF
-    EXPECT_GT(afterFirst, 0);
-    EXPECT_EQ(memoChanges.count(), afterFirst);
+    EXPECT_GT(afterFirst, before);
+    EXPECT_EQ(memo.Text().Version(), afterFirst);
 
     TLabel label(nullptr);
     label.SetCaption("100");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,56 @@ TEST_F(FaultsTest, AFileWithoutReadPermissionIsNotLoaded) {
     const std::string path = WriteFile("secret.log", "1234567890\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     ExpectLoadRefused(path);
+}
+
+// One line of 100 MB, with multi-byte characters, bytes that are not UTF-8
+// and tabs in it: it loads, its end comes into view, it takes typing, and the
+// batch and the save keep every byte.
+TEST_F(FaultsTest, AHundredMegabyteLineIsUsableLikeAnyOther) {
+    constexpr std::size_t kSize = std::size_t{100} << 20;
+    const std::string pattern = "log \xE4\xB8\xAD\xE6\x96\x87 \xFF\tpart ";
+    {
+        std::string line = "1266822000 ";
+        while (line.size() < kSize) line += pattern;
+        WriteFile("one-line.log", line);
+    }
+    Load(Path("one-line.log"));
+    ASSERT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
+    EXPECT_EQ(form->Label9->Caption(), "1");
+    ASSERT_EQ(Lines().Count(), 1u);
+    const std::size_t size = Lines().Line(0).size();
+    EXPECT_GE(size, kSize);
+
+    toolkit::TMemo* memo = form->Memo1;
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End);
+    EXPECT_EQ(memo->CursorPosition(), size);
+    QScrollBar* across = memo->horizontalScrollBar();
+    const auto cursorInView = [&] {
+        const QRect cursor = memo->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return memo->viewport()->geometry().contains(cursor);
+    };
+    EXPECT_GT(across->value(), 0);
+    EXPECT_TRUE(cursorInView()) << "the end of the line is in view";
+    memo->viewport()->repaint();
+    QTest::keyClicks(memo, "end");
+    QTest::keyClick(memo, Qt::Key_Home);
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_TRUE(cursorInView());
+    memo->viewport()->repaint();
+
+    prompter.boxes.clear();
+    Click(form->Button3);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    const std::string_view converted = Lines().Line(0);
+    ASSERT_EQ(converted.size(), size + 9 + 3);
+    EXPECT_EQ(converted.substr(0, 20), "2010-02-22 15:00:00 ");
+    EXPECT_EQ(converted.substr(20, pattern.size()), pattern);
+    EXPECT_EQ(converted.substr(converted.size() - 3), "end");
+
+    Save(Path("saved.log"));
+    EXPECT_EQ(prompter.boxes.back(), kSaved);
+    EXPECT_TRUE(ReadAll(Path("saved.log")) == Lines().Text()) << "the saved file differs from the list";
 }
 
 // A small file system that fills up: needs root and a kernel that lets this
@@ -129,10 +180,8 @@ TEST_F(FaultsTest, RepeatedBatchesDoNotGrowMemory) {
         QCoreApplication::processEvents();
     });
     EXPECT_EQ(Lines().Text(), kConvertedText);
-    // Qt's document keeps the texts it was given in one buffer that grows to
-    // about 2 MiB before it is compacted; a leak of a few KiB a batch still
-    // shows.
-    EXPECT_LT(growth, 3 * 1024 * 1024) << "bytes";
+    // A leak of even a few hundred bytes a batch shows.
+    EXPECT_LT(growth, 64 * 1024) << "bytes";
 }
 
 }  // namespace

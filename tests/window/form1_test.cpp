@@ -67,7 +67,7 @@ TEST_F(Form1Test, FocusStartsOnButton1AndTabWalksTheFieldsIntoTheMemo) {
         }
     }
     // Inside the memo Tab types a tab character and the focus stays.
-    form->Memo1->moveCursor(QTextCursor::Start);
+    form->Memo1->SetCursorPosition(0);
     QTest::keyClick(form->Memo1, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
     EXPECT_EQ(form->Memo1->Lines().Line(0), "\t");

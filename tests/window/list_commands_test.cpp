@@ -65,7 +65,6 @@ TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
         Load(WriteFile("in" + std::to_string(i++) + ".log", c.file));
         EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded}) << c.what;
         EXPECT_EQ(Hex(Lines().Text()), Hex(c.text)) << c.what;
-        EXPECT_EQ(Hex(DocumentBytes()), Hex(c.text)) << c.what;
         EXPECT_EQ(Lines().Count(), c.lines) << c.what;
         EXPECT_EQ(form->Label9->Caption(), std::to_string(c.lines)) << c.what;
         EXPECT_EQ(form->ProgressBar1->Max(), static_cast<int>(c.lines)) << c.what;
@@ -89,7 +88,6 @@ TEST_F(ListCommandsTest, TheBatchConvertsTheInitialLinesWithTheBarMovingOnEachLi
     });
     Click(form->Button3);
     EXPECT_EQ(Lines().Text(), kConvertedText);
-    EXPECT_EQ(DocumentBytes(), kConvertedText);
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
     ASSERT_EQ(steps.size(), 12u);
     for (int i = 0; i < 12; ++i) {
@@ -227,7 +225,6 @@ TEST_F(ListCommandsTest, ClearingEmptiesTheListAndSavesAsAnEmptyFile) {
     Click(form->Button6);
     EXPECT_TRUE(prompter.boxes.empty());
     EXPECT_EQ(Lines().Count(), 0u);
-    EXPECT_EQ(DocumentBytes(), "");
     EXPECT_EQ(form->Label9->Caption(), "2");
     EXPECT_EQ(form->ProgressBar1->Max(), 2);
     Save(Path("empty.log"));
@@ -347,7 +344,6 @@ TEST_F(ListCommandsTest, CtrlZTakesBackAClearAndABatch) {
         ASSERT_EQ(Lines().Text(), c.after) << c.what;
         QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Lines().Text(), typed) << c.what;
-        EXPECT_EQ(DocumentBytes(), typed) << c.what;
         EXPECT_EQ(Lines().Count(), 2u) << c.what;
         QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // and redo
         EXPECT_EQ(Lines().Text(), c.after) << c.what;

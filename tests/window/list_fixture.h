@@ -92,10 +92,6 @@ protected:
         prompter.dialogAnswers.push_back(path);
         Click(form->Button5);
     }
-    // What the memo's document holds, read back without the lines' cache.
-    std::string DocumentBytes() const {
-        return toolkit::detail::MemoDocumentBytes(form->Memo1->document()->toRawText());
-    }
     toolkit::TMemoLines& Lines() { return form->Memo1->Lines(); }
 
     RecordingPrompter prompter;

@@ -65,12 +65,12 @@ TEST(TMemoLines, AReplacementIsOneUndoableEditUnlessTheHistoryStartsAnew) {
     for (const ReplaceCase& c : cases) {
         TMemo memo(nullptr);
         memo.Lines().SetText("one\r\ntwo\r\n", TEditHistory::Fresh);
-        EXPECT_FALSE(memo.document()->isUndoAvailable()) << c.what;
+        EXPECT_FALSE(memo.IsUndoAvailable()) << c.what;
         memo.Lines().SetText("three\nfour\n" "\xE2\x80\xA8" "five", c.history);
         EXPECT_EQ(memo.Lines().Count(), 3u) << c.what;  // U+2028 is text here, not a break
-        EXPECT_EQ(memo.document()->isUndoAvailable(), c.undoable) << c.what;
+        EXPECT_EQ(memo.IsUndoAvailable(), c.undoable) << c.what;
         if (!c.undoable) continue;
-        memo.undo();  // the whole replacement at once
+        memo.Undo();  // the whole replacement at once
         EXPECT_EQ(memo.Lines().Text(), "one\r\ntwo\r\n") << c.what;
     }
 }
@@ -80,8 +80,9 @@ struct DocumentCase {
     std::string text;
 };
 
-// What the lines hand out is what the document shows, read back from Qt.
-TEST(TMemoLines, TheDocumentHoldsEveryByteOfTheText) {
+// Every byte survives the memo: set, then selected, copied through Qt's
+// clipboard and pasted into another memo.
+TEST(TMemoLines, EveryByteSurvivesTheMemoAndItsClipboard) {
     const DocumentCase cases[] = {
         {"plain lines", "a\r\nb\r\n"},
         {"NUL and invalid UTF-8", "\0x\xFF\r\n\xC0\xAF"s},
@@ -94,9 +95,14 @@ TEST(TMemoLines, TheDocumentHoldsEveryByteOfTheText) {
         for (const TEditHistory history : {TEditHistory::Undoable, TEditHistory::Fresh}) {
             TMemo memo(nullptr);
             memo.Lines().SetText(c.text, history);
-            EXPECT_EQ(Hex(detail::MemoDocumentBytes(memo.document()->toRawText())), Hex(c.text)) << c.what;
-            EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
+            EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.text)) << c.what;
+            EXPECT_EQ(memo.Text().PieceCount(), static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
                 << c.what;
+            memo.SelectAll();
+            memo.Copy();
+            TMemo other(nullptr);
+            other.Paste();
+            EXPECT_EQ(Hex(other.Lines().Text()), Hex(c.text)) << c.what;
         }
     }
 }

@@ -10,9 +10,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence at text[at] and its code point, or 0 when
-// the bytes there do not start one. NUL counts as invalid: it is escaped too.
-std::size_t DecodeOne(std::string_view text, std::size_t at, char32_t& codePoint) {
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
     if (lead == 0) return 0;
@@ -44,6 +44,8 @@ std::size_t DecodeOne(std::string_view text, std::size_t at, char32_t& codePoint
     codePoint = value;
     return length;
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -85,7 +87,7 @@ QString BytesToQString(std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        if (const std::size_t length = DecodeOne(bytes, at, cp)) {
+        if (const std::size_t length = DecodeUtf8(bytes, at, cp)) {
             if (cp < 0x10000) {
                 *out++ = static_cast<char16_t>(cp);
             } else {

@@ -1,7 +1,5 @@
 #include "tavrolin/toolkit/controls.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -83,72 +81,9 @@ void TButton::SetCaption(std::string_view caption) {
     setText(BytesToQString(caption));
 }
 
-// --- TMemoLines / TMemo ----------------------------------------------------
+// --- TMemoLines ------------------------------------------------------------
 
 namespace detail {
-namespace {
-
-constexpr char16_t kBlockSeparator = QChar::ParagraphSeparator;
-constexpr char16_t kSoftBreak = QChar::LineSeparator;
-
-bool BreaksDocumentBlocks(char16_t unit) {
-    return unit == kBlockSeparator || unit == kSoftBreak || unit == 0xFDD0 ||
-           unit == 0xFDD1;  // QTextBeginningOfFrame, QTextEndOfFrame
-}
-
-// Written out byte by byte as escapes, which turn back into the bytes.
-void AppendEscaped(QString& document, char16_t unit) {
-    const std::string bytes = QStringToBytes(QString(QChar(unit)));
-    for (const char byte : bytes) document.append(QChar(char16_t(0xDC00 + static_cast<unsigned char>(byte))));
-}
-
-// The slow way, for texts that hold a character to escape.
-QString EscapingDocumentText(const QString& text) {
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    QString document;
-    document.reserve(size);
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        const bool lineBreak = unit == u'\r' && i + 1 < size && units[i + 1] == u'\n';
-        if (!lineBreak && !BreaksDocumentBlocks(unit)) continue;
-        document.append(QStringView(units + run, i - run));
-        if (lineBreak) {
-            document.append(u'\n');
-            ++i;
-        } else {
-            AppendEscaped(document, unit);
-        }
-        run = i + 1;
-    }
-    document.append(QStringView(units + run, size - run));
-    return document;
-}
-
-}  // namespace
-
-QString MemoDocumentText(std::string_view crlfText) {
-    // One conversion of the whole text, then CR LF made '\n' in place; a
-    // character that needs escaping sends the text the slow way.
-    QString document = BytesToQString(crlfText);
-    const qsizetype size = document.size();
-    char16_t* units = reinterpret_cast<char16_t*>(document.data());
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') {
-            units[kept++] = u'\n';
-            ++i;
-        } else if (BreaksDocumentBlocks(unit)) {
-            return EscapingDocumentText(BytesToQString(crlfText));
-        } else {
-            units[kept++] = unit;
-        }
-    }
-    document.truncate(kept);
-    return document;
-}
 
 bool IsCrLfText(std::string_view text) {
     // Every LF follows a CR and every CR comes before an LF.
@@ -162,50 +97,16 @@ bool IsCrLfText(std::string_view text) {
     return true;
 }
 
-std::string MemoDocumentBytes(const QString& rawText) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(rawText.size()) + static_cast<std::size_t>(rawText.size()) / 16);
-    const char16_t* units = reinterpret_cast<const char16_t*>(rawText.constData());
-    const qsizetype size = rawText.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] != kBlockSeparator && units[i] != kSoftBreak) continue;
-        AppendQStringBytes(bytes, QStringView(units + run, i - run));
-        bytes += "\r\n";
-        run = i + 1;
-    }
-    AppendQStringBytes(bytes, QStringView(units + run, size - run));
-    return bytes;
-}
-
 }  // namespace detail
 
-TMemoLines::TMemoLines(QPlainTextEdit& editor) : editor_(editor) {
-    QObject::connect(editor.document(), &QTextDocument::contentsChanged, &editor, [this] { stale_ = true; });
-}
-
-void TMemoLines::Refresh() const {
-    if (!stale_) return;
-    text_ = detail::MemoDocumentBytes(editor_.document()->toRawText());
-    starts_ = LineStarts(text_);
-    stale_ = false;
-}
-
-std::size_t TMemoLines::Count() const {
-    Refresh();
-    return starts_.size();
-}
+std::size_t TMemoLines::Count() const { return memo_.text_.LineCount(); }
 
 std::string_view TMemoLines::Line(std::size_t index) const {
-    Refresh();
-    if (index >= starts_.size()) throw std::out_of_range("memo line index out of range");
-    return LineAt(text_, starts_, index);
+    if (index >= Count()) throw std::out_of_range("memo line index out of range");
+    return memo_.text_.Piece(index);
 }
 
-std::string TMemoLines::Text() const {
-    Refresh();
-    return text_;
-}
+std::string TMemoLines::Text() const { return memo_.text_.Bytes(); }
 
 void TMemoLines::SetText(std::string_view text, TEditHistory history) {
     Assign(detail::IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text), history);
@@ -217,32 +118,9 @@ void TMemoLines::SetText(std::string&& text, TEditHistory history) {
 
 void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
     if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
-    Refresh();
-    if (crlfText == text_) return;
-    Replace(std::move(crlfText), history);
-}
-
-void TMemoLines::Replace(std::string crlfText, TEditHistory history) {
-    const QString document = detail::MemoDocumentText(crlfText);
+    if (crlfText == memo_.text_.Bytes()) return;
     TUpdateBracket bracket(*this);
-    if (history == TEditHistory::Fresh) {
-        editor_.setPlainText(document);
-    } else {
-        // Through a cursor instead of setPlainText, which would drop the undo
-        // history: the old text stays on the document's undo stack. Only the
-        // latest replacement stays there, so that a list replaced again and
-        // again keeps at most one earlier text in memory.
-        editor_.document()->clearUndoRedoStacks();
-        QTextCursor cursor(editor_.document());
-        cursor.beginEditBlock();
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(document);
-        cursor.endEditBlock();
-    }
-    // The document now holds exactly these bytes: no need to read it back.
-    text_ = std::move(crlfText);
-    starts_ = LineStarts(text_);
-    stale_ = false;
+    memo_.ReplaceAll(std::move(crlfText), history);
 }
 
 void TMemoLines::Clear() { SetText(std::string()); }
@@ -253,27 +131,17 @@ void TMemoLines::LoadFromFile(const std::string& name) {
     Assign(std::move(bytes), TEditHistory::Fresh);
 }
 
-void TMemoLines::SaveToFile(const std::string& name) const {
-    Refresh();
-    WriteFileBytes(name, text_);
-}
+void TMemoLines::SaveToFile(const std::string& name) const { WriteFileBytes(name, memo_.text_.Bytes()); }
 
 void TMemoLines::BeginUpdate() {
-    if (updateCount_++ == 0) editor_.setUpdatesEnabled(false);
+    if (updateCount_++ == 0) memo_.setUpdatesEnabled(false);
 }
 
 void TMemoLines::EndUpdate() {
     if (updateCount_ == 0) return;
     if (--updateCount_ > 0) return;
-    editor_.setUpdatesEnabled(true);
-    editor_.viewport()->repaint();
-}
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabChangesFocus(false);
+    memo_.setUpdatesEnabled(true);
+    memo_.viewport()->repaint();
 }
 
 // --- TProgressBar -----------------------------------------------------------

@@ -3,21 +3,25 @@
 // bytes. Setting a text compares first: equal text changes nothing at all, so
 // no change notice goes out and nothing is redrawn.
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tavrolin/batch.h"
+#include "tavrolin/toolkit/memo_text.h"
 
 namespace tavrolin::toolkit {
 
@@ -77,13 +81,15 @@ enum class TEditHistory {
     Fresh,     // the history starts anew, as for a newly opened file
 };
 
+class TMemo;
+
 // The memo's lines: one byte text whose lines are separated by CR LF, a final
-// empty piece not counted. Count and line i come from a copy of the text that
-// is taken again only after the memo has changed, so a batch that asks for the
-// count before every line does not rebuild it each time.
+// empty piece not counted. Count and line i are read straight from the bytes
+// the memo shows, so a batch that asks for the count before every line costs
+// nothing extra.
 class TMemoLines final : public LineSource {
 public:
-    explicit TMemoLines(QPlainTextEdit& editor);
+    explicit TMemoLines(TMemo& memo) : memo_(memo) {}
 
     std::size_t Count() const override;
     // The line without its CR LF, whatever its length; valid until the memo
@@ -121,14 +127,9 @@ public:
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
 private:
-    void Refresh() const;
     void Assign(std::string crlfText, TEditHistory history);
-    void Replace(std::string crlfText, TEditHistory history);
 
-    QPlainTextEdit& editor_;
-    mutable std::string text_;
-    mutable std::vector<std::size_t> starts_;
-    mutable bool stale_ = true;
+    TMemo& memo_;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
 };
@@ -146,16 +147,121 @@ private:
     TMemoLines& lines_;
 };
 
-// A multi-line field: no wrapping, both scroll bars, Tab types a tab.
-class TMemo : public QPlainTextEdit {
+// A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
+// draws only the rows in view and, of a long line, only the part in view,
+// straight from the bytes; so a list of millions of lines, or one line of
+// hundreds of megabytes, loads and scrolls at once. Bytes that are not UTF-8
+// show as U+FFFD and control characters as their pictures (U+2400 on); both
+// stay the bytes they were.
+class TMemo : public QAbstractScrollArea {
 public:
     explicit TMemo(QWidget* parent);
 
     TMemoLines& Lines() { return lines_; }
     const TMemoLines& Lines() const { return lines_; }
+    const MemoText& Text() const { return text_; }
+
+    // The cursor and the selection, as byte offsets on character boundaries.
+    std::size_t CursorPosition() const { return cursor_; }
+    void SetCursorPosition(std::size_t at, bool keepAnchor = false);
+    std::string SelectedText() const;
+
+    // The editing commands, as keys and the context menu run them.
+    void Undo();
+    void Redo();
+    bool IsUndoAvailable() const { return text_.CanUndo(); }
+    bool IsRedoAvailable() const { return text_.CanRedo(); }
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
+    void InsertText(std::string_view bytes);
+
+    // The x offset, in pixels from the start of its line, of the boundary `at`.
+    double XOf(std::size_t at) const;
+
+    // Where the cursor is, among what an input method asks.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TMemoLines;
+
+    // A place on a line: byte offset and its x.
+    struct Mark {
+        std::size_t at;
+        double x;
+    };
+
+    void ReplaceAll(std::string crlfText, TEditHistory history);
+    void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
+    void AfterEdit();
+    void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
+    bool HandleMove(QKeyEvent* event);
+    bool HandleEdit(QKeyEvent* event);
+
+    void UpdateMetrics();
+    void UpdateScrollBars();
+    void EnsureCursorVisible();
+    void RestartBlink();
+    int VisibleRows() const;
+    double ScrollX() const;
+    double TextLeft() const;
+
+    double Advance(char32_t shown) const;
+    double PieceWidth(std::size_t piece) const;
+    Mark StartMark(std::size_t piece, std::size_t at, double x) const;
+    std::size_t OffsetAtX(std::size_t piece, double x) const;
+    std::size_t OffsetAtPoint(QPoint point) const;
+    void DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+                   std::size_t selectionEnd) const;
+
+    MemoText text_;
     TMemoLines lines_;
+    std::size_t cursor_ = 0;
+    std::size_t anchor_ = 0;
+    double column_ = -1;  // the x Up and Down keep; below 0 when unset
+    bool selecting_ = false;
+    bool cursorShown_ = true;
+    QBasicTimer blink_;
+    QString preedit_;
+
+    // Metrics of the font, with kerning off so that a run draws as wide as
+    // its characters' advances added up.
+    QFont drawFont_;
+    int lineHeight_ = 1;
+    int ascent_ = 0;
+    double tabWidth_ = 8;
+    std::array<double, 128> asciiAdvance_{};
+    mutable QHash<char32_t, double> advances_;
+
+    // The widest line, for the horizontal range, measured again after every
+    // replacement of the whole text and grown by edits.
+    double widestPiece_ = 0;
+    int horizontalUnit_ = 1;  // pixels per scroll bar step, so that any width fits an int
+
+    // Of long lines, the x of a place every few kilobytes, built as far as
+    // needed, so that the part in view is found without measuring all before it.
+    mutable std::uint64_t marksVersion_ = 0;
+    mutable QHash<std::size_t, std::vector<Mark>> marks_;
 };
 
 // Shows Position limited to the range Min..Max; Position itself keeps any
@@ -205,14 +311,6 @@ private:
 };
 
 namespace detail {
-// The memo's document text for a CR LF byte text (no lone CR): one block per
-// piece between line breaks. Characters that Qt's document would take as a
-// block break or a frame mark are escaped byte by byte, so that the blocks
-// stay the lines.
-QString MemoDocumentText(std::string_view crlfText);
-// The bytes of a document's raw text (QTextDocument::toRawText): blocks joined
-// by CR LF; a soft line break (typed with Shift+Enter) is a line break too.
-std::string MemoDocumentBytes(const QString& rawText);
 // True when every line break of `text` is already CR LF.
 bool IsCrLfText(std::string_view text);
 }  // namespace detail

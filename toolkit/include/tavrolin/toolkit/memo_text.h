@@ -1,0 +1,93 @@
+#pragma once
+// The text behind the memo: one byte string whose line breaks are all CR LF,
+// the start of every piece between breaks, and the undo history. The view
+// draws from it and edits go through it, so the bytes the list hands out are
+// the bytes on screen, with no second copy and no decoding of the whole text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrolin::toolkit {
+
+// How an edit may join the one before it in the undo history.
+enum class TEditKind {
+    Typing,     // adjacent typed text joins into one step
+    Erasing,    // adjacent Backspace or Delete presses join into one step
+    Separate,   // paste, cut, a replacement: a step of its own
+};
+
+class MemoText {
+public:
+    MemoText() = default;
+
+    const std::string& Bytes() const { return text_; }
+    std::size_t Size() const { return text_.size(); }
+    // Goes up on every change, so that views can tell a stale cache.
+    std::uint64_t Version() const { return version_; }
+
+    // Pieces are what lies between line breaks; there is always at least one,
+    // and the last is empty when the text is empty or ends with a break.
+    std::size_t PieceCount() const { return starts_.size(); }
+    std::size_t PieceStart(std::size_t piece) const { return starts_[piece]; }
+    // End of the piece's own bytes, before its CR LF.
+    std::size_t PieceEnd(std::size_t piece) const;
+    // The piece that holds the byte offset `at` (0 <= at <= Size()).
+    std::size_t PieceOf(std::size_t at) const;
+    std::string_view Piece(std::size_t piece) const;
+
+    // The list's lines: the pieces, less a final empty one.
+    std::size_t LineCount() const;
+
+    // Character steps. A valid UTF-8 sequence is one character, CR LF is one,
+    // and every other byte is one on its own. `at` must be a boundary.
+    std::size_t NextBoundary(std::size_t at) const;
+    std::size_t PreviousBoundary(std::size_t at) const;
+    // Word steps, as Ctrl+Right and Ctrl+Left move: over any blanks and
+    // punctuation, then over the word (letters, digits, '_', non-ASCII).
+    std::size_t NextWordEnd(std::size_t at) const;
+    std::size_t PreviousWordStart(std::size_t at) const;
+    // The word (or run of other characters) around `at`, for a double click.
+    std::pair<std::size_t, std::size_t> WordAround(std::size_t at) const;
+
+    // The whole text replaced by `crlfText`, whose breaks must all be CR LF.
+    // With `undoable`, the history is first emptied and the replacement
+    // becomes its only step; otherwise the history starts anew.
+    void Assign(std::string crlfText, bool undoable);
+    // Bytes [at, at + length) replaced by `crlfBytes` (breaks all CR LF;
+    // both ends of the range on boundaries). Returns the end of the new bytes.
+    std::size_t Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
+    // Ends the joining of typed or erased text, as a cursor move does.
+    void CloseStep() { joinable_ = false; }
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // Each returns where the cursor goes: before the undone step, after the
+    // redone one.
+    std::size_t Undo();
+    std::size_t Redo();
+
+private:
+    struct Step {
+        std::size_t at = 0;
+        std::string removed;           // the bytes the step took out
+        std::size_t insertedLength = 0;  // how many bytes it put in at `at`
+        TEditKind kind = TEditKind::Separate;
+    };
+
+    // Does the byte work of a step and returns the bytes it took out.
+    std::string Apply(std::size_t at, std::size_t length, std::string bytes);
+    void SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes);
+    bool JoinsLast(std::size_t at, std::size_t length, std::string_view bytes, TEditKind kind) const;
+
+    std::string text_;
+    std::vector<std::size_t> starts_{0};
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    std::uint64_t version_ = 0;
+    bool joinable_ = false;
+};
+
+}  // namespace tavrolin::toolkit

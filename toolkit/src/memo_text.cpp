@@ -1,0 +1,189 @@
+#include "tavrolin/toolkit/memo_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "tavrolin/toolkit/bytetext.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+enum class CharClass { Word, Other, Break };
+
+CharClass ClassOf(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\r' || byte == '\n') return CharClass::Break;
+    if (byte >= 0x80 || byte == '_' || (byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'))
+        return CharClass::Word;
+    return CharClass::Other;
+}
+
+// Offsets just past every LF of `bytes`, each plus `base`.
+void AppendBreakEnds(std::vector<std::size_t>& out, std::string_view bytes, std::size_t base) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr;) {
+        ++p;
+        out.push_back(base + static_cast<std::size_t>(p - begin));
+    }
+}
+
+}  // namespace
+
+std::size_t MemoText::PieceEnd(std::size_t piece) const {
+    return piece + 1 < starts_.size() ? starts_[piece + 1] - 2 : text_.size();
+}
+
+std::size_t MemoText::PieceOf(std::size_t at) const {
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+}
+
+std::string_view MemoText::Piece(std::size_t piece) const {
+    return std::string_view(text_).substr(starts_[piece], PieceEnd(piece) - starts_[piece]);
+}
+
+std::size_t MemoText::LineCount() const {
+    return starts_.back() == text_.size() ? starts_.size() - 1 : starts_.size();
+}
+
+std::size_t MemoText::NextBoundary(std::size_t at) const {
+    if (at >= text_.size()) return text_.size();
+    if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
+    char32_t codePoint = 0;
+    const std::size_t length = DecodeUtf8(text_, at, codePoint);
+    return at + std::max<std::size_t>(length, 1);
+}
+
+std::size_t MemoText::PreviousBoundary(std::size_t at) const {
+    if (at == 0) return 0;
+    if (at >= 2 && text_[at - 1] == '\n' && text_[at - 2] == '\r') return at - 2;
+    // A lead byte is never a continuation byte, so at most one valid sequence
+    // ends at `at`, and when one does, forward decoding started it there too.
+    for (std::size_t length = 2; length <= 4 && length <= at; ++length) {
+        char32_t codePoint = 0;
+        if (DecodeUtf8(text_, at - length, codePoint) == length) return at - length;
+    }
+    return at - 1;
+}
+
+std::size_t MemoText::NextWordEnd(std::size_t at) const {
+    while (at < text_.size() && ClassOf(text_, at) != CharClass::Word) at = NextBoundary(at);
+    while (at < text_.size() && ClassOf(text_, at) == CharClass::Word) at = NextBoundary(at);
+    return at;
+}
+
+std::size_t MemoText::PreviousWordStart(std::size_t at) const {
+    const auto before = [&](std::size_t p) { return ClassOf(text_, PreviousBoundary(p)); };
+    while (at > 0 && before(at) != CharClass::Word) at = PreviousBoundary(at);
+    while (at > 0 && before(at) == CharClass::Word) at = PreviousBoundary(at);
+    return at;
+}
+
+std::pair<std::size_t, std::size_t> MemoText::WordAround(std::size_t at) const {
+    if (at >= text_.size() || ClassOf(text_, at) == CharClass::Break) {
+        if (at == 0 || ClassOf(text_, PreviousBoundary(at)) == CharClass::Break) return {at, at};
+        at = PreviousBoundary(at);
+    }
+    const CharClass kind = ClassOf(text_, at);
+    std::size_t begin = at;
+    while (begin > 0 && ClassOf(text_, PreviousBoundary(begin)) == kind) begin = PreviousBoundary(begin);
+    std::size_t end = NextBoundary(at);
+    while (end < text_.size() && ClassOf(text_, end) == kind) end = NextBoundary(end);
+    return {begin, end};
+}
+
+void MemoText::Assign(std::string crlfText, bool undoable) {
+    // The history goes first, so that an earlier old text is freed before
+    // the new one is taken.
+    undo_.clear();
+    redo_.clear();
+    joinable_ = false;
+    const std::size_t newSize = crlfText.size();
+    std::string old = Apply(0, text_.size(), std::move(crlfText));
+    if (undoable) undo_.push_back({0, std::move(old), newSize, TEditKind::Separate});
+}
+
+std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
+    if (length == 0 && crlfBytes.empty()) return at;
+    redo_.clear();
+    const bool joins = JoinsLast(at, length, crlfBytes, kind);
+    std::string removed = Apply(at, length, std::string(crlfBytes));
+    if (joins) {
+        Step& last = undo_.back();
+        if (kind == TEditKind::Typing) {
+            last.insertedLength += crlfBytes.size();
+        } else if (at == last.at) {  // Delete, again at the same place
+            last.removed += removed;
+        } else {  // Backspace, again just before
+            last.removed.insert(0, removed);
+            last.at = at;
+        }
+    } else {
+        undo_.push_back({at, std::move(removed), crlfBytes.size(), kind});
+    }
+    joinable_ = kind != TEditKind::Separate;
+    return at + crlfBytes.size();
+}
+
+bool MemoText::JoinsLast(std::size_t at, std::size_t length, std::string_view bytes, TEditKind kind) const {
+    if (!joinable_ || undo_.empty() || kind == TEditKind::Separate) return false;
+    const Step& last = undo_.back();
+    if (last.kind != kind) return false;
+    if (kind == TEditKind::Typing)
+        return length == 0 && at == last.at + last.insertedLength && bytes.find('\n') == std::string_view::npos;
+    return bytes.empty() && last.insertedLength == 0 && (at == last.at || at + length == last.at);
+}
+
+std::size_t MemoText::Undo() {
+    if (undo_.empty()) return 0;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    const std::size_t restored = step.removed.size();
+    std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
+    redo_.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
+    joinable_ = false;
+    return step.at + restored;
+}
+
+std::size_t MemoText::Redo() {
+    if (redo_.empty()) return 0;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    const std::size_t restored = step.removed.size();
+    std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
+    undo_.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
+    joinable_ = false;
+    return step.at + restored;
+}
+
+std::string MemoText::Apply(std::size_t at, std::size_t length, std::string bytes) {
+    std::string removed;
+    if (at == 0 && length == text_.size()) {
+        // The whole text: moved both ways, never copied.
+        removed = std::exchange(text_, std::move(bytes));
+        starts_.assign(1, 0);
+        AppendBreakEnds(starts_, text_, 0);
+    } else {
+        removed.assign(text_, at, length);
+        SpliceStarts(at, length, bytes);
+        text_.replace(at, length, bytes);
+    }
+    ++version_;
+    return removed;
+}
+
+void MemoText::SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes) {
+    // Starts in (at, at + length] follow a removed break; later ones move by
+    // the change in size; every break of the new bytes adds one.
+    const auto first = std::upper_bound(starts_.begin(), starts_.end(), at);
+    const auto last = std::upper_bound(first, starts_.end(), at + length);
+    std::vector<std::size_t> added;
+    AppendBreakEnds(added, bytes, at);
+    const auto firstIndex = first - starts_.begin();
+    const auto tail = starts_.erase(first, last);
+    for (auto it = tail; it != starts_.end(); ++it) *it = *it - length + bytes.size();
+    starts_.insert(starts_.begin() + firstIndex, added.begin(), added.end());
+}
+
+}  // namespace tavrolin::toolkit

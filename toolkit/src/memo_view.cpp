@@ -1,0 +1,673 @@
+// The memo's view: rows drawn straight from the bytes of MemoText, the
+// cursor and selection as byte offsets, and the keys, mouse, clipboard and
+// input method that edit it.
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tavrolin/lines.h"
+#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/toolkit/controls.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+constexpr int kMargin = 4;                 // around the text, as Qt's own editors leave
+constexpr std::size_t kShortPiece = 4096;  // lines up to this are measured from their start
+constexpr std::size_t kMarkSpan = 4096;    // bytes between two remembered places of a long line
+constexpr int kMaxMarkedPieces = 64;
+constexpr int kRunLength = 32;  // characters drawn at one computed x, so that rounding cannot drift far
+
+// One character as the view shows it.
+struct Glyph {
+    std::size_t length;  // its bytes
+    char32_t shown;      // what is drawn for it
+    bool tab;
+    bool special;        // a stand-in: a control picture, or U+FFFD for a byte that is not UTF-8
+};
+
+Glyph GlyphAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) return {1, byte, false, false};
+    if (byte == '\t') return {1, U'\t', true, false};
+    if (byte < 0x20) return {1, char32_t{0x2400} + byte, false, true};
+    if (byte == 0x7F) return {1, 0x2421, false, true};
+    char32_t codePoint = 0;
+    const std::size_t length = DecodeUtf8(text, at, codePoint);
+    if (length == 0) return {1, 0xFFFD, false, true};
+    if (codePoint < 0xA0) return {length, 0xFFFD, false, true};  // C1 controls
+    return {length, codePoint, false, false};
+}
+
+void AppendShown(QString& run, char32_t shown) {
+    if (shown < 0x10000) {
+        run.append(QChar(char16_t(shown)));
+    } else {
+        run.append(QChar(QChar::highSurrogate(shown)));
+        run.append(QChar(QChar::lowSurrogate(shown)));
+    }
+}
+
+std::string CrLf(std::string_view bytes) {
+    return detail::IsCrLfText(bytes) ? std::string(bytes) : NormalizeLineBreaks(bytes);
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    UpdateMetrics();
+}
+
+// --- measuring ----------------------------------------------------------------
+
+void TMemo::UpdateMetrics() {
+    drawFont_ = font();
+    drawFont_.setKerning(false);
+    const QFontMetricsF metrics(drawFont_);
+    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    for (char32_t c = 0x20; c < 0x7F; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
+    tabWidth_ = std::max(1.0, 8 * asciiAdvance_[' ']);
+    advances_.clear();
+    marks_.clear();
+    widestPiece_ = 0;
+    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
+        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+double TMemo::Advance(char32_t shown) const {
+    if (shown < 0x80) return asciiAdvance_[shown];
+    const auto found = advances_.constFind(shown);
+    if (found != advances_.constEnd()) return *found;
+    QString one;
+    AppendShown(one, shown);
+    const double advance = QFontMetricsF(drawFont_).horizontalAdvance(one);
+    advances_.insert(shown, advance);
+    return advance;
+}
+
+double TMemo::PieceWidth(std::size_t piece) const {
+    const std::string& bytes = text_.Bytes();
+    const std::size_t end = text_.PieceEnd(piece);
+    double x = 0;
+    for (std::size_t at = text_.PieceStart(piece); at < end;) {
+        const Glyph glyph = GlyphAt(bytes, at);
+        x += glyph.tab ? (std::floor(x / tabWidth_) + 1) * tabWidth_ - x : Advance(glyph.shown);
+        at += glyph.length;
+    }
+    return x;
+}
+
+// The nearest known place of the piece at or before both `at` and `x`.
+TMemo::Mark TMemo::StartMark(std::size_t piece, std::size_t at, double x) const {
+    const std::size_t start = text_.PieceStart(piece);
+    const std::size_t end = text_.PieceEnd(piece);
+    if (end - start <= kShortPiece) return {start, 0};
+    if (marksVersion_ != text_.Version() || marks_.size() > kMaxMarkedPieces) {
+        marks_.clear();
+        marksVersion_ = text_.Version();
+    }
+    std::vector<Mark>& marks = marks_[start];
+    if (marks.empty()) marks.push_back({start, 0});
+    const std::string& bytes = text_.Bytes();
+    while (marks.back().at < end && marks.back().at < at && marks.back().x < x) {
+        Mark next = marks.back();
+        const std::size_t stop = std::min(end, next.at + kMarkSpan);
+        while (next.at < stop) {
+            const Glyph glyph = GlyphAt(bytes, next.at);
+            next.x += glyph.tab ? (std::floor(next.x / tabWidth_) + 1) * tabWidth_ - next.x : Advance(glyph.shown);
+            next.at += glyph.length;
+        }
+        marks.push_back(next);
+    }
+    // Both at and x grow along the marks: the last one not past either.
+    const auto after = std::upper_bound(marks.begin(), marks.end(), Mark{at, x},
+                                        [](const Mark& target, const Mark& m) { return m.at > target.at || m.x > target.x; });
+    return after == marks.begin() ? Mark{start, 0} : *(after - 1);
+}
+
+double TMemo::XOf(std::size_t at) const {
+    const std::size_t piece = text_.PieceOf(at);
+    Mark mark = StartMark(piece, at, std::numeric_limits<double>::infinity());
+    const std::string& bytes = text_.Bytes();
+    while (mark.at < at) {
+        const Glyph glyph = GlyphAt(bytes, mark.at);
+        mark.x += glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
+        mark.at += glyph.length;
+    }
+    return mark.x;
+}
+
+// The boundary nearest to `x` on the piece.
+std::size_t TMemo::OffsetAtX(std::size_t piece, double x) const {
+    const std::size_t end = text_.PieceEnd(piece);
+    Mark mark = StartMark(piece, end, x);
+    const std::string& bytes = text_.Bytes();
+    while (mark.at < end) {
+        const Glyph glyph = GlyphAt(bytes, mark.at);
+        const double advance =
+            glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
+        if (mark.x + advance / 2 > x) break;
+        mark.x += advance;
+        mark.at += glyph.length;
+    }
+    return mark.at;
+}
+
+std::size_t TMemo::OffsetAtPoint(QPoint point) const {
+    const int row = std::max(0, (point.y() - kMargin) / lineHeight_);
+    const std::size_t piece = std::min(text_.PieceCount() - 1,
+                                       static_cast<std::size_t>(verticalScrollBar()->value()) + static_cast<std::size_t>(row));
+    return OffsetAtX(piece, point.x() - TextLeft() + ScrollX());
+}
+
+int TMemo::VisibleRows() const { return std::max(1, (viewport()->height() - kMargin) / lineHeight_); }
+
+double TMemo::ScrollX() const { return double(horizontalScrollBar()->value()) * horizontalUnit_; }
+
+double TMemo::TextLeft() const { return kMargin; }
+
+void TMemo::UpdateScrollBars() {
+    const int rows = VisibleRows();
+    const std::size_t pieces = text_.PieceCount();
+    const std::size_t maxFirst = pieces > std::size_t(rows) ? pieces - rows : 0;
+    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(maxFirst, std::numeric_limits<int>::max())));
+    verticalScrollBar()->setPageStep(rows);
+    verticalScrollBar()->setSingleStep(1);
+
+    const double total = widestPiece_ + 2 * kMargin + 2;
+    const double width = viewport()->width();
+    horizontalUnit_ = std::max(1, static_cast<int>(std::ceil(total / 1e9)));
+    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil((total - width) / horizontalUnit_))));
+    horizontalScrollBar()->setPageStep(std::max(1, static_cast<int>(width) / horizontalUnit_));
+    horizontalScrollBar()->setSingleStep(std::max(1, 20 / horizontalUnit_));
+}
+
+void TMemo::EnsureCursorVisible() {
+    const std::size_t piece = text_.PieceOf(cursor_);
+    const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t rows = static_cast<std::size_t>(VisibleRows());
+    if (piece < first) {
+        verticalScrollBar()->setValue(static_cast<int>(piece));
+    } else if (piece >= first + rows) {
+        verticalScrollBar()->setValue(static_cast<int>(piece - rows + 1));
+    }
+    const double x = XOf(cursor_);
+    const double width = std::max(1, viewport()->width() - 2 * kMargin);
+    if (x < ScrollX()) {
+        horizontalScrollBar()->setValue(static_cast<int>(std::floor(x / horizontalUnit_)));
+    } else if (x + 1 > ScrollX() + width) {
+        horizontalScrollBar()->setValue(static_cast<int>(std::ceil((x + 1 - width) / horizontalUnit_)));
+    }
+}
+
+// --- drawing ------------------------------------------------------------------
+
+void TMemo::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setFont(drawFont_);
+    const auto [selectionBegin, selectionEnd] = std::minmax(anchor_, cursor_);
+    const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t rows = static_cast<std::size_t>(viewport()->height() / lineHeight_ + 2);
+    for (std::size_t row = 0; row < rows && first + row < text_.PieceCount(); ++row)
+        DrawPiece(painter, first + row, kMargin + static_cast<int>(row) * lineHeight_, selectionBegin, selectionEnd);
+
+    const std::size_t cursorPiece = text_.PieceOf(cursor_);
+    if (cursorPiece < first || cursorPiece >= first + rows) return;
+    const double x = TextLeft() + XOf(cursor_) - ScrollX();
+    const int y = kMargin + static_cast<int>(cursorPiece - first) * lineHeight_;
+    if (!preedit_.isEmpty()) {
+        const QRectF box(x, y, QFontMetricsF(drawFont_).horizontalAdvance(preedit_), lineHeight_);
+        painter.fillRect(box, palette().base());
+        painter.setPen(palette().text().color());
+        painter.drawText(QPointF(x, y + ascent_), preedit_);
+        painter.drawLine(QPointF(box.left(), box.bottom() - 1), QPointF(box.right(), box.bottom() - 1));
+        return;
+    }
+    if (hasFocus() && cursorShown_) painter.fillRect(QRectF(x, y, 1, lineHeight_), palette().text());
+}
+
+void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+                      std::size_t selectionEnd) const {
+    const std::size_t start = text_.PieceStart(piece);
+    const std::size_t end = text_.PieceEnd(piece);
+    const double scrollX = ScrollX();
+    const double left = TextLeft() - scrollX;
+    const double right = scrollX + viewport()->width();
+
+    // The selection's band first, the text over it.
+    if (selectionBegin < selectionEnd && selectionBegin <= end && selectionEnd > start) {
+        const double from = selectionBegin <= start ? 0 : XOf(selectionBegin);
+        const double to = selectionEnd > end ? right + kMargin : XOf(selectionEnd);  // the break too: to the edge
+        painter.fillRect(QRectF(left + from, y, std::max(to - from, 0.0), lineHeight_), palette().highlight());
+    }
+
+    const std::string& bytes = text_.Bytes();
+    Mark mark = StartMark(piece, end, scrollX);
+    QString run;
+    double runX = 0;
+    QColor runColor;
+    const auto flush = [&] {
+        if (run.isEmpty()) return;
+        painter.setPen(runColor);
+        painter.drawText(QPointF(left + runX, y + ascent_), run);
+        run.clear();
+    };
+    const QColor plain = palette().text().color();
+    const QColor selected = palette().highlightedText().color();
+    const QColor stand_in = palette().placeholderText().color();
+    while (mark.at < end && mark.x < right) {
+        const Glyph glyph = GlyphAt(bytes, mark.at);
+        const double advance =
+            glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
+        if (mark.x + advance > scrollX && !glyph.tab) {
+            const bool inSelection = mark.at >= selectionBegin && mark.at < selectionEnd;
+            const QColor color = inSelection ? selected : glyph.special ? stand_in : plain;
+            if (color != runColor || run.size() >= kRunLength || glyph.special) flush();
+            if (run.isEmpty()) {
+                runX = mark.x;
+                runColor = color;
+            }
+            AppendShown(run, glyph.shown);
+            if (glyph.special) flush();
+        } else {
+            flush();
+        }
+        mark.x += advance;
+        mark.at += glyph.length;
+    }
+    flush();
+}
+
+void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) UpdateMetrics();
+}
+
+// --- cursor and selection -----------------------------------------------------
+
+void TMemo::SetCursorPosition(std::size_t at, bool keepAnchor) {
+    MoveTo(std::min(at, text_.Size()), keepAnchor);
+}
+
+std::string TMemo::SelectedText() const {
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    return text_.Bytes().substr(begin, end - begin);
+}
+
+void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
+    cursor_ = at;
+    if (!keepAnchor) anchor_ = at;
+    if (!keepColumn) column_ = -1;
+    text_.CloseStep();
+    EnsureCursorVisible();
+    RestartBlink();
+    viewport()->update();
+}
+
+void TMemo::SelectAll() {
+    anchor_ = 0;
+    MoveTo(text_.Size(), true);
+}
+
+void TMemo::RestartBlink() {
+    cursorShown_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0) {
+        blink_.start(flash / 2, this);
+    } else {
+        blink_.stop();
+    }
+}
+
+void TMemo::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
+    cursorShown_ = !cursorShown_;
+    viewport()->update();
+}
+
+void TMemo::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    RestartBlink();
+    viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+// --- editing ------------------------------------------------------------------
+
+void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
+    text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
+    cursor_ = anchor_ = 0;
+    column_ = -1;
+    widestPiece_ = 0;
+    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
+        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+    UpdateScrollBars();
+    if (history == TEditHistory::Fresh) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
+    viewport()->update();
+}
+
+void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
+    cursor_ = anchor_ = text_.Replace(at, length, crlfBytes, kind);
+    AfterEdit();
+}
+
+void TMemo::AfterEdit() {
+    column_ = -1;
+    // Edits only grow the horizontal range; it shrinks with the next whole replacement.
+    const std::size_t piece = text_.PieceOf(cursor_);
+    widestPiece_ = std::max(widestPiece_, XOf(text_.PieceEnd(piece)));
+    UpdateScrollBars();
+    EnsureCursorVisible();
+    RestartBlink();
+    viewport()->update();
+}
+
+void TMemo::InsertText(std::string_view bytes) {
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    Edit(begin, end - begin, CrLf(bytes), TEditKind::Typing);
+}
+
+void TMemo::DeleteSelection() {
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    if (begin != end) Edit(begin, end - begin, {}, TEditKind::Separate);
+}
+
+void TMemo::Undo() {
+    if (!text_.CanUndo()) return;
+    const std::size_t at = text_.Undo();
+    UpdateMetrics();  // a step may be a whole replacement: measure every line again
+    MoveTo(at, false);
+}
+
+void TMemo::Redo() {
+    if (!text_.CanRedo()) return;
+    const std::size_t at = text_.Redo();
+    UpdateMetrics();
+    MoveTo(at, false);
+}
+
+void TMemo::Copy() const {
+    if (anchor_ == cursor_) return;
+    QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()));
+}
+
+void TMemo::Cut() {
+    Copy();
+    DeleteSelection();
+}
+
+void TMemo::Paste() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty()) return;
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    Edit(begin, end - begin, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+}
+
+// --- keys ---------------------------------------------------------------------
+
+bool TMemo::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Tab types a tab here; Ctrl+Tab and Shift+Tab still leave the memo.
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(true);
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::AltModifier)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The editing keys belong to the memo while it has the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        const QKeySequence::StandardKey editing[] = {QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Copy,
+                                                     QKeySequence::Cut,  QKeySequence::Paste, QKeySequence::SelectAll,
+                                                     QKeySequence::Delete};
+        if (typed || std::any_of(std::begin(editing), std::end(editing), [&](auto k) { return key->matches(k); })) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TMemo::HandleMove(QKeyEvent* event) {
+    using K = QKeySequence;
+    const std::size_t piece = text_.PieceOf(cursor_);
+    const std::size_t rows = static_cast<std::size_t>(VisibleRows());
+    const auto [selectionBegin, selectionEnd] = std::minmax(anchor_, cursor_);
+    const auto vertical = [&](std::size_t target, bool keepAnchor) {
+        if (column_ < 0) column_ = XOf(cursor_);
+        MoveTo(OffsetAtX(target, column_), keepAnchor, true);
+    };
+    const std::size_t last = text_.PieceCount() - 1;
+    struct Move {
+        K::StandardKey move;
+        K::StandardKey select;
+        std::function<void(bool keepAnchor)> go;
+    };
+    const Move moves[] = {
+        {K::MoveToNextChar, K::SelectNextChar,
+         [&](bool keep) { MoveTo(!keep && selectionBegin != selectionEnd ? selectionEnd : text_.NextBoundary(cursor_), keep); }},
+        {K::MoveToPreviousChar, K::SelectPreviousChar,
+         [&](bool keep) {
+             MoveTo(!keep && selectionBegin != selectionEnd ? selectionBegin : text_.PreviousBoundary(cursor_), keep);
+         }},
+        {K::MoveToNextWord, K::SelectNextWord, [&](bool keep) { MoveTo(text_.NextWordEnd(cursor_), keep); }},
+        {K::MoveToPreviousWord, K::SelectPreviousWord, [&](bool keep) { MoveTo(text_.PreviousWordStart(cursor_), keep); }},
+        {K::MoveToStartOfLine, K::SelectStartOfLine, [&](bool keep) { MoveTo(text_.PieceStart(piece), keep); }},
+        {K::MoveToEndOfLine, K::SelectEndOfLine, [&](bool keep) { MoveTo(text_.PieceEnd(piece), keep); }},
+        {K::MoveToStartOfBlock, K::SelectStartOfBlock, [&](bool keep) { MoveTo(text_.PieceStart(piece), keep); }},
+        {K::MoveToEndOfBlock, K::SelectEndOfBlock, [&](bool keep) { MoveTo(text_.PieceEnd(piece), keep); }},
+        {K::MoveToStartOfDocument, K::SelectStartOfDocument, [&](bool keep) { MoveTo(0, keep); }},
+        {K::MoveToEndOfDocument, K::SelectEndOfDocument, [&](bool keep) { MoveTo(text_.Size(), keep); }},
+        {K::MoveToNextLine, K::SelectNextLine,
+         [&](bool keep) { piece < last ? vertical(piece + 1, keep) : MoveTo(text_.Size(), keep); }},
+        {K::MoveToPreviousLine, K::SelectPreviousLine,
+         [&](bool keep) { piece > 0 ? vertical(piece - 1, keep) : MoveTo(0, keep); }},
+        {K::MoveToNextPage, K::SelectNextPage,
+         [&](bool keep) {
+             verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(rows));
+             vertical(std::min(last, piece + rows), keep);
+         }},
+        {K::MoveToPreviousPage, K::SelectPreviousPage,
+         [&](bool keep) {
+             verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(rows));
+             vertical(piece > rows ? piece - rows : 0, keep);
+         }},
+    };
+    for (const Move& m : moves) {
+        if (event->matches(m.move)) {
+            m.go(false);
+            return true;
+        }
+        if (event->matches(m.select)) {
+            m.go(true);
+            return true;
+        }
+    }
+    if (event->matches(K::SelectAll)) {
+        SelectAll();
+        return true;
+    }
+    return false;
+}
+
+bool TMemo::HandleEdit(QKeyEvent* event) {
+    using K = QKeySequence;
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const bool selection = begin != end;
+    if (event->matches(K::Undo)) {
+        Undo();
+    } else if (event->matches(K::Redo)) {
+        Redo();
+    } else if (event->matches(K::Copy)) {
+        Copy();
+    } else if (event->matches(K::Cut)) {
+        Cut();
+    } else if (event->matches(K::Paste)) {
+        Paste();
+    } else if (event->matches(K::DeleteStartOfWord)) {
+        if (selection) return DeleteSelection(), true;
+        const std::size_t from = text_.PreviousWordStart(cursor_);
+        Edit(from, cursor_ - from, {}, TEditKind::Separate);
+    } else if (event->matches(K::DeleteEndOfWord)) {
+        if (selection) return DeleteSelection(), true;
+        Edit(cursor_, text_.NextWordEnd(cursor_) - cursor_, {}, TEditKind::Separate);
+    } else if (event->matches(K::Delete)) {
+        if (selection) {
+            Edit(begin, end - begin, {}, TEditKind::Erasing);
+        } else if (cursor_ < text_.Size()) {
+            Edit(cursor_, text_.NextBoundary(cursor_) - cursor_, {}, TEditKind::Erasing);
+        }
+    } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        if (selection) {
+            Edit(begin, end - begin, {}, TEditKind::Erasing);
+        } else if (cursor_ > 0) {
+            const std::size_t from = text_.PreviousBoundary(cursor_);
+            Edit(from, cursor_ - from, {}, TEditKind::Erasing);
+        }
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        InsertText("\r\n");
+    } else if (event->key() == Qt::Key_Tab) {
+        InsertText("\t");
+    } else {
+        const QString typed = event->text();
+        const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() != 0x7F;
+        });
+        if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+        InsertText(QStringToBytes(typed));
+    }
+    return true;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (HandleMove(event) || HandleEdit(event)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    preedit_ = event->preeditString();
+    if (!event->commitString().isEmpty()) InsertText(QStringToBytes(event->commitString()));
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImFont:
+            return font();
+        case Qt::ImHints:
+            return QVariant(static_cast<int>(Qt::ImhMultiLine));
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle: {
+            const std::size_t piece = text_.PieceOf(cursor_);
+            const double row = double(piece) - verticalScrollBar()->value();
+            const QRectF box(TextLeft() + XOf(cursor_) - ScrollX(), kMargin + row * lineHeight_, 1, lineHeight_);
+            return box.toRect().translated(viewport()->pos());
+        }
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// --- mouse --------------------------------------------------------------------
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    const std::size_t at = OffsetAtPoint(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        selecting_ = true;
+        MoveTo(at, event->modifiers() & Qt::ShiftModifier);
+    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        MoveTo(at, false);
+        if (!pasted.isEmpty()) Edit(at, 0, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+    }
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    MoveTo(OffsetAtPoint(event->position().toPoint()), true);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    selecting_ = false;
+    if (anchor_ != cursor_ && QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()), QClipboard::Selection);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const auto [begin, end] = text_.WordAround(OffsetAtPoint(event->position().toPoint()));
+    anchor_ = begin;
+    MoveTo(end, true);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    const bool selection = anchor_ != cursor_;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
+    menu.addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
+    menu.addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
+    menu.addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
+        ->setEnabled(text_.Size() > 0);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace tavrolin::toolkit

@@ -4,8 +4,8 @@
 //
 //   bench_window [LINES... | MIBm...]      default: 100000 1000000 100m
 //
-// MIBm is one line of that many MiB: load, the End key with a repaint, one
-// typed key with a repaint, batch and save.
+// MIBm is one line of that many MiB: load, the End key with a repaint, two
+// typed keys with a repaint each, batch and save.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -117,16 +117,19 @@ void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
         QTest::keyClick(memo, Qt::Key_End);
         memo->viewport()->repaint();
     });
-    const Timing type = Measure([&] {
+    const auto typeKey = [&] {
         QTest::keyClick(memo, Qt::Key_X);
         memo->viewport()->repaint();
-    });
+    };
+    // The first key grows the text's buffer, which then has room for more.
+    const Timing type = Measure(typeKey);
+    const Timing typeAgain = Measure(typeKey);
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
-    std::printf("%5zu MiB in one line, seconds wall/cpu: load %.2f/%.2f, End %.2f/%.2f, a typed key %.2f/%.2f, "
+    std::printf("%5zu MiB in one line, seconds wall/cpu: load %.2f/%.2f, End %.2f/%.2f, a typed key %.2f/%.2f then %.3f/%.3f, "
                 "batch %.2f/%.2f, save %.2f/%.2f; peak memory %.0f MiB\n",
-                mebibytes, load.wall, load.cpu, end.wall, end.cpu, type.wall, type.cpu, batch.wall, batch.cpu,
+                mebibytes, load.wall, load.cpu, end.wall, end.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu, batch.wall, batch.cpu,
                 save.wall, save.cpu, PeakMiB());
     std::fflush(stdout);
     std::remove(input.c_str());

@@ -159,6 +159,7 @@ std::size_t MemoText::Redo() {
 
 std::string MemoText::Apply(std::size_t at, std::size_t length, std::string bytes) {
     std::string removed;
+    lastChange_ = {at, length, bytes.size()};
     if (at == 0 && length == text_.size()) {
         // The whole text: moved both ways, never copied.
         removed = std::exchange(text_, std::move(bytes));

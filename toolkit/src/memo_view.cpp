@@ -91,34 +91,51 @@ void TMemo::UpdateMetrics() {
     for (char32_t c = 0x20; c < 0x7F; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
     tabWidth_ = std::max(1.0, 8 * asciiAdvance_[' ']);
     advances_.clear();
-    marks_.clear();
-    widestPiece_ = 0;
-    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
-        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+    recent_.fill({});
+    MeasureAll();
     UpdateScrollBars();
     viewport()->update();
 }
 
+void TMemo::MeasureAll() {
+    marks_.clear();
+    marksVersion_ = text_.Version();
+    widestPiece_ = 0;
+    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
+        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+}
+
 double TMemo::Advance(char32_t shown) const {
     if (shown < 0x80) return asciiAdvance_[shown];
-    const auto found = advances_.constFind(shown);
-    if (found != advances_.constEnd()) return *found;
-    QString one;
-    AppendShown(one, shown);
-    const double advance = QFontMetricsF(drawFont_).horizontalAdvance(one);
-    advances_.insert(shown, advance);
-    return advance;
+    RecentAdvance& recent = recent_[shown % recent_.size()];
+    if (recent.shown == shown) return recent.advance;
+    auto found = advances_.constFind(shown);
+    if (found == advances_.constEnd()) {
+        QString one;
+        AppendShown(one, shown);
+        found = advances_.insert(shown, QFontMetricsF(drawFont_).horizontalAdvance(one));
+    }
+    recent = {shown, *found};
+    return *found;
+}
+
+double TMemo::AdvanceAt(const std::string& bytes, std::size_t at, double x, std::size_t& length) const {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= 0x20 && byte < 0x7F) {  // most characters of most logs
+        length = 1;
+        return asciiAdvance_[byte];
+    }
+    const Glyph glyph = GlyphAt(bytes, at);
+    length = glyph.length;
+    return glyph.tab ? (std::floor(x / tabWidth_) + 1) * tabWidth_ - x : Advance(glyph.shown);
 }
 
 double TMemo::PieceWidth(std::size_t piece) const {
     const std::string& bytes = text_.Bytes();
     const std::size_t end = text_.PieceEnd(piece);
     double x = 0;
-    for (std::size_t at = text_.PieceStart(piece); at < end;) {
-        const Glyph glyph = GlyphAt(bytes, at);
-        x += glyph.tab ? (std::floor(x / tabWidth_) + 1) * tabWidth_ - x : Advance(glyph.shown);
-        at += glyph.length;
-    }
+    std::size_t length = 0;
+    for (std::size_t at = text_.PieceStart(piece); at < end; at += length) x += AdvanceAt(bytes, at, x, length);
     return x;
 }
 
@@ -127,7 +144,7 @@ TMemo::Mark TMemo::StartMark(std::size_t piece, std::size_t at, double x) const 
     const std::size_t start = text_.PieceStart(piece);
     const std::size_t end = text_.PieceEnd(piece);
     if (end - start <= kShortPiece) return {start, 0};
-    if (marksVersion_ != text_.Version() || marks_.size() > kMaxMarkedPieces) {
+    if (marksVersion_ != text_.Version() || marks_.size() > kMaxMarkedPieces) {  // a change not followed up
         marks_.clear();
         marksVersion_ = text_.Version();
     }
@@ -137,11 +154,8 @@ TMemo::Mark TMemo::StartMark(std::size_t piece, std::size_t at, double x) const 
     while (marks.back().at < end && marks.back().at < at && marks.back().x < x) {
         Mark next = marks.back();
         const std::size_t stop = std::min(end, next.at + kMarkSpan);
-        while (next.at < stop) {
-            const Glyph glyph = GlyphAt(bytes, next.at);
-            next.x += glyph.tab ? (std::floor(next.x / tabWidth_) + 1) * tabWidth_ - next.x : Advance(glyph.shown);
-            next.at += glyph.length;
-        }
+        std::size_t length = 0;
+        for (; next.at < stop; next.at += length) next.x += AdvanceAt(bytes, next.at, next.x, length);
         marks.push_back(next);
     }
     // Both at and x grow along the marks: the last one not past either.
@@ -154,11 +168,8 @@ double TMemo::XOf(std::size_t at) const {
     const std::size_t piece = text_.PieceOf(at);
     Mark mark = StartMark(piece, at, std::numeric_limits<double>::infinity());
     const std::string& bytes = text_.Bytes();
-    while (mark.at < at) {
-        const Glyph glyph = GlyphAt(bytes, mark.at);
-        mark.x += glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
-        mark.at += glyph.length;
-    }
+    std::size_t length = 0;
+    for (; mark.at < at; mark.at += length) mark.x += AdvanceAt(bytes, mark.at, mark.x, length);
     return mark.x;
 }
 
@@ -167,13 +178,11 @@ std::size_t TMemo::OffsetAtX(std::size_t piece, double x) const {
     const std::size_t end = text_.PieceEnd(piece);
     Mark mark = StartMark(piece, end, x);
     const std::string& bytes = text_.Bytes();
-    while (mark.at < end) {
-        const Glyph glyph = GlyphAt(bytes, mark.at);
-        const double advance =
-            glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
+    std::size_t length = 0;
+    for (; mark.at < end; mark.at += length) {
+        const double advance = AdvanceAt(bytes, mark.at, mark.x, length);
         if (mark.x + advance / 2 > x) break;
         mark.x += advance;
-        mark.at += glyph.length;
     }
     return mark.at;
 }
@@ -375,9 +384,7 @@ void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
     cursor_ = anchor_ = 0;
     column_ = -1;
-    widestPiece_ = 0;
-    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
-        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+    MeasureAll();
     UpdateScrollBars();
     if (history == TEditHistory::Fresh) {
         verticalScrollBar()->setValue(0);
@@ -388,18 +395,67 @@ void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
     cursor_ = anchor_ = text_.Replace(at, length, crlfBytes, kind);
-    AfterEdit();
-}
-
-void TMemo::AfterEdit() {
     column_ = -1;
-    // Edits only grow the horizontal range; it shrinks with the next whole replacement.
-    const std::size_t piece = text_.PieceOf(cursor_);
-    widestPiece_ = std::max(widestPiece_, XOf(text_.PieceEnd(piece)));
-    UpdateScrollBars();
+    AfterChange();
     EnsureCursorVisible();
     RestartBlink();
     viewport()->update();
+}
+
+void TMemo::AfterChange() {
+    const MemoText::Change& change = text_.LastChange();
+    if (change.at == 0 && change.inserted == text_.Size()) {  // the whole text
+        MeasureAll();
+        UpdateScrollBars();
+        return;
+    }
+    AdjustMarks(change);
+    // The horizontal range only grows with edits; it shrinks at the next
+    // whole replacement. Short lines are measured again; for a long one the
+    // new bytes' own width, every tab counted whole, plus one tab bounds its growth.
+    const std::size_t first = text_.PieceOf(change.at);
+    const std::size_t last = text_.PieceOf(change.at + change.inserted);
+    constexpr std::size_t kMeasuredPiece = std::size_t{64} << 10;
+    for (std::size_t piece = first; piece <= last; ++piece) {
+        if (text_.PieceEnd(piece) - text_.PieceStart(piece) <= kMeasuredPiece) {
+            widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+            continue;
+        }
+        const std::size_t from = std::max(change.at, text_.PieceStart(piece));
+        const std::size_t to = std::min(change.at + change.inserted, text_.PieceEnd(piece));
+        double growth = tabWidth_;
+        std::size_t length = 0;
+        for (std::size_t at = from; at < to; at += length) growth += AdvanceAt(text_.Bytes(), at, 0, length);
+        widestPiece_ += growth;
+    }
+    UpdateScrollBars();
+}
+
+void TMemo::AdjustMarks(const MemoText::Change& change) {
+    if (marksVersion_ + 1 != text_.Version()) {  // more than this change: start again
+        marks_.clear();
+        marksVersion_ = text_.Version();
+        return;
+    }
+    marksVersion_ = text_.Version();
+    // A line starting at or before the change keeps its places up to it; a
+    // line after the change, behind a break it left alone, moves whole; the
+    // lines in between are measured again when next shown.
+    QHash<std::size_t, std::vector<Mark>> kept;
+    for (auto it = marks_.begin(); it != marks_.end(); ++it) {
+        std::vector<Mark> marks = std::move(it.value());
+        const std::size_t start = it.key();
+        if (start <= change.at) {
+            marks.erase(std::upper_bound(marks.begin(), marks.end(), change.at,
+                                         [](std::size_t at, const Mark& m) { return m.at > at; }),
+                        marks.end());
+            if (!marks.empty()) kept.insert(start, std::move(marks));
+        } else if (start > change.at + change.removed + 1) {
+            for (Mark& m : marks) m.at = m.at - change.removed + change.inserted;
+            kept.insert(start - change.removed + change.inserted, std::move(marks));
+        }
+    }
+    marks_ = std::move(kept);
 }
 
 void TMemo::InsertText(std::string_view bytes) {
@@ -415,14 +471,14 @@ void TMemo::DeleteSelection() {
 void TMemo::Undo() {
     if (!text_.CanUndo()) return;
     const std::size_t at = text_.Undo();
-    UpdateMetrics();  // a step may be a whole replacement: measure every line again
+    AfterChange();
     MoveTo(at, false);
 }
 
 void TMemo::Redo() {
     if (!text_.CanRedo()) return;
     const std::size_t at = text_.Redo();
-    UpdateMetrics();
+    AfterChange();
     MoveTo(at, false);
 }
 

@@ -213,7 +213,10 @@ private:
 
     void ReplaceAll(std::string crlfText, TEditHistory history);
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
-    void AfterEdit();
+    // Brings measures and scroll range up to the text's latest change.
+    void AfterChange();
+    void MeasureAll();
+    void AdjustMarks(const MemoText::Change& change);
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
     bool HandleMove(QKeyEvent* event);
     bool HandleEdit(QKeyEvent* event);
@@ -227,6 +230,8 @@ private:
     double TextLeft() const;
 
     double Advance(char32_t shown) const;
+    // The advance of the character at `at`, whose line reaches x so far, and its length.
+    double AdvanceAt(const std::string& bytes, std::size_t at, double x, std::size_t& length) const;
     double PieceWidth(std::size_t piece) const;
     Mark StartMark(std::size_t piece, std::size_t at, double x) const;
     std::size_t OffsetAtX(std::size_t piece, double x) const;
@@ -252,6 +257,12 @@ private:
     double tabWidth_ = 8;
     std::array<double, 128> asciiAdvance_{};
     mutable QHash<char32_t, double> advances_;
+    // The latest non-ASCII advances, looked up by the low bits of the character.
+    struct RecentAdvance {
+        char32_t shown = 0;  // 0 for an empty slot: NUL always shows as U+2400
+        double advance = 0;
+    };
+    mutable std::array<RecentAdvance, 1024> recent_{};
 
     // The widest line, for the horizontal range, measured again after every
     // replacement of the whole text and grown by edits.

@@ -62,6 +62,15 @@ public:
     // Ends the joining of typed or erased text, as a cursor move does.
     void CloseStep() { joinable_ = false; }
 
+    // The latest change of the bytes: [at, at + removed) became
+    // [at, at + inserted). A whole replacement has at 0 and removed the old size.
+    struct Change {
+        std::size_t at = 0;
+        std::size_t removed = 0;
+        std::size_t inserted = 0;
+    };
+    const Change& LastChange() const { return lastChange_; }
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // Each returns where the cursor goes: before the undone step, after the
@@ -87,6 +96,7 @@ private:
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     std::uint64_t version_ = 0;
+    Change lastChange_;
     bool joinable_ = false;
 };
 

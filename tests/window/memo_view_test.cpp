@@ -1,0 +1,154 @@
+// The memo as a user drives it: keys over multi-byte characters, line breaks
+// and selections, and the places of characters on long lines while they are
+// being edited.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recording_prompter.h"
+#include "tavrolin/toolkit/controls.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+using tavrolin::testing::Hex;
+
+struct Press {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char* typed = nullptr;  // typed text instead of a key
+};
+
+// Types UTF-8 text key by key; QTest knows keys for ASCII only, so other
+// characters come as key events that carry just their text.
+void Type(QWidget* widget, const char* utf8) {
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+        }
+    }
+}
+
+void Send(QWidget* widget, const Press& press) {
+    if (press.typed != nullptr) {
+        Type(widget, press.typed);
+    } else {
+        QTest::keyClick(widget, press.key, press.modifiers);
+    }
+}
+
+struct KeyCase {
+    const char* what;
+    std::string text;
+    std::size_t cursor;
+    std::vector<Press> presses;
+    std::string after;
+    std::size_t cursorAfter;
+};
+
+TEST(TMemoKeys, EditAndMoveByWholeCharactersAndBreaks) {
+    const Press backspace{Qt::Key_Backspace}, del{Qt::Key_Delete}, right{Qt::Key_Right}, down{Qt::Key_Down},
+        home{Qt::Key_Home}, end{Qt::Key_End}, enter{Qt::Key_Return};
+    const Press shiftRight{Qt::Key_Right, Qt::ShiftModifier};
+    const KeyCase cases[] = {
+        {"Backspace takes a whole UTF-8 character", "a\xE4\xB8\xAD" "b", 4, {backspace}, "ab", 1},
+        {"Backspace at a line's start takes its CR LF", "ab\r\ncd", 4, {backspace}, "abcd", 2},
+        {"Delete before a break takes the CR LF", "ab\r\ncd", 2, {del}, "abcd", 2},
+        {"a cut sequence goes byte by byte", "a\xE4\xB8x", 3, {backspace}, "a\xE4x", 2},
+        {"Right steps over CR LF at once", "ab\r\ncd", 2, {right, {.typed = "X"}}, "ab\r\nXcd", 5},
+        {"typing replaces the selection", "abcd", 1, {shiftRight, shiftRight, {.typed = "X"}}, "aXd", 2},
+        {"Down keeps the column over a short line", "abcdef\r\nx\r\nabcdef", 4, {down, down, {.typed = "|"}},
+         "abcdef\r\nx\r\nabcd|ef", 16},
+        {"Home and End stay on the line", "abc\r\ndef", 5, {home, {.typed = "<"}, end, {.typed = ">"}},
+         "abc\r\n<def>", 10},
+        {"Enter breaks the line with CR LF", "ab", 1, {enter}, "a\r\nb", 3},
+        {"Ctrl+A then Delete empties", "ab\r\ncd\r\n", 3, {{Qt::Key_A, Qt::ControlModifier}, del}, "", 0},
+        {"typed text comes back in one undo", "x", 1, {{.typed = "abc"}, {Qt::Key_Z, Qt::ControlModifier}}, "x", 1},
+        {"a typed CJK character", "ab", 1, {{.typed = "\xE4\xB8\xAD"}}, "a\xE4\xB8\xAD" "b", 4},
+    };
+    for (const KeyCase& c : cases) {
+        TMemo memo(nullptr);
+        memo.resize(300, 200);
+        memo.show();
+        memo.Lines().SetText(c.text, TEditHistory::Fresh);
+        memo.setFocus();
+        memo.SetCursorPosition(c.cursor);
+        for (const Press& press : c.presses) Send(&memo, press);
+        EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.after)) << c.what;
+        EXPECT_EQ(memo.CursorPosition(), c.cursorAfter) << c.what;
+    }
+}
+
+// A line long enough that its places are remembered every few kilobytes.
+std::string LongLine(std::size_t size) {
+    std::string line;
+    while (line.size() < size) line += "1266822000 \xE4\xB8\xAD\t\xFFwide W ";
+    return line;
+}
+
+// Edits anywhere on long lines keep every x the memo computes equal to the
+// x of a memo that measured the same text afresh.
+TEST(TMemoPlaces, EditsOnLongLinesKeepEveryPlaceRight) {
+    TMemo memo(nullptr);
+    memo.resize(400, 200);
+    memo.show();
+    memo.setFocus();
+    memo.Lines().SetText("short\r\n" + LongLine(40000) + "\r\n" + LongLine(20000), TEditHistory::Fresh);
+    TMemo fresh(nullptr);
+    fresh.resize(400, 200);
+
+    std::mt19937 random(20261215);
+    const auto boundaryNear = [&](const TMemo& m) {
+        std::size_t at = std::uniform_int_distribution<std::size_t>(0, m.Text().Size())(random);
+        while (at < m.Text().Size() && m.Text().PreviousBoundary(m.Text().NextBoundary(at)) != at) ++at;
+        return at;
+    };
+    const Press edits[] = {{.typed = "x\t\xE4\xB8\xAD"}, {Qt::Key_Backspace}, {Qt::Key_Delete},
+                           {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Return}, {.typed = "W"}};
+    for (int step = 0; step < 300; ++step) {
+        // Measure far along first, so that the places to keep or drop exist.
+        memo.XOf(boundaryNear(memo));
+        memo.SetCursorPosition(boundaryNear(memo));
+        const Press& press = edits[std::uniform_int_distribution<std::size_t>(0, std::size(edits) - 1)(random)];
+        Send(&memo, press);
+        fresh.Lines().SetText(memo.Lines().Text(), TEditHistory::Fresh);
+        for (int probe = 0; probe < 5; ++probe) {
+            const std::size_t at = boundaryNear(memo);
+            ASSERT_DOUBLE_EQ(memo.XOf(at), fresh.XOf(at)) << "step " << step << ", offset " << at;
+        }
+    }
+}
+
+// A click lands on the character boundary drawn nearest to it, far along a
+// long line as at its start.
+TEST(TMemoPlaces, AClickPutsTheCursorWhereItPoints) {
+    TMemo memo(nullptr);
+    memo.resize(400, 200);
+    memo.show();
+    const std::string line = LongLine(100000);
+    memo.Lines().SetText("first\r\n" + line, TEditHistory::Fresh);
+    for (const std::size_t target : {std::size_t{7 + 11}, std::size_t{7 + 50000}, std::size_t{7 + 99990}}) {
+        std::size_t at = target;
+        while (memo.Text().PreviousBoundary(memo.Text().NextBoundary(at)) != at) ++at;
+        memo.SetCursorPosition(at);  // brings it into view
+        const QRect place = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        // Two characters back: still in view, as the view scrolls only to show `at`.
+        memo.SetCursorPosition(memo.Text().PreviousBoundary(memo.Text().PreviousBoundary(at)));
+        const QPoint click = place.center() - memo.viewport()->pos();
+        QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, click);
+        EXPECT_EQ(memo.CursorPosition(), at) << "target " << target;
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

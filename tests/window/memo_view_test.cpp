@@ -129,6 +129,35 @@ TEST(TMemoPlaces, EditsOnLongLinesKeepEveryPlaceRight) {
     }
 }
 
+// The horizontal range still reaches the end of a line after edits that
+// join it to a long line, or type into one.
+TEST(TMemoPlaces, TheEndOfAnEditedLongLineCanBeScrolledTo) {
+    struct JoinCase {
+        const char* what;
+        std::size_t cursor;  // where the key is pressed, in "short\r\n" + long line
+        Press press;
+    };
+    const std::string shortLine(3000, 'W');
+    const std::string text = shortLine + "\r\n" + LongLine(100000);
+    const JoinCase cases[] = {
+        {"Delete at the end of the short line", shortLine.size(), {Qt::Key_Delete}},
+        {"Backspace at the start of the long line", shortLine.size() + 2, {Qt::Key_Backspace}},
+        {"typing at the start of the long line", shortLine.size() + 2, {.typed = "WWWW\tWWWW"}},
+    };
+    for (const JoinCase& c : cases) {
+        TMemo memo(nullptr);
+        memo.resize(400, 200);
+        memo.show();
+        memo.setFocus();
+        memo.Lines().SetText(text, TEditHistory::Fresh);
+        memo.SetCursorPosition(c.cursor);
+        Send(&memo, c.press);
+        QTest::keyClick(&memo, Qt::Key_End);
+        const QRect cursor = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_TRUE(memo.viewport()->geometry().contains(cursor)) << c.what;
+    }
+}
+
 // A click lands on the character boundary drawn nearest to it, far along a
 // long line as at its start.
 TEST(TMemoPlaces, AClickPutsTheCursorWhereItPoints) {

@@ -103,6 +103,7 @@ void TMemo::MeasureAll() {
     widestPiece_ = 0;
     for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
         widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
+    piecesMeasured_ = text_.PieceCount();
 }
 
 double TMemo::Advance(char32_t shown) const {
@@ -410,23 +411,33 @@ void TMemo::AfterChange() {
         return;
     }
     AdjustMarks(change);
+    const std::string_view inserted = std::string_view(text_.Bytes()).substr(change.at, change.inserted);
+    const auto insertedBreaks = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), '\n'));
+    const bool joinedLines = piecesMeasured_ + insertedBreaks > text_.PieceCount();
+    piecesMeasured_ = text_.PieceCount();
     // The horizontal range only grows with edits; it shrinks at the next
-    // whole replacement. Short lines are measured again; for a long one the
-    // new bytes' own width, every tab counted whole, plus one tab bounds its growth.
+    // whole replacement. Short lines and lines joined by the change are
+    // measured again. On a long line, removing bytes moves nothing to the
+    // right, and the new bytes' own width, every tab counted whole, plus one
+    // tab bounds how far they push the rest: measuring it again would cost a
+    // walk to its end at every key.
     const std::size_t first = text_.PieceOf(change.at);
     const std::size_t last = text_.PieceOf(change.at + change.inserted);
     constexpr std::size_t kMeasuredPiece = std::size_t{64} << 10;
     for (std::size_t piece = first; piece <= last; ++piece) {
         if (text_.PieceEnd(piece) - text_.PieceStart(piece) <= kMeasuredPiece) {
             widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
-            continue;
+        } else if (joinedLines) {
+            widestPiece_ = std::max(widestPiece_, XOf(text_.PieceEnd(piece)));
+        } else {
+            const std::size_t from = std::max(change.at, text_.PieceStart(piece));
+            const std::size_t to = std::min(change.at + change.inserted, text_.PieceEnd(piece));
+            if (from >= to) continue;
+            double growth = tabWidth_;
+            std::size_t length = 0;
+            for (std::size_t at = from; at < to; at += length) growth += AdvanceAt(text_.Bytes(), at, 0, length);
+            widestPiece_ += growth;
         }
-        const std::size_t from = std::max(change.at, text_.PieceStart(piece));
-        const std::size_t to = std::min(change.at + change.inserted, text_.PieceEnd(piece));
-        double growth = tabWidth_;
-        std::size_t length = 0;
-        for (std::size_t at = from; at < to; at += length) growth += AdvanceAt(text_.Bytes(), at, 0, length);
-        widestPiece_ += growth;
     }
     UpdateScrollBars();
 }

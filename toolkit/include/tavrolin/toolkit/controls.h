@@ -267,6 +267,7 @@ private:
     // The widest line, for the horizontal range, measured again after every
     // replacement of the whole text and grown by edits.
     double widestPiece_ = 0;
+    std::size_t piecesMeasured_ = 1;  // the piece count when the widths were last brought up to date
     int horizontalUnit_ = 1;  // pixels per scroll bar step, so that any width fits an int
 
     // Of long lines, the x of a place every few kilobytes, built as far as

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "iomemory.h"
 #include "stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
@@ -16,7 +16,12 @@ namespace tavrolin::cli {
 
 namespace detail {
 
+// Each of the OutputBuffer's buffers. Megabyte writes, handed to the writer
+// thread half as often, measured faster than half-megabyte ones.
 inline constexpr std::size_t kIoBufferBytes = std::size_t{1} << 20;
+// Each read block: the blocks and their slack fill most of one huge page
+// (see IoMemory).
+inline constexpr std::size_t kReadBlockBytes = std::size_t{640} << 10;
 inline constexpr std::string_view kProgramPrefix = "tavrolin-cli: ";
 
 [[noreturn]] void ThrowCannotOpen(std::string_view name) {
@@ -133,8 +138,9 @@ int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPa
     static const std::vector<std::string> kStandardInput{"-"};
     const auto& names = inputs.empty() ? kStandardInput : inputs;
     // One set of read blocks for all inputs: memory stays the same whatever the input.
-    constexpr std::size_t kBufferBytes = StreamBufferBytes(detail::kIoBufferBytes);
-    const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
+    constexpr std::size_t kBufferBytes = StreamBufferBytes(detail::kReadBlockBytes);
+    static_assert(kBufferBytes <= IoMemory::kHugePage);
+    const IoMemory buffer(kBufferBytes);
     const std::span<char> span(buffer.get(), kBufferBytes);
     if (outputPath.empty()) return detail::BatchToStdout(names, span, console);
     return detail::BatchToFile(names, outputPath, span, console);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "iomemory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 
@@ -18,15 +19,15 @@ namespace detail {
 }  // namespace detail
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), buffer_(new char[capacity]), writeBuffer_(new char[capacity]) {}
+    : fd_(fd), capacity_(capacity), storage_(kBuffers * capacity), buffer_(BufferOf(0)) {}
 
 OutputBuffer::~OutputBuffer() {
     if (!writer_.joinable()) return;
-    // An unfinished write must not outlive its buffer; its error, if any, has
+    // Unfinished writes must not outlive their buffers; an error, if any, has
     // no one left to hear it.
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !writing_; });
+        changed_.wait(lock, [this] { return written_ == handed_; });
         stopping_ = true;
     }
     changed_.notify_all();
@@ -36,7 +37,7 @@ OutputBuffer::~OutputBuffer() {
 void OutputBuffer::AppendPastEnd(const char* bytes, std::size_t size) {
     HandOver();
     if (size >= capacity_) {
-        WaitForWriter();
+        WaitForWriter(0);
         if (failed_) return;
         try {
             WriteAll(bytes, size);
@@ -46,32 +47,38 @@ void OutputBuffer::AppendPastEnd(const char* bytes, std::size_t size) {
         }
         return;
     }
-    std::memcpy(buffer_.get(), bytes, size);
+    std::memcpy(buffer_, bytes, size);
     used_ = size;
 }
 
 void OutputBuffer::HandOver() {
-    WaitForWriter();
     if (failed_) used_ = 0;
     if (used_ == 0) return;
-    std::swap(buffer_, writeBuffer_);
     const std::size_t size = std::exchange(used_, 0);
     if (!StartWriter()) {
         // No thread to spare: write in this thread, only slower.
         try {
-            WriteAll(writeBuffer_.get(), size);
+            WriteAll(buffer_, size);
         } catch (...) {
             failed_ = true;
             throw;
         }
         return;
     }
+    std::size_t next = 0;
     {
         std::lock_guard lock(mutex_);
-        toWrite_ = size;
-        writing_ = true;
+        sizes_[handed_ % kBuffers] = size;
+        next = ++handed_;
     }
     changed_.notify_all();
+    // The next buffer must be written out before it is filled again.
+    WaitForWriter(kBuffers - 1);
+    buffer_ = BufferOf(next);
+    // Its pages come in one call on its first use. The first buffer's are
+    // left to come on first touch: an OutputBuffer that never fills one (a
+    // console that prints a line, or stays unused) maps no more than it uses.
+    if (next < kBuffers) PrefaultPages(buffer_, capacity_);
 }
 
 bool OutputBuffer::StartWriter() {
@@ -84,12 +91,12 @@ bool OutputBuffer::StartWriter() {
     }
 }
 
-void OutputBuffer::WaitForWriter() {
+void OutputBuffer::WaitForWriter(std::size_t queued) {
     if (!writer_.joinable()) return;
     std::exception_ptr error;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !writing_; });
+        changed_.wait(lock, [this, queued] { return handed_ - written_ <= queued; });
         error = std::exchange(writeError_, nullptr);
     }
     if (error) {
@@ -102,28 +109,32 @@ void OutputBuffer::WaitForWriter() {
 
 void OutputBuffer::WriteLoop() {
     std::unique_lock lock(mutex_);
+    bool broken = false;  // a write failed: the buffers after it are dropped
     for (;;) {
-        changed_.wait(lock, [this] { return writing_ || stopping_; });
-        if (!writing_) return;  // stopping, nothing left to write
-        const char* bytes = writeBuffer_.get();
-        const std::size_t size = toWrite_;
+        changed_.wait(lock, [this] { return written_ < handed_ || stopping_; });
+        if (written_ == handed_) return;  // stopping, nothing left to write
+        const char* bytes = BufferOf(written_);
+        const std::size_t size = sizes_[written_ % kBuffers];
         lock.unlock();
         std::exception_ptr error;
-        try {
-            WriteAll(bytes, size);
-        } catch (...) {
-            error = std::current_exception();
+        if (!broken) {
+            try {
+                WriteAll(bytes, size);
+            } catch (...) {
+                error = std::current_exception();
+                broken = true;
+            }
         }
         lock.lock();
-        writeError_ = error;
-        writing_ = false;
+        if (error) writeError_ = error;
+        ++written_;
         changed_.notify_all();
     }
 }
 
 void OutputBuffer::Flush() {
     HandOver();
-    WaitForWriter();
+    WaitForWriter(0);
 }
 
 void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {

@@ -6,23 +6,29 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "iomemory.h"
+
 namespace tavrolin::cli {
 
-// Buffers bytes for a file descriptor it does not own. A full buffer is
-// written by a second thread while the other one fills, so that converting
-// and writing overlap on a machine with two cores. The thread is started at
-// the first hand-over and kept: starting one per buffer costs more than the
-// wait for it. A failed write throws
+// Buffers bytes for a file descriptor it does not own. Full buffers are
+// queued for a second thread that writes them while the caller fills the next
+// one, so that converting and writing overlap on a machine with two cores.
+// The queue holds several buffers: a write that stalls, or a writer that
+// shares its core for a while, then does not stall the caller at once. The
+// thread is started at the first hand-over and kept: starting one per buffer
+// costs more than the wait for it. A failed write throws
 // EWriteError "Stream write error" (at the next hand-over or Flush); nothing
 // more is written after that.
 class OutputBuffer {
 public:
+    static constexpr std::size_t kBuffers = 4;
+
+    // Memory: kBuffers buffers of `capacity` bytes.
     OutputBuffer(int fd, std::size_t capacity);
     ~OutputBuffer();
     OutputBuffer(const OutputBuffer&) = delete;
@@ -30,38 +36,47 @@ public:
 
     void Append(const char* bytes, std::size_t size) {
         if (size <= capacity_ - used_) {
-            std::memcpy(buffer_.get() + used_, bytes, size);
+            std::memcpy(buffer_ + used_, bytes, size);
             used_ += size;
         } else {
             AppendPastEnd(bytes, size);
         }
     }
     void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+    // Where `size` more bytes go when they fit the buffer, else nullptr. The
+    // caller writes them there and calls Commit: a line of several pieces
+    // costs one bounds check.
+    char* Room(std::size_t size) { return size <= capacity_ - used_ ? buffer_ + used_ : nullptr; }
+    void Commit(std::size_t size) { used_ += size; }
     // Writes everything appended so far and waits until it is written.
     void Flush();
 
 private:
+    char* BufferOf(std::size_t n) const { return storage_.get() + n % kBuffers * capacity_; }
     void AppendPastEnd(const char* bytes, std::size_t size);
     void HandOver();
     bool StartWriter();
-    void WaitForWriter();
+    // Waits until at most `queued` buffers are left to write.
+    void WaitForWriter(std::size_t queued);
     void WriteLoop();
     void WriteAll(const char* bytes, std::size_t size) const;
 
     int fd_;
     std::size_t capacity_;
     std::size_t used_ = 0;
-    std::unique_ptr<char[]> buffer_;       // being filled
-    std::unique_ptr<char[]> writeBuffer_;  // being written by the writer
+    IoMemory storage_;                 // the kBuffers buffers
+    char* buffer_;                     // being filled: buffer number handed_
     bool failed_ = false;
 
-    // The writer thread's work: writeBuffer_[0, toWrite_) while writing_.
+    // Buffers are numbered in the order they are handed over; number n lives
+    // in BufferOf(n). The writer works on buffers written_ to handed_ - 1.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t toWrite_ = 0;
-    bool writing_ = false;
+    std::size_t handed_ = 0;
+    std::size_t written_ = 0;
+    std::size_t sizes_[kBuffers] = {};
     bool stopping_ = false;
-    std::exception_ptr writeError_;  // of the last write, for the next wait
+    std::exception_ptr writeError_;  // of a write since the last wait
     std::thread writer_;
 };
 

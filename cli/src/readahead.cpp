@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "iomemory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 
@@ -88,6 +89,7 @@ void BlockReader::ReadAhead() {
             if (stopping_) return;
         }
         const std::size_t slot = block % kBlocks;
+        if (block < kBlocks) PrefaultPages(DataOf(slot), DataBytes());  // before its first read
         // The first read is short, so that the caller starts converting early
         // instead of waiting for a whole block.
         const std::size_t size = block == 0 ? std::min(DataBytes(), detail::kFirstReadBytes) : DataBytes();

@@ -1,12 +1,19 @@
 #include "stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "readahead.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/settings.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrolin::cli {
 
@@ -18,51 +25,48 @@ std::size_t HeadSize(const char* begin, const char* contentEnd) {
     return std::min<std::size_t>(static_cast<std::size_t>(contentEnd - begin), BatchHeadBytes);
 }
 
-// HeadToBeijingText with the last head remembered: log lines often share
-// their second, and the text depends on nothing but the head's bytes and the
-// settings, which stay the same for a run.
-class HeadConverter {
-public:
-    // The head's BeijingTextBytes of text, or nullptr when it is kept.
-    const char* Convert(std::string_view head) {
-        if (!SameAsLast(head)) {
-            lastSize_ = head.size();
-            std::memcpy(lastHead_, head.data(), head.size());
-            lastConverted_ = HeadToBeijingText(head, lastText_);
-        }
-        return lastConverted_ ? lastText_ : nullptr;
-    }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-private:
-    bool SameAsLast(std::string_view head) const {
-        // Full heads are the rule; a fixed-size compare is a few instructions.
-        if (head.size() == BatchHeadBytes)
-            return lastSize_ == BatchHeadBytes &&
-                   std::memcmp(head.data(), lastHead_, BatchHeadBytes) == 0;
-        return head.size() == lastSize_ && std::memcmp(head.data(), lastHead_, head.size()) == 0;
+// HeadUnixSeconds for the line [begin, contentEnd), with the usual heads
+// settled inline: ten digits, or bytes that rule out a time at once (a time's
+// digits run to the head's end).
+inline bool LineUnixSeconds(const char* begin, const char* contentEnd, std::int64_t& seconds) {
+    const std::size_t head = HeadSize(begin, contentEnd);
+    if (head == 0 || !IsDigit(begin[head - 1])) return false;
+    const char first = *begin;
+    if (IsDigit(first) && head == BatchHeadBytes) {
+        seconds = tavrolin::detail::TenDigitsValue(begin);
+        return seconds > 0;
     }
-
-    char lastHead_[BatchHeadBytes] = {};
-    std::size_t lastSize_ = BatchHeadBytes + 1;  // matches no head
-    bool lastConverted_ = false;
-    char lastText_[BeijingTextBytes] = {};
-};
+    if (!IsDigit(first) && first != ' ' && first != '+' && first != '-') return false;
+    return HeadUnixSeconds(std::string_view(begin, head), seconds);
+}
 
 // Converts the lines of one buffer. Unchanged bytes are copied in runs, so a
 // stretch of lines without stamps costs one copy.
 class ChunkWriter {
 public:
-    ChunkWriter(const char* start, HeadConverter& heads, OutputBuffer& out)
-        : pending_(start), heads_(heads), out_(out) {}
+    ChunkWriter(const char* start, BeijingTextWriter& texts, OutputBuffer& out)
+        : pending_(start), texts_(texts), out_(out) {}
 
     // The line [begin, contentEnd) followed by its break (possibly none).
     void Line(const char* begin, const char* contentEnd) {
-        const std::size_t head = HeadSize(begin, contentEnd);
-        const char* text = heads_.Convert(std::string_view(begin, head));
-        if (text == nullptr) return;
-        out_.Append(pending_, static_cast<std::size_t>(begin - pending_));
-        out_.Append(text, BeijingTextBytes);
-        pending_ = begin + head;
+        std::int64_t seconds = 0;
+        if (!LineUnixSeconds(begin, contentEnd, seconds)) return;
+        const auto run = static_cast<std::size_t>(begin - pending_);
+        // Usually the bytes before the head and the text fit the buffer: both
+        // go straight in, after one bounds check.
+        if (char* to = out_.Room(run + BeijingTextBytes)) {
+            std::memcpy(to, pending_, run);
+            texts_.Write(seconds, to + run);
+            out_.Commit(run + BeijingTextBytes);
+        } else {
+            char text[BeijingTextBytes];
+            texts_.Write(seconds, text);
+            out_.Append(pending_, run);
+            out_.Append(text, BeijingTextBytes);
+        }
+        pending_ = begin + HeadSize(begin, contentEnd);
     }
 
     void FinishAt(const char* end) {
@@ -72,9 +76,44 @@ public:
 
 private:
     const char* pending_;  // first byte not yet written
-    HeadConverter& heads_;
+    BeijingTextWriter& texts_;
     OutputBuffer& out_;
 };
+
+// Calls onLine(begin, lf) for each line of [begin, end) that ends at an LF;
+// returns the start of the unfinished rest.
+template <typename OnLine>
+const char* ForEachLine(const char* begin, const char* end, OnLine&& onLine) {
+    const char* line = begin;
+    const char* at = begin;  // no LF in [line, at)
+#if defined(__SSE2__)
+    // Sixty-four bytes from the line's start are tested at once and the LF
+    // is found by its bit. Lines of a log have much the same length, so each
+    // line takes as many steps as the one before and the branches are
+    // foreseen. A memchr call per short line took half as long again.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto bits = [&lf](const char* p) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf))));
+    };
+    while (end - at >= 64) {
+        const std::uint64_t mask = bits(at) | bits(at + 16) << 16 | bits(at + 32) << 32 | bits(at + 48) << 48;
+        if (mask == 0) {
+            at += 64;
+            continue;
+        }
+        const char* found = at + std::countr_zero(mask);
+        onLine(line, found);
+        line = at = found + 1;
+    }
+#endif
+    while (const auto* found = static_cast<const char*>(
+               std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
+        onLine(line, found);
+        line = at = found + 1;
+    }
+    return line;
+}
 
 // Carries lines across the blocks of the input. A line not finished in its
 // block is written at once when its head is settled (eleven bytes without a
@@ -83,7 +122,7 @@ private:
 // block's slack, so that every head is converted from contiguous bytes.
 class LineCarrier {
 public:
-    explicit LineCarrier(OutputBuffer& out) : out_(out) {}
+    LineCarrier(OutputBuffer& out, char timeSep) : out_(out), texts_(timeSep) {}
 
     // `block` must have kCarrySlack writable bytes in front of it.
     void Block(std::span<char> block) {
@@ -96,13 +135,10 @@ public:
             pos = FinishLongLine(pos, end);
             if (pos == nullptr) return;
         }
-        ChunkWriter writer(pos, heads_, out_);
-        while (const auto* lf = static_cast<const char*>(
-                   std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)))) {
-            const char* contentEnd = (lf > pos && lf[-1] == '\r') ? lf - 1 : lf;
-            writer.Line(pos, contentEnd);
-            pos = lf + 1;
-        }
+        ChunkWriter writer(pos, texts_, out_);
+        pos = ForEachLine(pos, end, [&writer](const char* line, const char* lf) {
+            writer.Line(line, (lf > line && lf[-1] == '\r') ? lf - 1 : lf);
+        });
         const auto rest = static_cast<std::size_t>(end - pos);
         if (rest > BatchHeadBytes) {
             writer.Line(pos, end);
@@ -119,7 +155,7 @@ public:
     // so a CR at its end is its own byte.
     void Finish() {
         if (carried_ == 0) return;
-        ChunkWriter writer(carry_, heads_, out_);
+        ChunkWriter writer(carry_, texts_, out_);
         writer.Line(carry_, carry_ + carried_);
         writer.FinishAt(carry_ + carried_);
         carried_ = 0;
@@ -141,7 +177,7 @@ private:
     }
 
     OutputBuffer& out_;
-    HeadConverter heads_;
+    BeijingTextWriter texts_;
     char carry_[BatchHeadBytes] = {};
     std::size_t carried_ = 0;     // bytes in carry_, the start of a line
     bool insideLongLine_ = false;  // head already written, copy up to the LF
@@ -152,7 +188,8 @@ private:
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
     if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
     BlockReader blocks(inFd, buffer, detail::kCarrySlack);
-    detail::LineCarrier lines(out);
+    // The settings stay the same for a whole stream.
+    detail::LineCarrier lines(out, RegionalSettings().TimeSep);
     for (;;) {
         const std::span<char> block = blocks.Next();
         if (block.empty()) break;

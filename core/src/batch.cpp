@@ -8,33 +8,10 @@
 
 namespace tavrolin {
 
-namespace {
-
-// The value of ten decimal digits, or -1 when any byte is not a digit. Eight
-// bytes are tested and added at once (the usual head is a full stamp).
-std::int64_t TenDigitsValue(const char* p) {
-    std::uint64_t eight;
-    std::memcpy(&eight, p, 8);
-    const std::uint64_t digits = eight - 0x3030303030303030ULL;
-    // A byte is a digit when it is at least '0' and, after adding 0x46, still
-    // below 0x80: both tests show up in the high bit of each byte.
-    if (((eight + 0x4646464646464646ULL) | digits) & 0x8080808080808080ULL) return -1;
-    const unsigned ninth = static_cast<unsigned char>(p[8]) - '0';
-    const unsigned tenth = static_cast<unsigned char>(p[9]) - '0';
-    if (ninth > 9 || tenth > 9) return -1;
-    // Pairs, then quads, then the eight digits (first byte most significant).
-    std::uint64_t v = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
-    return static_cast<std::int64_t>(v * 100 + std::uint64_t{ninth} * 10 + tenth);
-}
-
-}  // namespace
-
-bool HeadToBeijingText(std::string_view line, char* out) {
+bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
     std::int64_t value = 0;  // at most ten digits
     if (line.size() >= BatchHeadBytes && line[0] >= '0' && line[0] <= '9') {
-        value = TenDigitsValue(line.data());
+        value = detail::TenDigitsValue(line.data());
         if (value <= 0) return false;
     } else {
         const std::string_view head = line.substr(0, std::min(line.size(), BatchHeadBytes));
@@ -51,11 +28,28 @@ bool HeadToBeijingText(std::string_view line, char* out) {
         if (value == 0) return false;
         if (negative) value = -value;
     }
+    seconds = value;
+    return true;
+}
+
+bool HeadToBeijingText(std::string_view line, char* out) {
+    std::int64_t value = 0;
+    if (!HeadUnixSeconds(line, value)) return false;
     // Heads run from -999999999 to 9999999999, Beijing 1938 to 2286; the serial
     // value of such a second always shows exactly that second, so the text is
     // written from the whole number directly.
     detail::WriteBeijingSecondsText(value + BeijingOffsetSeconds, RegionalSettings().TimeSep, out);
     return true;
+}
+
+std::uint64_t BeijingTextWriter::StartMinute(std::int64_t unixSeconds) {
+    // Beijing minutes start with Unix minutes, so the seconds are those of
+    // the Unix time (counted forward from the minute's start when negative).
+    static_assert(BeijingOffsetSeconds % 60 == 0);
+    const std::int64_t second = (unixSeconds % 60 + 60) % 60;
+    minuteStart_ = unixSeconds - second;
+    detail::WriteBeijingSecondsText(minuteStart_ + BeijingOffsetSeconds, timeSep_, minuteText_);
+    return static_cast<std::uint64_t>(second);
 }
 
 void AppendConvertedLine(std::string& out, std::string_view line) {

@@ -5,6 +5,7 @@
 
 #include "clock_fixture.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/datetime.h"
 
 namespace tavrolin {
 namespace {
@@ -118,6 +119,38 @@ TEST_F(BatchTest, TimeSeparatorInForceIsUsed) {
     dotted.TimeSep = '.';
     SetRegionalSettings(dotted);
     EXPECT_EQ(ConvertLine("1234567890|x"), "2009-02-14 07.31.30|x");
+}
+
+// The writer keeps the text of the last minute and changes only the seconds
+// within it. Walks over minute edges both ways, negative times, and jumps
+// from one minute to a far one must each give the calendar's text.
+TEST_F(BatchTest, BeijingTextWriterFollowsTimesAcrossMinutes) {
+    const struct {
+        const char* name;
+        std::int64_t from;
+        std::int64_t to;
+        std::int64_t step;
+    } walks[] = {
+        {"forward over minute edges", 1266821939, 1266822061, 1},
+        {"backward over minute edges", 1266822061, 1266821939, -1},
+        {"negative times, forward", -181, 61, 1},
+        {"negative times, backward", 61, -181, -1},
+        {"earliest heads", -999999999, -999999879, 7},
+        {"latest heads", 9999999879, 9999999999, 7},
+        {"a minute and a second at a time", 1266822000, 1266832000, 61},
+        {"a jump at every step", -999999999, 9999999999, 1111111111},
+    };
+    // One writer through all walks: each walk starts far from where the last ended.
+    BeijingTextWriter writer(RegionalSettings().TimeSep);
+    for (const auto& walk : walks) {
+        for (std::int64_t t = walk.from; walk.step > 0 ? t <= walk.to : t >= walk.to; t += walk.step) {
+            char text[BeijingTextBytes];
+            writer.Write(t, text);
+            ASSERT_EQ(std::string(text, BeijingTextBytes),
+                      FormatDateTime(DateTimePattern, BeijingSecondsToSerial(t + BeijingOffsetSeconds)))
+                << walk.name << ", Unix time " << t;
+        }
+    }
 }
 
 TEST_F(BatchTest, AVeryLongLineKeepsEveryByte) {

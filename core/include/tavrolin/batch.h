@@ -2,8 +2,12 @@
 // The batch rule: a line whose first ten bytes are a non-zero decimal Unix time
 // gets them replaced by its Beijing time text; every other line is kept.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,6 +32,71 @@ using ProgressCallback = std::function<void(std::size_t lineIndex)>;
 // an optional sign and decimal digits running to its end, with a non-zero
 // value. Any other head, hexadecimal forms included, gives false.
 bool HeadToBeijingText(std::string_view line, char* out);
+// The same test without the text: the head's Unix time, or false.
+bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds);
+
+namespace detail {
+
+// The value of ten decimal digits, or -1 when any byte is not a digit. Eight
+// bytes are tested and added at once (the usual head is a full stamp). Inline
+// so that a stream converter pays no call for its most common head.
+inline std::int64_t TenDigitsValue(const char* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    const std::uint64_t digits = eight - 0x3030303030303030ULL;
+    // A byte is a digit when it is at least '0' and, after adding 0x46, still
+    // below 0x80: both tests show up in the high bit of each byte.
+    if (((eight + 0x4646464646464646ULL) | digits) & 0x8080808080808080ULL) return -1;
+    const unsigned ninth = static_cast<unsigned char>(p[8]) - '0';
+    const unsigned tenth = static_cast<unsigned char>(p[9]) - '0';
+    if (ninth > 9 || tenth > 9) return -1;
+    // Pairs, then quads, then the eight digits (first byte most significant).
+    std::uint64_t v = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+    return static_cast<std::int64_t>(v * 100 + std::uint64_t{ninth} * 10 + tenth);
+}
+
+// "00" to "59".
+inline constexpr std::array<char, 120> kSecondDigits = [] {
+    std::array<char, 120> digits{};
+    for (std::size_t i = 0; i < 60; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
+
+}  // namespace detail
+
+// The Beijing time texts of a run of Unix times with one time separator. Log
+// times mostly stay in the minute of the time before, and then the text is
+// the minute's text with two new digits, written without a call.
+class BeijingTextWriter {
+public:
+    explicit BeijingTextWriter(char timeSep) : timeSep_(timeSep) {}
+
+    // Writes BeijingTextBytes bytes for a head's time (-999999999 to 9999999999).
+    void Write(std::int64_t unixSeconds, char* out) {
+        // Unsigned, so that the first time, far from minuteStart_, cannot overflow.
+        std::uint64_t second =
+            static_cast<std::uint64_t>(unixSeconds) - static_cast<std::uint64_t>(minuteStart_);
+        if (second >= 60) second = StartMinute(unixSeconds);
+        // The minute's text whole, then the seconds over it in `out`: putting
+        // them into minuteText_ and copying that would make the copy wait for
+        // the bytes just stored.
+        std::memcpy(out, minuteText_, BeijingTextBytes);
+        std::memcpy(out + BeijingTextBytes - 2, &detail::kSecondDigits[2 * second], 2);
+    }
+
+private:
+    // Makes the minute of `unixSeconds` current; returns its second in it.
+    std::uint64_t StartMinute(std::int64_t unixSeconds);
+
+    char timeSep_;
+    std::int64_t minuteStart_ = std::numeric_limits<std::int64_t>::min();  // no head's minute
+    char minuteText_[BeijingTextBytes] = {};
+};
 
 std::string ConvertLine(std::string_view line);
 // Appends the converted line (without a line break) to `out`.

@@ -12,8 +12,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
     const unsigned char lead = byte(0);
     if (lead == 0) return 0;
     if (lead < 0x80) {
@@ -35,7 +35,7 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& codePoin
     } else {
         return 0;  // continuation byte, C0, C1, F5..FF
     }
-    if (text.size() - at < length) return 0;
+    if (bytes.size() - at < length) return 0;
     if (byte(1) < low || byte(1) > high) return 0;
     for (std::size_t i = 2; i < length; ++i)
         if (!IsContinuation(byte(i))) return 0;

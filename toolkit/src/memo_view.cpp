@@ -240,9 +240,9 @@ void TMemo::EnsureCursorVisible() {
 void TMemo::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(drawFont_);
-    const auto [selectionBegin, selectionEnd] = std::minmax(anchor_, cursor_);
+    const auto [selectionBegin, selectionEnd] = Selection();
     const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
-    const std::size_t rows = static_cast<std::size_t>(viewport()->height() / lineHeight_ + 2);
+    const std::size_t rows = static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2;
     for (std::size_t row = 0; row < rows && first + row < text_.PieceCount(); ++row)
         DrawPiece(painter, first + row, kMargin + static_cast<int>(row) * lineHeight_, selectionBegin, selectionEnd);
 
@@ -331,8 +331,12 @@ void TMemo::SetCursorPosition(std::size_t at, bool keepAnchor) {
     MoveTo(std::min(at, text_.Size()), keepAnchor);
 }
 
+std::pair<std::size_t, std::size_t> TMemo::Selection() const {
+    return {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
+}
+
 std::string TMemo::SelectedText() const {
-    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const auto [begin, end] = Selection();
     return text_.Bytes().substr(begin, end - begin);
 }
 
@@ -460,22 +464,22 @@ void TMemo::AdjustMarks(const MemoText::Change& change) {
             marks.erase(std::upper_bound(marks.begin(), marks.end(), change.at,
                                          [](std::size_t at, const Mark& m) { return m.at > at; }),
                         marks.end());
-            if (!marks.empty()) kept.insert(start, std::move(marks));
+            if (!marks.empty()) kept.emplace(start, std::move(marks));
         } else if (start > change.at + change.removed + 1) {
             for (Mark& m : marks) m.at = m.at - change.removed + change.inserted;
-            kept.insert(start - change.removed + change.inserted, std::move(marks));
+            kept.emplace(start - change.removed + change.inserted, std::move(marks));
         }
     }
     marks_ = std::move(kept);
 }
 
 void TMemo::InsertText(std::string_view bytes) {
-    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const auto [begin, end] = Selection();
     Edit(begin, end - begin, CrLf(bytes), TEditKind::Typing);
 }
 
 void TMemo::DeleteSelection() {
-    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const auto [begin, end] = Selection();
     if (begin != end) Edit(begin, end - begin, {}, TEditKind::Separate);
 }
 
@@ -506,7 +510,7 @@ void TMemo::Cut() {
 void TMemo::Paste() {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) return;
-    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const auto [begin, end] = Selection();
     Edit(begin, end - begin, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
 }
 
@@ -545,7 +549,11 @@ bool TMemo::HandleMove(QKeyEvent* event) {
     using K = QKeySequence;
     const std::size_t piece = text_.PieceOf(cursor_);
     const std::size_t rows = static_cast<std::size_t>(VisibleRows());
-    const auto [selectionBegin, selectionEnd] = std::minmax(anchor_, cursor_);
+    // Plain copies: the moves below change the cursor, and lambdas cannot
+    // capture structured bindings in every compiler the project builds with.
+    const std::pair<std::size_t, std::size_t> selection = Selection();
+    const std::size_t selectionBegin = selection.first;
+    const std::size_t selectionEnd = selection.second;
     const auto vertical = [&](std::size_t target, bool keepAnchor) {
         if (column_ < 0) column_ = XOf(cursor_);
         MoveTo(OffsetAtX(target, column_), keepAnchor, true);
@@ -605,7 +613,7 @@ bool TMemo::HandleMove(QKeyEvent* event) {
 
 bool TMemo::HandleEdit(QKeyEvent* event) {
     using K = QKeySequence;
-    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    const auto [begin, end] = Selection();
     const bool selection = begin != end;
     if (event->matches(K::Undo)) {
         Undo();

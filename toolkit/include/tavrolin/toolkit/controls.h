@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavrolin/batch.h"
@@ -165,6 +166,8 @@ public:
     std::size_t CursorPosition() const { return cursor_; }
     void SetCursorPosition(std::size_t at, bool keepAnchor = false);
     std::string SelectedText() const;
+    // The selection as (begin, end); empty when the anchor is at the cursor.
+    std::pair<std::size_t, std::size_t> Selection() const;
 
     // The editing commands, as keys and the context menu run them.
     void Undo();

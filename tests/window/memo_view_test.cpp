@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "recording_prompter.h"
+#include "tavrolin/lines.h"
 #include "tavrolin/toolkit/controls.h"
 
 namespace tavrolin::toolkit {
@@ -176,6 +177,59 @@ TEST(TMemoPlaces, AClickPutsTheCursorWhereItPoints) {
         const QPoint click = place.center() - memo.viewport()->pos();
         QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, click);
         EXPECT_EQ(memo.CursorPosition(), at) << "target " << target;
+    }
+}
+
+bool OnBoundary(const MemoText& text, std::size_t at) {
+    return at == 0 || (at <= text.Size() && text.NextBoundary(text.PreviousBoundary(at)) == at);
+}
+
+// Whatever the user presses or clicks, in any order: the cursor and the
+// selection stay on character boundaries inside the text, its breaks stay
+// CR LF, the lines stay those of its bytes, and drawing never fails.
+TEST(TMemoRobustness, RandomKeysAndClicksKeepTheTextWhole) {
+    TMemo memo(nullptr);
+    memo.resize(300, 160);
+    memo.show();
+    memo.setFocus();
+    const std::string start = "1266822000 \xE4\xB8\xAD\t\xFF\x01 end\r\n\r\n" + LongLine(9000) + "\r\nlast";
+    memo.Lines().SetText(start, TEditHistory::Fresh);
+    const Press presses[] = {
+        {Qt::Key_Left}, {Qt::Key_Right}, {Qt::Key_Up}, {Qt::Key_Down}, {Qt::Key_Home}, {Qt::Key_End},
+        {Qt::Key_PageUp}, {Qt::Key_PageDown}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Backspace}, {Qt::Key_Delete}, {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Return}, {Qt::Key_Tab}, {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},
+        {.typed = "1234567890"}, {.typed = "\xE4\xB8\xAD\xF0\x9F\x95\x92"}, {.typed = "a b"},
+    };
+    std::mt19937 random(5);
+    const auto pick = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+    for (int step = 0; step < 3000; ++step) {
+        const int action = pick(static_cast<int>(std::size(presses)) + 3);
+        const QPoint point(pick(memo.viewport()->width()), pick(memo.viewport()->height()));
+        if (action < static_cast<int>(std::size(presses))) {
+            Send(&memo, presses[action]);
+        } else if (action == static_cast<int>(std::size(presses))) {
+            QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        } else if (action == static_cast<int>(std::size(presses)) + 1) {
+            QTest::mouseDClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        } else {
+            QTest::mousePress(memo.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            QTest::mouseMove(memo.viewport(), QPoint(pick(memo.viewport()->width()), pick(memo.viewport()->height())));
+            QTest::mouseRelease(memo.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        }
+        const MemoText& text = memo.Text();
+        const auto [begin, end] = memo.Selection();
+        ASSERT_TRUE(OnBoundary(text, begin) && OnBoundary(text, end) && end <= text.Size())
+            << "step " << step << ": selection " << begin << ".." << end << " of " << text.Size();
+        ASSERT_EQ(NormalizeLineBreaks(text.Bytes()), text.Bytes()) << "step " << step;
+        ASSERT_EQ(memo.Lines().Count(), CountLines(text.Bytes())) << "step " << step;
+        if (step % 50 == 0) memo.viewport()->repaint();
+        // Ctrl+A and an edit empty it now and then: give it long lines again.
+        if (text.Size() < 1000) memo.Lines().SetText(start);
     }
 }
 

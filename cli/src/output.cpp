@@ -39,12 +39,7 @@ void OutputBuffer::AppendPastEnd(const char* bytes, std::size_t size) {
     if (size >= capacity_) {
         WaitForWriter(0);
         if (failed_) return;
-        try {
-            WriteAll(bytes, size);
-        } catch (...) {
-            failed_ = true;
-            throw;
-        }
+        WriteHere(bytes, size);
         return;
     }
     std::memcpy(buffer_, bytes, size);
@@ -57,12 +52,7 @@ void OutputBuffer::HandOver() {
     const std::size_t size = std::exchange(used_, 0);
     if (!StartWriter()) {
         // No thread to spare: write in this thread, only slower.
-        try {
-            WriteAll(buffer_, size);
-        } catch (...) {
-            failed_ = true;
-            throw;
-        }
+        WriteHere(buffer_, size);
         return;
     }
     std::size_t next = 0;
@@ -139,6 +129,15 @@ void OutputBuffer::Flush() {
 
 void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {
     if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError();
+}
+
+void OutputBuffer::WriteHere(const char* bytes, std::size_t size) {
+    try {
+        WriteAll(bytes, size);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
 }
 
 }  // namespace tavrolin::cli

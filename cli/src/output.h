@@ -60,6 +60,8 @@ private:
     void WaitForWriter(std::size_t queued);
     void WriteLoop();
     void WriteAll(const char* bytes, std::size_t size) const;
+    // WriteAll on the calling thread; a failure also marks the output failed.
+    void WriteHere(const char* bytes, std::size_t size);
 
     int fd_;
     std::size_t capacity_;

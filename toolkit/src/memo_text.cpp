@@ -135,24 +135,18 @@ bool MemoText::JoinsLast(std::size_t at, std::size_t length, std::string_view by
     return bytes.empty() && last.insertedLength == 0 && (at == last.at || at + length == last.at);
 }
 
-std::size_t MemoText::Undo() {
-    if (undo_.empty()) return 0;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    const std::size_t restored = step.removed.size();
-    std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
-    redo_.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
-    joinable_ = false;
-    return step.at + restored;
-}
+std::size_t MemoText::Undo() { return TakeStep(undo_, redo_); }
 
-std::size_t MemoText::Redo() {
-    if (redo_.empty()) return 0;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
+std::size_t MemoText::Redo() { return TakeStep(redo_, undo_); }
+
+std::size_t MemoText::TakeStep(std::vector<Step>& from, std::vector<Step>& to) {
+    // A step undone is the opposite step for redo, and the other way round.
+    if (from.empty()) return 0;
+    Step step = std::move(from.back());
+    from.pop_back();
     const std::size_t restored = step.removed.size();
     std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
-    undo_.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
+    to.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
     joinable_ = false;
     return step.at + restored;
 }

@@ -128,8 +128,10 @@ double TMemo::AdvanceAt(const std::string& bytes, std::size_t at, double x, std:
     }
     const Glyph glyph = GlyphAt(bytes, at);
     length = glyph.length;
-    return glyph.tab ? (std::floor(x / tabWidth_) + 1) * tabWidth_ - x : Advance(glyph.shown);
+    return glyph.tab ? TabAdvance(x) : Advance(glyph.shown);
 }
+
+double TMemo::TabAdvance(double x) const { return (std::floor(x / tabWidth_) + 1) * tabWidth_ - x; }
 
 double TMemo::PieceWidth(std::size_t piece) const {
     const std::string& bytes = text_.Bytes();
@@ -292,8 +294,7 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
     const QColor stand_in = palette().placeholderText().color();
     while (mark.at < end && mark.x < right) {
         const Glyph glyph = GlyphAt(bytes, mark.at);
-        const double advance =
-            glyph.tab ? (std::floor(mark.x / tabWidth_) + 1) * tabWidth_ - mark.x : Advance(glyph.shown);
+        const double advance = glyph.tab ? TabAdvance(mark.x) : Advance(glyph.shown);
         if (mark.x + advance > scrollX && !glyph.tab) {
             const bool inSelection = mark.at >= selectionBegin && mark.at < selectionEnd;
             const QColor color = inSelection ? selected : glyph.special ? stand_in : plain;
@@ -389,8 +390,7 @@ void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
     cursor_ = anchor_ = 0;
     column_ = -1;
-    MeasureAll();
-    UpdateScrollBars();
+    AfterChange();
     if (history == TEditHistory::Fresh) {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);

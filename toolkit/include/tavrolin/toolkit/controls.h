@@ -233,6 +233,8 @@ private:
     double TextLeft() const;
 
     double Advance(char32_t shown) const;
+    // A tab's advance from x: to the next tab stop.
+    double TabAdvance(double x) const;
     // The advance of the character at `at`, whose line reaches x so far, and its length.
     double AdvanceAt(const std::string& bytes, std::size_t at, double x, std::size_t& length) const;
     double PieceWidth(std::size_t piece) const;

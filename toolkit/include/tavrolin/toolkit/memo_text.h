@@ -86,6 +86,8 @@ private:
         TEditKind kind = TEditKind::Separate;
     };
 
+    // Applies the last step of `from` and keeps its opposite on `to`.
+    std::size_t TakeStep(std::vector<Step>& from, std::vector<Step>& to);
     // Does the byte work of a step and returns the bytes it took out.
     std::string Apply(std::size_t at, std::size_t length, std::string bytes);
     void SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes);

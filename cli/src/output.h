@@ -35,9 +35,9 @@ public:
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void Append(const char* bytes, std::size_t size) {
-        if (size <= capacity_ - used_) {
-            std::memcpy(buffer_ + used_, bytes, size);
-            used_ += size;
+        if (char* to = Room(size)) {
+            std::memcpy(to, bytes, size);
+            Commit(size);
         } else {
             AppendPastEnd(bytes, size);
         }

@@ -25,23 +25,6 @@ std::size_t HeadSize(const char* begin, const char* contentEnd) {
     return std::min<std::size_t>(static_cast<std::size_t>(contentEnd - begin), BatchHeadBytes);
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// HeadUnixSeconds for the line [begin, contentEnd), with the usual heads
-// settled inline: ten digits, or bytes that rule out a time at once (a time's
-// digits run to the head's end).
-inline bool LineUnixSeconds(const char* begin, const char* contentEnd, std::int64_t& seconds) {
-    const std::size_t head = HeadSize(begin, contentEnd);
-    if (head == 0 || !IsDigit(begin[head - 1])) return false;
-    const char first = *begin;
-    if (IsDigit(first) && head == BatchHeadBytes) {
-        seconds = tavrolin::detail::TenDigitsValue(begin);
-        return seconds > 0;
-    }
-    if (!IsDigit(first) && first != ' ' && first != '+' && first != '-') return false;
-    return HeadUnixSeconds(std::string_view(begin, head), seconds);
-}
-
 // Converts the lines of one buffer. Unchanged bytes are copied in runs, so a
 // stretch of lines without stamps costs one copy.
 class ChunkWriter {
@@ -52,7 +35,7 @@ public:
     // The line [begin, contentEnd) followed by its break (possibly none).
     void Line(const char* begin, const char* contentEnd) {
         std::int64_t seconds = 0;
-        if (!LineUnixSeconds(begin, contentEnd, seconds)) return;
+        if (!HeadUnixSeconds(std::string_view(begin, static_cast<std::size_t>(contentEnd - begin)), seconds)) return;
         const auto run = static_cast<std::size_t>(begin - pending_);
         // Usually the bytes before the head and the text fit the buffer: both
         // go straight in, after one bounds check.

@@ -8,27 +8,20 @@
 
 namespace tavrolin {
 
-bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
+bool detail::OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds) {
     std::int64_t value = 0;  // at most ten digits
-    if (line.size() >= BatchHeadBytes && line[0] >= '0' && line[0] <= '9') {
-        value = detail::TenDigitsValue(line.data());
-        if (value <= 0) return false;
-    } else {
-        const std::string_view head = line.substr(0, std::min(line.size(), BatchHeadBytes));
-        std::size_t i = 0;
-        while (i < head.size() && head[i] == ' ') ++i;
-        bool negative = false;
-        if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
-        if (i == head.size()) return false;
-        for (; i < head.size(); ++i) {
-            const char c = head[i];
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value == 0) return false;
-        if (negative) value = -value;
+    std::size_t i = 0;
+    while (i < head.size() && head[i] == ' ') ++i;
+    bool negative = false;
+    if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
+    if (i == head.size()) return false;
+    for (; i < head.size(); ++i) {
+        const char c = head[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
     }
-    seconds = value;
+    if (value == 0) return false;
+    seconds = negative ? -value : value;
     return true;
 }
 

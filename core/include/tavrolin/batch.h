@@ -2,6 +2,7 @@
 // The batch rule: a line whose first ten bytes are a non-zero decimal Unix time
 // gets them replaced by its Beijing time text; every other line is kept.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,14 +33,11 @@ using ProgressCallback = std::function<void(std::size_t lineIndex)>;
 // an optional sign and decimal digits running to its end, with a non-zero
 // value. Any other head, hexadecimal forms included, gives false.
 bool HeadToBeijingText(std::string_view line, char* out);
-// The same test without the text: the head's Unix time, or false.
-bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds);
 
 namespace detail {
 
 // The value of ten decimal digits, or -1 when any byte is not a digit. Eight
-// bytes are tested and added at once (the usual head is a full stamp). Inline
-// so that a stream converter pays no call for its most common head.
+// bytes are tested and added at once (the usual head is a full stamp).
 inline std::int64_t TenDigitsValue(const char* p) {
     std::uint64_t eight;
     std::memcpy(&eight, p, 8);
@@ -67,7 +65,26 @@ inline constexpr std::array<char, 120> kSecondDigits = [] {
     return digits;
 }();
 
+// HeadUnixSeconds for the heads the inline test leaves to it: leading
+// spaces, a sign, or fewer than ten bytes.
+bool OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds);
+
 }  // namespace detail
+
+// The test of HeadToBeijingText without the text: the head's Unix time, or
+// false. Inline, so that a converter pays no call for the usual heads: a full
+// stamp, or a head whose last byte rules out a time (its digits run to the end).
+inline bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
+    const std::size_t head = std::min(line.size(), BatchHeadBytes);
+    if (head == 0 || line[head - 1] < '0' || line[head - 1] > '9') return false;
+    if (head == BatchHeadBytes && line[0] >= '0' && line[0] <= '9') {
+        const std::int64_t value = detail::TenDigitsValue(line.data());
+        if (value <= 0) return false;
+        seconds = value;
+        return true;
+    }
+    return detail::OtherHeadUnixSeconds(line.substr(0, head), seconds);
+}
 
 // The Beijing time texts of a run of Unix times with one time separator. Log
 // times mostly stay in the minute of the time before, and then the text is

@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+#include <csignal>
+
 #include "tavrolin/app/shell.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/ui/unit1.h"
@@ -9,6 +11,9 @@
 int main(int argc, char** argv) {
     using namespace tavrolin;
     app::SetFloatingPointEnvironment();
+    // A FIFO whose reader goes away while the list is saved to it is a failed
+    // write with a message, not the end of the window.
+    std::signal(SIGPIPE, SIG_IGN);
     LoadRegionalSettings();
     toolkit::TApplication application(argc, argv,
                                       app::ApplicationTitle(app::ExecutablePath(argc > 0 ? argv[0] : "")));

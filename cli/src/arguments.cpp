@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace tavrolin::cli {
@@ -15,7 +16,8 @@ struct ModeOption {
 constexpr std::array kModeOptions{
     ModeOption{"--to-beijing", Mode::ToBeijing}, ModeOption{"--to-unix", Mode::ToUnix},
     ModeOption{"--now", Mode::Now},              ModeOption{"--help", Mode::Help},
-    ModeOption{"--version", Mode::Version},
+    ModeOption{"-h", Mode::Help},                ModeOption{"--version", Mode::Version},
+    ModeOption{"-V", Mode::Version},
 };
 
 const ModeOption* FindModeOption(std::string_view arg) {
@@ -24,12 +26,43 @@ const ModeOption* FindModeOption(std::string_view arg) {
     return nullptr;
 }
 
-bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word that starts with '-' is an option unless it is "-" (standard input)
+// or reads as a negative number ("-1", "-.5"), which is a value.
+bool IsOption(std::string_view arg) {
+    if (arg.size() < 2 || arg.front() != '-') return false;
+    const std::string_view rest = arg.substr(1);
+    if (IsDigit(rest.front())) return false;
+    return !(rest.size() > 1 && rest.front() == '.' && IsDigit(rest[1]));
+}
 
 std::string_view ModeName(Mode mode) {
     for (const auto& option : kModeOptions)
         if (option.mode == mode) return option.name;
     return "batch";
+}
+
+// The file name of "-o FILE", "-oFILE", "--output FILE" or "--output=FILE";
+// `next` is moved past a separate FILE. Empty when `arg` is not that option.
+std::optional<std::string_view> OutputOption(const std::vector<std::string_view>& args, std::size_t& next,
+                                             std::string& error) {
+    const std::string_view arg = args[next];
+    for (const std::string_view name : {std::string_view("-o"), std::string_view("--output")}) {
+        if (!arg.starts_with(name)) continue;
+        std::string_view rest = arg.substr(name.size());
+        if (rest.empty()) {
+            if (next + 1 == args.size()) break;
+            return args[++next];
+        }
+        if (name == "--output") {
+            if (rest.front() != '=') return std::nullopt;  // "--outputs": not this option
+            rest.remove_prefix(1);
+        }
+        return rest;
+    }
+    if (arg == "-o" || arg == "--output") error = "option -o needs a file name";
+    return std::nullopt;
 }
 
 // Checks that the operands and -o fit the chosen mode.
@@ -70,12 +103,13 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
             command.operands.emplace_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-o") {
+        } else if (std::string error; const auto output = detail::OutputOption(args, i, error)) {
             if (outputGiven) return {{}, "option -o given twice"};
-            if (i + 1 == args.size()) return {{}, "option -o needs a file name"};
-            command.outputPath = args[++i];
-            if (command.outputPath.empty()) return {{}, "option -o needs a file name"};
+            if (output->empty()) return {{}, "option -o needs a file name"};
+            command.outputPath = *output;
             outputGiven = true;
+        } else if (!error.empty()) {
+            return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {
                 helpAsked = true;
@@ -87,12 +121,14 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
                 modeGiven = true;
             }
         } else {
-            // A negative number without "--" lands here as well; the hint in the
-            // usage text says how to pass one.
             return {{}, "unknown option '" + std::string(arg) + "'"};
         }
     }
-    if (helpAsked) return {{Mode::Help, {}, {}}, {}};
+    if (helpAsked) {
+        // Help wins over the other options, but words to convert mean a mistake.
+        if (!command.operands.empty()) return {{}, "--help takes no arguments"};
+        return {{Mode::Help, {}, {}}, {}};
+    }
     result.error = detail::CheckCombination(command, outputGiven);
     return result;
 }
@@ -102,28 +138,30 @@ std::string_view UsageText() {
            "       tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "       tavrolin-cli --to-unix [--] DATETIME...\n"
            "       tavrolin-cli --now\n"
-           "       tavrolin-cli --help | --version\n"
-           "Put \"--\" before arguments that start with '-', such as negative numbers.\n";
+           "       tavrolin-cli -h | --help | -V | --version\n"
+           "Put \"--\" before other arguments that start with '-'.\n";
 }
 
 std::string_view HelpText() {
     return "tavrolin-cli converts Unix time stamps to Beijing time (UTC+8) and back.\n"
            "\n"
-           "  tavrolin-cli [-o OUT] [FILE...]\n"
+           "  tavrolin-cli [-o OUT | --output=OUT] [FILE...]\n"
            "      Copies the FILEs (standard input when none is given, or for \"-\")\n"
-           "      to standard output, or to OUT, replacing a Unix time in the first\n"
-           "      ten bytes of a line by its Beijing time \"yyyy-mm-dd hh:nn:ss\".\n"
-           "      Every other byte, line breaks included, is kept. OUT is replaced\n"
-           "      only when everything succeeded.\n"
+           "      to standard output, or to OUT (\"-\": standard output), replacing a\n"
+           "      Unix time in the first ten bytes of a line by its Beijing time\n"
+           "      \"yyyy-mm-dd hh:nn:ss\". Every other byte, line breaks included, is\n"
+           "      kept. A regular file OUT changes only when everything succeeded;\n"
+           "      a device, a FIFO or /dev/stdout is written as lines come.\n"
            "  tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "      Prints the Beijing time of each Unix time, one per line.\n"
            "  tavrolin-cli --to-unix [--] DATETIME...\n"
            "      Prints the Unix time of each Beijing date and time, one per line.\n"
            "  tavrolin-cli --now\n"
            "      Prints the current Beijing time, a tab and the Unix time.\n"
-           "  tavrolin-cli --help | --version\n"
+           "  tavrolin-cli -h | --help | -V | --version\n"
            "\n"
-           "Use \"--\" before arguments that start with '-', such as negative numbers.\n"
+           "Negative numbers are values; put \"--\" before other arguments that start\n"
+           "with '-'.\n"
            "Dates are read in the order and with the separators of the user's locale;\n"
            "\"2010-02-22 15:00:00\" is always accepted.\n"
            "\n"

@@ -1,6 +1,8 @@
 #include "commands.h"
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,7 @@
 #include "stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
-#include "tavrolin/files.h"
+#include "tavrolin/output_file.h"
 #include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
@@ -24,8 +26,50 @@ inline constexpr std::size_t kIoBufferBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kReadBlockBytes = std::size_t{640} << 10;
 inline constexpr std::string_view kProgramPrefix = "tavrolin-cli: ";
 
-[[noreturn]] void ThrowCannotOpen(std::string_view name) {
-    throw EFOpenError(FormatMessage(messages::kCannotOpen, name));
+// A failure of one input or of the target, with the text to show as it is.
+class Failure {
+public:
+    explicit Failure(std::string text) : text_(std::move(text)) {}
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// A file name as messages show it: control bytes, which would move the cursor
+// or hide what follows, are written as C escapes. Other bytes are left as they
+// are, so a UTF-8 name reads as itself.
+std::string ShownName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        shown += '\\';
+        switch (c) {
+        case '\t': shown += 't'; break;
+        case '\n': shown += 'n'; break;
+        case '\r': shown += 'r'; break;
+        default:
+            shown += 'x';
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+    }
+    return shown;
+}
+
+// "Cannot open file NAME: REASON", as file tools write it; without a known
+// reason the message takes the display's period.
+std::string FileMessage(std::string_view pattern, std::string_view name, int error) {
+    std::string text = FormatMessage(pattern, ShownName(name));
+    if (error == 0) return ErrorDisplayText(text);
+    text += ": ";
+    text += std::strerror(error);
+    return text;
 }
 
 // An input file opened for reading; "-" is standard input, left open.
@@ -34,8 +78,10 @@ public:
     explicit InputFile(const std::string& name)
         : standardInput_(name == "-"), owned_(standardInput_ ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (standardInput_) return;
+        if (Fd() < 0) throw Failure(FileMessage(messages::kCannotOpen, name, errno));
         struct stat st {};
-        if (Fd() < 0 || fstat(Fd(), &st) != 0 || S_ISDIR(st.st_mode)) ThrowCannotOpen(name);
+        if (fstat(Fd(), &st) != 0) throw Failure(FileMessage(messages::kCannotOpen, name, errno));
+        if (S_ISDIR(st.st_mode)) throw Failure(FileMessage(messages::kCannotOpen, name, EISDIR));
     }
     int Fd() const { return standardInput_ ? STDIN_FILENO : owned_.get(); }
 
@@ -44,25 +90,42 @@ private:
     UniqueFd owned_;
 };
 
-// True when `fd` is the regular file that standard output writes to: reading
-// it while writing to it would never reach its end.
-bool IsStandardOutput(int fd) {
+// What can be told of an input without opening it: opening a FIFO would take
+// its writer's bytes, or keep it waiting. Empty when it may be read.
+std::string CheckInput(const std::string& name) {
+    if (name == "-") return {};
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) return FileMessage(messages::kCannotOpen, name, errno);
+    if (S_ISDIR(st.st_mode)) return FileMessage(messages::kCannotOpen, name, EISDIR);
+    if (faccessat(AT_FDCWD, name.c_str(), R_OK, AT_EACCESS) != 0)
+        return FileMessage(messages::kCannotOpen, name, errno);
+    return {};
+}
+
+// True when `fd` is the regular file that `out` writes to: read while written,
+// it would give new bytes for old and, appended to, never end.
+bool IsRegularFileOf(int fd, int out) {
     struct stat in {};
-    struct stat out {};
-    return fstat(fd, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(in.st_mode) &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    struct stat to {};
+    return fstat(fd, &in) == 0 && fstat(out, &to) == 0 && S_ISREG(in.st_mode) && in.st_dev == to.st_dev &&
+           in.st_ino == to.st_ino;
+}
+
+std::string InputIsOutput(const std::string& name) {
+    return ErrorDisplayText(FormatMessage("input file %s is the output file", ShownName(name)));
 }
 
 // Read errors are failures of one input; write errors end the whole run.
-bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer& out,
+bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer& out, int outFd,
                   Console& console) {
     try {
         InputFile input(name);
-        if (IsStandardOutput(input.Fd())) {
-            throw EStreamError(FormatMessage("input file %s is the output file", name));
-        }
+        if (IsRegularFileOf(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
         ConvertStream(input.Fd(), buffer, out);
         return true;
+    } catch (const Failure& e) {
+        console.Say(e.Text());
+        return false;
     } catch (const EWriteError&) {
         throw;
     } catch (const EStreamError& e) {
@@ -75,19 +138,57 @@ int BatchToStdout(const std::vector<std::string>& inputs, std::span<char> buffer
                   Console& console) {
     bool allDone = true;
     for (const auto& name : inputs)
-        allDone = ConvertInput(name, buffer, console.Out(), console) && allDone;
+        allDone = ConvertInput(name, buffer, console.Out(), STDOUT_FILENO, console) && allDone;
     console.Out().Flush();
     return allDone ? kExitOk : kExitFailed;
 }
 
+// Converts one input into `file`. An input that is the target itself, written
+// in place, is read from the target's old bytes.
+bool ConvertInputTo(const std::string& name, OutputFile& file, std::span<char> buffer, OutputBuffer& out,
+                    Console& console) {
+    if (file.Way() != WriteWay::InPlace || name == "-") return ConvertInput(name, buffer, out, file.Fd(), console);
+    try {
+        InputFile input(name);
+        if (!file.Writes(input.Fd())) return ConvertInput(name, buffer, out, file.Fd(), console);
+        if (file.OldBytes() < 0) throw Failure(InputIsOutput(name));
+        ConvertStream(file.OldBytes(), buffer, out);
+        return true;
+    } catch (const Failure& e) {
+        console.Say(e.Text());
+        return false;
+    }
+}
+
+// Every input is checked before the target is touched, so that one run names
+// every input that cannot be read; then the target changes only on success.
 int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath,
                 std::span<char> buffer, Console& console) {
-    ReplacingFile file(outputPath);
-    OutputBuffer out(file.Fd(), kIoBufferBytes);
+    bool readable = true;
+    for (const auto& name : inputs) {
+        if (std::string problem = CheckInput(name); !problem.empty()) {
+            console.Say(problem);
+            readable = false;
+        }
+    }
+    if (!readable) return kExitFailed;
+    std::optional<OutputFile> file;
+    try {
+        file.emplace(outputPath);
+    } catch (const EFCreateError& e) {
+        console.Say(FileMessage(messages::kCannotCreate, outputPath, e.SystemError()));
+        return kExitFailed;
+    }
+    OutputBuffer out(file->Fd(), kIoBufferBytes);
     for (const auto& name : inputs)
-        if (!ConvertInput(name, buffer, out, console)) return kExitFailed;  // target untouched
+        if (!ConvertInputTo(name, *file, buffer, out, console)) return kExitFailed;  // target as it was
     out.Flush();
-    file.Commit();
+    try {
+        file->Commit();
+    } catch (const EFCreateError& e) {
+        console.Say(FileMessage(messages::kCannotCreate, outputPath, e.SystemError()));
+        return kExitFailed;
+    }
     return kExitOk;
 }
 
@@ -112,21 +213,25 @@ int ConvertEach(const std::vector<std::string>& args, Console& console, Convert 
 
 Console::Console() : out_(STDOUT_FILENO, detail::kIoBufferBytes) {}
 
-void Console::Error(std::string_view message) {
+void Console::Error(std::string_view message) { Say(ErrorDisplayText(message)); }
+
+void Console::Report(std::string_view message) { SayHere(ErrorDisplayText(message)); }
+
+void Console::Say(std::string_view text) {
     try {
         out_.Flush();
     } catch (const EWriteError&) {
-        Report(message);
+        SayHere(text);
         throw;
     }
-    Report(message);
+    SayHere(text);
 }
 
-void Console::Report(std::string_view message) {
-    std::string text(detail::kProgramPrefix);
-    text += ErrorDisplayText(message);
-    text += '\n';
-    ErrorRaw(text);
+void Console::SayHere(std::string_view text) {
+    std::string line(detail::kProgramPrefix);
+    line += text;
+    line += '\n';
+    ErrorRaw(line);
 }
 
 void Console::ErrorRaw(std::string_view text) {
@@ -142,7 +247,7 @@ int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPa
     static_assert(kBufferBytes <= IoMemory::kHugePage);
     const IoMemory buffer(kBufferBytes);
     const std::span<char> span(buffer.get(), kBufferBytes);
-    if (outputPath.empty()) return detail::BatchToStdout(names, span, console);
+    if (outputPath.empty() || outputPath == "-") return detail::BatchToStdout(names, span, console);
     return detail::BatchToFile(names, outputPath, span, console);
 }
 

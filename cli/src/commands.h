@@ -19,14 +19,20 @@ class Console {
 public:
     Console();
     OutputBuffer& Out() { return out_; }
-    // Flushes standard output, then Report(message). When the flush fails the
-    // message is still reported before the write error is thrown.
+    // Say() of the message with the display's period rule.
     void Error(std::string_view message);
-    // "tavrolin-cli: MESSAGE" on standard error, with the display period rule.
+    // "tavrolin-cli: MESSAGE" with the period rule, without flushing first:
+    // for a failure of standard output itself.
     void Report(std::string_view message);
+    // Flushes standard output, then "tavrolin-cli: TEXT" on standard error.
+    // When the flush fails the text is still written before the write error
+    // is thrown.
+    void Say(std::string_view text);
     void ErrorRaw(std::string_view text);
 
 private:
+    void SayHere(std::string_view text);
+
     OutputBuffer out_;
 };
 

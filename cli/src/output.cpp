@@ -14,7 +14,7 @@ namespace tavrolin::cli {
 
 namespace detail {
 
-[[noreturn]] void ThrowWriteError() { throw EWriteError(std::string(messages::kStreamWrite)); }
+[[noreturn]] void ThrowWriteError(int error) { throw EWriteError(std::string(messages::kStreamWrite), error); }
 
 }  // namespace detail
 
@@ -128,7 +128,7 @@ void OutputBuffer::Flush() {
 }
 
 void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {
-    if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError();
+    if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError(errno);
 }
 
 void OutputBuffer::WriteHere(const char* bytes, std::size_t size) {

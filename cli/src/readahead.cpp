@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,12 @@ BlockReader::~BlockReader() {
     }
     changed_.notify_all();
     reader_.join();
+}
+
+bool BlockReader::WouldWait() const {
+    if (reader_.joinable()) return false;  // a regular file
+    pollfd ready{fd_, POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
 }
 
 std::span<char> BlockReader::Next() {

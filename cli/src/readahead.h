@@ -26,6 +26,10 @@ public:
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
+    // True when the input is not a regular file and has no bytes ready: the
+    // next Next() may wait for its writer.
+    bool WouldWait() const;
+
     // The next block's bytes; empty at the end of the input. Valid until the
     // next call, which hands the block back. A failed read throws EStreamError
     // once the blocks read before it have been returned.

@@ -174,6 +174,9 @@ void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
     // The settings stay the same for a whole stream.
     detail::LineCarrier lines(out, RegionalSettings().TimeSep);
     for (;;) {
+        // A live input (a pipe, a terminal): what has been converted goes out
+        // before waiting for more, so each line shows as soon as it is whole.
+        if (blocks.WouldWait()) out.Flush();
         const std::span<char> block = blocks.Next();
         if (block.empty()) break;
         lines.Block(block);

@@ -30,7 +30,9 @@ inline constexpr std::size_t kMinStreamBuffer = StreamBufferBytes(1);
 // without one stays without. A line longer than a read block is streamed
 // through.
 // `buffer` holds the read blocks (see StreamBufferBytes); a regular file is
-// read ahead by a second thread. A read failure throws EStreamError.
+// read ahead by a second thread. Any other input is read as it comes, and
+// `out` is flushed whenever the input has nothing ready. A read failure throws
+// EStreamError.
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out);
 
 }  // namespace tavrolin::cli

@@ -15,6 +15,14 @@ UniqueFd::~UniqueFd() {
     if (fd_ >= 0) close(fd_);
 }
 
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
 ssize_t ReadSome(int fd, char* into, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, into, size);

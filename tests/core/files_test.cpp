@@ -15,6 +15,7 @@
 
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
+#include "tavrolin/posix_io.h"
 #include "writer_process.h"
 
 namespace tavrolin {

@@ -11,11 +11,17 @@ namespace tavrolin {
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message = {}) : message_(std::move(message)) {}
+    // `systemError`: the errno behind a failed system call, for front ends
+    // that show the system's reason beside the message.
+    Exception(std::string message, int systemError) : message_(std::move(message)), systemError_(systemError) {}
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // 0 when the failure was not a system call's.
+    int SystemError() const noexcept { return systemError_; }
 
 private:
     std::string message_;
+    int systemError_ = 0;
 };
 
 // A class head cannot take parentheses around its names.

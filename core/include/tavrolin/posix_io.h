@@ -17,8 +17,17 @@ public:
     ~UniqueFd();
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    // Closes the descriptor held before.
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
 
     int get() const { return fd_; }
+    // Hands the descriptor over without closing it.
+    int release() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_ = -1;

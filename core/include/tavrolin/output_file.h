@@ -1,0 +1,87 @@
+#pragma once
+// Writing to a file name as a careful shell redirection would: a regular file
+// is replaced all or nothing where the system allows it, anything else is
+// written through, and no target is ever swapped for a file of another kind.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "tavrolin/posix_io.h"
+
+namespace tavrolin {
+
+// How OutputFile writes its target.
+enum class WriteWay {
+    // A regular file with one link (or none yet): a temporary file beside it
+    // takes the bytes and is renamed over it on Commit. All or nothing.
+    Replace,
+    // A regular file with more than one link, one that Replace would give
+    // another owner or group, or one whose folder takes no temporary file:
+    // written from its start, cut to length on Commit. The old bytes are kept
+    // in an unnamed temporary file and written back when the run fails, so
+    // its names, links and owner stay and a failure still leaves the old file.
+    InPlace,
+    // A device, a FIFO, or a descriptor the process already has
+    // (/dev/stdout, /dev/fd/N, /proc/self/fd/N): written as it goes, never
+    // truncated or renamed over.
+    Through,
+};
+
+// What to do when the target is a FIFO that nobody reads yet.
+enum class FifoReader { Wait, Refuse };
+
+// The one place that writes a named target. Symbolic links are followed, a
+// dangling one to the file it names, which is created. Without Commit (an
+// error, an exception, or one of the signals that end the process) a
+// Replace target is left as it was and an InPlace one gets its old bytes back.
+class OutputFile {
+public:
+    // Throws EFCreateError "Cannot create file TARGET" (with the system's
+    // errno) when the target cannot be written: a folder, a missing folder, a
+    // file the user may not write, a socket, a descriptor that is not open
+    // for writing, a FIFO without reader under FifoReader::Refuse.
+    explicit OutputFile(std::string target, FifoReader fifo = FifoReader::Wait);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    WriteWay Way() const { return way_; }
+    // Where the bytes go: the temporary file, the target, or the descriptor
+    // the target names. Not to be closed by the caller.
+    int Fd() const { return fd_; }
+    // True when `fd` reads the file this writes to, so reading it while
+    // writing would read new bytes for old (or never end).
+    bool Writes(int fd) const;
+    // For an InPlace target: a descriptor, at the start, reading the target's
+    // bytes as they were before any write; -1 for the other ways.
+    int OldBytes() const;
+
+    // Writes every byte or throws EWriteError "Stream write error".
+    void Write(std::string_view bytes);
+    // Makes the bytes the target's: rename, or cut to length, and sync.
+    // Throws EWriteError when the data cannot be made durable, EFCreateError
+    // when the rename fails; the target is then as it was.
+    void Commit();
+
+private:
+    void OpenRegular(const std::string& path, bool exists, const struct stat& st);
+    bool TryReplace(const std::string& path, bool exists, const struct stat& st);
+    void OpenInPlace(const std::string& path, const struct stat& st);
+    [[noreturn]] void Refuse(int error) const;
+    void Discard() noexcept;
+
+    std::string target_;  // as given, for messages
+    WriteWay way_ = WriteWay::Through;
+    int fd_ = -1;
+    UniqueFd owned_;       // fd_ when this object opened it
+    std::string path_;     // the file a Replace renames over
+    std::string tempPath_; // Replace: the temporary file until Commit
+    UniqueFd oldBytes_;    // InPlace: the target's bytes before the run
+    off_t oldSize_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace tavrolin

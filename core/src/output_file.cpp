@@ -1,0 +1,252 @@
+#include "tavrolin/output_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "exit_guard.h"
+#include "tavrolin/errors.h"
+
+namespace tavrolin {
+
+namespace {
+
+[[noreturn]] void ThrowWriteError(int error) {
+    throw EWriteError(std::string(messages::kStreamWrite), error);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Where a name leads once its links are followed: a descriptor of this
+// process (/dev/stdout is a link to /proc/self/fd/1, and /dev/fd to
+// /proc/self/fd), or the path of what is at the end, which may not exist.
+struct Destination {
+    int fd = -1;
+    std::string path;
+    int error = 0;  // errno when the name leads nowhere
+};
+
+Destination Follow(std::string path) {
+    const std::string ownDescriptors = "/proc/" + std::to_string(getpid()) + "/fd";
+    for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit on links in a row
+        const std::string base = BaseNameOf(path);
+        if (base.empty() || base == "." || base == "..") return {-1, {}, EISDIR};
+        char resolved[PATH_MAX];
+        if (realpath(FolderOf(path).c_str(), resolved) == nullptr) return {-1, {}, errno};
+        const std::string folder(resolved);
+        if (folder == ownDescriptors && AllDigits(base)) return {std::atoi(base.c_str()), {}, 0};
+        path = Join(folder, base);
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {-1, path, 0};
+        char link[PATH_MAX];
+        const ssize_t size = readlink(path.c_str(), link, sizeof link - 1);
+        if (size < 0) return {-1, {}, errno};
+        const std::string to(link, static_cast<std::size_t>(size));
+        path = to.starts_with('/') ? to : Join(folder, to);
+    }
+    return {-1, {}, ELOOP};
+}
+
+// An unnamed file in the temporary folder, gone with its last descriptor.
+int UnnamedTemporaryFile() {
+    const char* env = std::getenv("TMPDIR");
+    const std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+    std::string name = folder + "/.tavrolin.XXXXXX";  // a file system without O_TMPFILE
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}
+
+bool SameFile(int a, int b) {
+    struct stat sa {};
+    struct stat sb {};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string target, FifoReader fifo) : target_(std::move(target)) {
+    const Destination to = Follow(target_);
+    if (to.error != 0) Refuse(to.error);
+    if (to.fd >= 0) {
+        const int flags = fcntl(to.fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) Refuse(EBADF);
+        fd_ = to.fd;
+        way_ = WriteWay::Through;
+        return;
+    }
+    struct stat st {};
+    const bool exists = stat(to.path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) Refuse(errno);
+    if (exists && S_ISDIR(st.st_mode)) Refuse(EISDIR);
+    if (!exists || S_ISREG(st.st_mode)) {
+        OpenRegular(to.path, exists, st);
+        return;
+    }
+    // A device, a FIFO or a socket (which open() refuses with ENXIO).
+    const bool refuseNoReader = S_ISFIFO(st.st_mode) && fifo == FifoReader::Refuse;
+    int fd = -1;
+    do {
+        fd = open(to.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (refuseNoReader ? O_NONBLOCK : 0));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) Refuse(errno);
+    owned_ = UniqueFd(fd);
+    if (refuseNoReader) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    way_ = WriteWay::Through;
+}
+
+void OutputFile::OpenRegular(const std::string& path, bool exists, const struct stat& st) {
+    // As a shell redirection would: a file the user may not write is not
+    // replaced, even where the folder would allow it.
+    if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) Refuse(errno);
+    if (exists && st.st_nlink > 1) {
+        OpenInPlace(path, st);
+        return;
+    }
+    const int replaceError = TryReplace(path, exists, st) ? 0 : errno;
+    if (replaceError == 0) return;
+    if (!exists) Refuse(replaceError);
+    OpenInPlace(path, st);
+}
+
+bool OutputFile::TryReplace(const std::string& path, bool exists, const struct stat& st) {
+    std::string temp = Join(FolderOf(path), "." + BaseNameOf(path) + ".XXXXXX");
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    owned_ = UniqueFd(fd);
+    fd_ = fd;
+    tempPath_ = temp;
+    detail::GuardTemporaryFile(tempPath_);
+    // The new file takes the old one's owner, group and mode. Where that is
+    // not allowed (a group the user is not in) the file is written in place
+    // instead, so that it keeps them.
+    struct stat made {};
+    bool kept = fstat(fd, &made) == 0;
+    if (kept && exists && (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+        kept = fchown(fd, st.st_uid, st.st_gid) == 0;
+    if (kept) kept = fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask()) == 0;
+    if (!kept) {
+        const int error = errno;
+        Discard();
+        fd_ = -1;
+        errno = error;
+        return false;
+    }
+    path_ = path;
+    way_ = WriteWay::Replace;
+    return true;
+}
+
+void OutputFile::OpenInPlace(const std::string& path, const struct stat& st) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const bool readable = fd >= 0;
+    if (!readable && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) Refuse(errno);
+    owned_ = UniqueFd(fd);
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino) Refuse(EAGAIN);
+    // A file the user may write but not read cannot be given back its bytes:
+    // it is written as a shell redirection would write it.
+    if (readable) {
+        oldBytes_ = UniqueFd(UnnamedTemporaryFile());
+        if (oldBytes_.get() < 0) Refuse(errno);
+        oldSize_ = opened.st_size;
+        if (!detail::CopyBytes(fd, oldBytes_.get(), oldSize_)) Refuse(errno);
+        detail::GuardInPlace(fd, oldBytes_.get(), oldSize_);
+    }
+    fd_ = fd;
+    way_ = WriteWay::InPlace;
+}
+
+void OutputFile::Refuse(int error) const {
+    throw EFCreateError(FormatMessage(messages::kCannotCreate, target_), error);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Writes(int fd) const {
+    if (way_ == WriteWay::Replace) return false;  // the old file is read, the new one written
+    return SameFile(fd, fd_);
+}
+
+int OutputFile::OldBytes() const {
+    if (oldBytes_.get() < 0) return -1;
+    lseek(oldBytes_.get(), 0, SEEK_SET);
+    return oldBytes_.get();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) ThrowWriteError(errno);
+}
+
+void OutputFile::Commit() {
+    switch (way_) {
+    case WriteWay::Replace: {
+        if (fsync(fd_) != 0) ThrowWriteError(errno);
+        if (close(owned_.release()) != 0) ThrowWriteError(errno);
+        fd_ = -1;
+        if (rename(tempPath_.c_str(), path_.c_str()) != 0) Refuse(errno);
+        detail::Unguard();
+        tempPath_.clear();
+        // Best effort: the rename has happened; this only makes it durable sooner.
+        UniqueFd folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() >= 0) fsync(folder.get());
+        break;
+    }
+    case WriteWay::InPlace: {
+        const off_t end = lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ftruncate(fd_, end) != 0 || fsync(fd_) != 0) ThrowWriteError(errno);
+        break;
+    }
+    case WriteWay::Through:
+        break;
+    }
+    done_ = true;
+    detail::Unguard();
+}
+
+void OutputFile::Discard() noexcept {
+    if (way_ == WriteWay::InPlace && !done_ && oldBytes_.get() >= 0) {
+        if (detail::CopyBytes(oldBytes_.get(), fd_, oldSize_)) fsync(fd_);
+        detail::Unguard();
+    }
+    if (!tempPath_.empty()) {
+        owned_ = UniqueFd();
+        unlink(tempPath_.c_str());
+        detail::Unguard();
+        tempPath_.clear();
+    }
+}
+
+}  // namespace tavrolin

@@ -32,7 +32,9 @@ extern "C" void UndoAndDie(int sig) {
 // Every signal whose default action ends the process and that can be caught.
 // SIGXFSZ is not among them: it is ignored instead, so that a write past the
 // file size limit fails with a message.
-void InstallHandlers() {
+}  // namespace
+
+void InstallExitHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
@@ -54,10 +56,8 @@ void InstallHandlers() {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
 }
 
-}  // namespace
-
 void GuardTemporaryFile(const std::string& path) {
-    InstallHandlers();
+    InstallExitHandlers();
     guardKind = kNone;  // no handler reads the name while it changes
     if (path.size() >= sizeof temporaryPath) return;
     std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
@@ -65,7 +65,7 @@ void GuardTemporaryFile(const std::string& path) {
 }
 
 void GuardInPlace(int target, int oldBytes, off_t oldSize) {
-    InstallHandlers();
+    InstallExitHandlers();
     guardKind = kNone;
     inPlaceTarget = target;
     inPlaceOld = oldBytes;

@@ -9,6 +9,8 @@
 
 namespace tavrolin::detail {
 
+// Installs the handlers, once: before a file that needs them is made.
+void InstallExitHandlers();
 // A temporary file to remove.
 void GuardTemporaryFile(const std::string& path);
 // A target written in place: `oldBytes` holds its first `oldSize` bytes as

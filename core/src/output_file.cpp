@@ -96,6 +96,7 @@ bool SameFile(int a, int b) {
 }  // namespace
 
 OutputFile::OutputFile(std::string target, FifoReader fifo) : target_(std::move(target)) {
+    detail::InstallExitHandlers();
     const Destination to = Follow(target_);
     if (to.error != 0) Refuse(to.error);
     if (to.fd >= 0) {

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli_process.h"
 #include "log_sample.h"
 #include "tavrolin/detail/civil.h"
 #include "tavrolin/settings.h"
@@ -27,129 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavrolin::testing::MakeLogSample;
-using tavrolin::testing::ReferenceConvert;
-
-struct RunResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-enum class StdoutKind { Capture, DevFull, ClosedPipe };
-
-struct RunOptions {
-    std::string input;  // fed through a pipe, so reads come in pieces
-    StdoutKind stdoutKind = StdoutKind::Capture;
-    mode_t umask = 022;
-    std::string appendTo = {};  // a file standard output appends to, instead of the capture
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Reads a descriptor to its end on a thread of its own.
-class Drain {
-public:
-    explicit Drain(int fd) : thread_([this, fd] {
-        char chunk[65536];
-        for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
-            text_.append(chunk, static_cast<std::size_t>(got));
-        close(fd);
-    }) {}
-    std::string Take() {
-        thread_.join();
-        return std::move(text_);
-    }
-
-private:
-    std::string text_;
-    std::thread thread_;
-};
-
-RunResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {}) {
-    std::signal(SIGPIPE, SIG_IGN);  // the tool may stop reading its input early
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        return {};
-
-    std::vector<char*> argv{const_cast<char*>(TAVROLIN_CLI_PATH)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int stdoutFd = out[1];
-        if (options.stdoutKind == StdoutKind::DevFull) stdoutFd = open("/dev/full", O_WRONLY);
-        if (!options.appendTo.empty()) stdoutFd = open(options.appendTo.c_str(), O_WRONLY | O_APPEND);
-        if (options.stdoutKind == StdoutKind::ClosedPipe) close(out[0]);
-        dup2(in[0], STDIN_FILENO);
-        dup2(stdoutFd, STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        umask(options.umask);
-        setenv("LC_ALL", "C", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (options.stdoutKind == StdoutKind::ClosedPipe) close(out[0]);
-
-    Drain outDrain(options.stdoutKind == StdoutKind::ClosedPipe ? open("/dev/null", O_RDONLY)
-                                                                : out[0]);
-    Drain errDrain(err[0]);
-    std::thread feeder([fd = in[1], &input = options.input] {
-        std::size_t done = 0;
-        while (done < input.size()) {
-            const ssize_t put = write(fd, input.data() + done, input.size() - done);
-            if (put <= 0) break;
-            done += static_cast<std::size_t>(put);
-        }
-        close(fd);
-    });
-
-    RunResult result;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    feeder.join();
-    result.out = outDrain.Take();
-    result.err = errDrain.Take();
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    return result;
-}
-
-// A fresh folder per test, removed afterwards.
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Put(const std::string& name, const std::string& bytes) {
-        WriteFile(dir_ / name, bytes);
-        return dir_ / name;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-};
+using namespace tavrolin::testing;
 
 struct ConversionCase {
     std::vector<std::string> args;
@@ -158,11 +37,6 @@ struct ConversionCase {
     std::string err;
 };
 
-std::string Describe(const std::vector<std::string>& args) {
-    std::string text;
-    for (const auto& arg : args) text += " [" + arg + "]";
-    return text;
-}
 
 TEST_F(CliTest, SingleConversions) {
     const ConversionCase cases[] = {
@@ -170,6 +44,10 @@ TEST_F(CliTest, SingleConversions) {
         {{"--to-beijing", "--", "-1", "0", "-28800"},
          0,
          "1970-01-01 07:59:59\n1970-01-01 08:00:00\n1970-01-01 00:00:00\n",
+         ""},
+        {{"--to-beijing", "-1", "-28800", "-.5"},
+         0,
+         "1970-01-01 07:59:59\n1970-01-01 00:00:00\n1970-01-01 08:00:00\n",
          ""},
         {{"--to-beijing", "9999999999", "2147454848"},
          0,
@@ -197,6 +75,7 @@ TEST_F(CliTest, SingleConversions) {
          "-62135625600\n253402271999\n",
          ""},
         {{"--version"}, 0, "tavrolin-cli " TAVROLIN_VERSION "\n", ""},
+        {{"-V"}, 0, "tavrolin-cli " TAVROLIN_VERSION "\n", ""},
     };
     for (const auto& c : cases) {
         const RunResult r = RunCli(c.args);
@@ -215,7 +94,13 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndUsage) {
         {"-o", "a", "-o", "b"},
         {"--to-beijing"},
         {"--to-unix", "--"},
-        {"--to-beijing", "-1"},
+        {"--help", "x"},
+        {"-h", "x"},
+        {"-V", "x"},
+        {"--output"},
+        {"--output="},
+        {"-o", "out", "--output=other"},
+        {"--outputs=x"},
         {"--to-beijing", "--to-unix", "1"},
         {"-o", "out", "--to-beijing", "1"},
         {"--now", "x"},
@@ -231,10 +116,12 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndUsage) {
 }
 
 TEST_F(CliTest, HelpGoesToStandardOutput) {
-    const RunResult r = RunCli({"--to-beijing", "--help"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("--to-unix"), std::string::npos);
-    EXPECT_EQ(r.err, "");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--to-beijing", "--help"}, {"-h"}}) {
+        const RunResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << Describe(args);
+        EXPECT_NE(r.out.find("--to-unix"), std::string::npos) << Describe(args);
+        EXPECT_EQ(r.err, "") << Describe(args);
+    }
 }
 
 TEST_F(CliTest, NowGivesTheUnixTimeOfTheSecondShown) {
@@ -300,24 +187,26 @@ TEST_F(CliTest, FilesInOrderWithStandardInputBetween) {
     EXPECT_EQ(r.out, "2009-02-14 07:31:30 a\n1970-01-01 08:00:01 stdin\n2010-02-22 15:00:00 b");
 }
 
-TEST_F(CliTest, MissingInputIsReportedAndTheRestConverted) {
+TEST_F(CliTest, MissingInputIsReportedWithItsReasonAndTheRestConverted) {
     const fs::path a = Put("a.log", "1234567890 a\n");
     const fs::path c = Put("c.log", "1234567890 c\n");
     struct Missing {
         std::string name;
-        std::string shown;  // the period is added only after a byte that sorts after '.'
+        std::string shown;  // control bytes escaped
+        std::string reason;
     };
     const Missing cases[] = {
-        {(dir_ / "missing").string(), (dir_ / "missing").string() + "."},
-        {(dir_ / "missing.").string(), (dir_ / "missing.").string()},
-        {(dir_ / "copy (1)").string(), (dir_ / "copy (1)").string()},
-        {dir_.string(), dir_.string() + "."},  // a folder cannot be read as a file
+        {(dir_ / "missing").string(), (dir_ / "missing").string(), "No such file or directory"},
+        {(dir_ / "copy (1).").string(), (dir_ / "copy (1).").string(), "No such file or directory"},
+        {(dir_ / "two\nlines\t\x1b[31m").string(), (dir_ / "two\\nlines\\t\\x1b[31m").string(),
+         "No such file or directory"},
+        {dir_.string(), dir_.string(), "Is a directory"},  // a folder cannot be read as a file
     };
     for (const auto& m : cases) {
         const RunResult r = RunCli({a.string(), m.name, c.string()});
         EXPECT_EQ(r.status, 1) << m.name;
         EXPECT_EQ(r.out, "2009-02-14 07:31:30 a\n2009-02-14 07:31:30 c\n") << m.name;
-        EXPECT_EQ(r.err, "tavrolin-cli: Cannot open file " + m.shown + "\n") << m.name;
+        EXPECT_EQ(r.err, "tavrolin-cli: Cannot open file " + m.shown + ": " + m.reason + "\n") << m.name;
     }
 }
 
@@ -355,22 +244,25 @@ TEST_F(CliTest, AnInputThatIsStandardOutputIsRefused) {
     const fs::path file = Put("log", "1234567890 x\n");
     const fs::path other = Put("other", "0000000001 y\n");
     RunOptions options;
-    options.appendTo = file.string();
+    options.stdoutKind = StdoutKind::File;
+    options.stdoutFile = file.string();
     const RunResult r = RunCli({file.string(), other.string()}, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tavrolin-cli: input file " + file.string() + " is the output file.\n");
     EXPECT_EQ(ReadFile(file), "1234567890 x\n1970-01-01 08:00:01 y\n");
 }
 
-TEST_F(CliTest, OutputFileUntouchedOnFailure) {
+TEST_F(CliTest, WithAnOutputFileEveryInputIsCheckedAndTheFileLeftAsItWas) {
     const fs::path in = Put("in.log", "1234567890 x\n");
     const fs::path target = Put("out.log", "old contents\n");
     ASSERT_EQ(chmod(target.c_str(), 0600), 0);
     const std::string missing = (dir_ / "missing.log").string();
-    const RunResult r = RunCli({"-o", target.string(), in.string(), missing});
+    const std::string folder = dir_.string();
+    const RunResult r = RunCli({"-o", target.string(), missing, in.string(), folder, "-"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tavrolin-cli: Cannot open file " + missing + ".\n");
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot open file " + missing + ": No such file or directory\n" +
+                         "tavrolin-cli: Cannot open file " + folder + ": Is a directory\n");
     EXPECT_EQ(ReadFile(target), "old contents\n");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"in.log", "out.log"}));
@@ -380,39 +272,66 @@ TEST_F(CliTest, OutputInMissingFolderCannotBeCreated) {
     const std::string target = (dir_ / "nowhere" / "out.log").string();
     const RunResult r = RunCli({"-o", target}, {"1234567890\n"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrolin-cli: Cannot create file " + target + ".\n");
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot create file " + target + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
     EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(CliTest, WriteFailureIsReported) {
+// A reader that has gone away ends the tool as it ends cat: by SIGPIPE,
+// quietly. A standard output that cannot be written is an error.
+TEST_F(CliTest, WriteFailuresOfStandardOutput) {
     const std::string bigInput = MakeLogSample(3, 100000, true);  // more than a pipe holds
+    const std::string full = FullDevice();
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::string input;
         StdoutKind kind;
+        int status;
+        std::string err;
     };
+    const std::string writeError = "tavrolin-cli: Stream write error.\n";
     const Case cases[] = {
-        {"batch to /dev/full", {}, "1234567890\n", StdoutKind::DevFull},
-        {"conversion to /dev/full", {"--to-beijing", "1"}, "", StdoutKind::DevFull},
-        {"now to /dev/full", {"--now"}, "", StdoutKind::DevFull},
-        {"version to /dev/full", {"--version"}, "", StdoutKind::DevFull},
-        {"batch to a closed pipe", {}, bigInput, StdoutKind::ClosedPipe},
-        {"conversion to a closed pipe", {"--to-unix", "2010-02-26"}, "", StdoutKind::ClosedPipe},
+        {"batch to a full device", {}, "1234567890\n", StdoutKind::File, 1, writeError},
+        {"conversion to a full device", {"--to-beijing", "1"}, "", StdoutKind::File, 1, writeError},
+        {"now to a full device", {"--now"}, "", StdoutKind::File, 1, writeError},
+        {"version to a full device", {"--version"}, "", StdoutKind::File, 1, writeError},
+        {"batch to a closed pipe", {}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
+        {"conversion to a closed pipe", {"--to-unix", "2010-02-26"}, "", StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
+        {"-o /dev/stdout to a closed pipe", {"-o", "/dev/stdout"}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE,
+         ""},
+        {"batch to a closed descriptor", {}, "1234567890\n", StdoutKind::Closed, 1, writeError},
+        {"version to a closed descriptor", {"--version"}, "", StdoutKind::Closed, 1, writeError},
     };
     for (const auto& c : cases) {
+        if (c.kind == StdoutKind::File && full.empty()) continue;  // no private device node without root
         RunOptions options{c.input};
         options.stdoutKind = c.kind;
+        options.stdoutFile = full;
         const RunResult r = RunCli(c.args, options);
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n") << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
     }
 }
 
-TEST_F(CliTest, ConversionErrorThenWriteFailureReportsBoth) {
+// With descriptor 1 closed, the first file opened would get its number and be
+// taken for standard output.
+TEST_F(CliTest, AClosedStandardOutputIsNotTakenForAnInput) {
+    const fs::path in = Put("in.log", "1234567890 x\n");
     RunOptions options;
-    options.stdoutKind = StdoutKind::DevFull;
+    options.stdoutKind = StdoutKind::Closed;
+    const RunResult r = RunCli({in.string()}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(ReadFile(in), "1234567890 x\n");
+}
+
+TEST_F(CliTest, ConversionErrorThenWriteFailureReportsBoth) {
+    const std::string full = FullDevice();
+    if (full.empty()) GTEST_SKIP() << "making a private full device needs root";
+    RunOptions options;
+    options.stdoutKind = StdoutKind::File;
+    options.stdoutFile = full;
     const RunResult r = RunCli({"--to-beijing", "1", "abc"}, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,

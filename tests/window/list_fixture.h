@@ -18,6 +18,7 @@
 
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
+#include "tavrolin/posix_io.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/controls.h"

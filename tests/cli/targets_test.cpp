@@ -1,0 +1,283 @@
+// tavrolin-cli's output: each kind of -o target, live output from a pipe,
+// and signals that end a run. Device nodes and FIFOs are made in the scratch
+// folder; nothing here writes to a path under /dev.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli_process.h"
+#include "log_sample.h"
+#include "tavrolin/posix_io.h"
+
+namespace {
+
+using namespace tavrolin::testing;
+using tavrolin::UniqueFd;
+
+constexpr const char* kInput = "1234567890 a\r\nplain\n0000000001 b\n";
+constexpr const char* kConverted = "2009-02-14 07:31:30 a\r\nplain\n1970-01-01 08:00:01 b\n";
+
+std::string KindOf(const fs::path& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "missing";
+    if (S_ISREG(st.st_mode)) return "file";
+    if (S_ISLNK(st.st_mode)) return "link";
+    if (S_ISCHR(st.st_mode)) return "char device";
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    return "other";
+}
+
+// Reads a FIFO to its end on a thread of its own, from before the tool opens it.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path& path)
+        : thread_([this, path] {
+              UniqueFd in(open(path.c_str(), O_RDONLY));
+              char chunk[4096];
+              for (ssize_t got; (got = read(in.get(), chunk, sizeof chunk)) > 0;)
+                  text_.append(chunk, static_cast<std::size_t>(got));
+          }) {}
+    std::string Take() {
+        thread_.join();
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    std::thread thread_;
+};
+
+// Each kind of target given to -o: what it is afterwards and what it holds.
+TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
+    const fs::path in = Put("in.log", kInput);
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // the -o argument
+        RunOptions options;
+        fs::path look;  // the node afterwards
+        std::string kind;
+        std::function<std::string(const RunResult&)> received;  // what the target got
+        std::string expected;
+    };
+    const fs::path appended = dir_ / "appended.log";
+    auto contentOf = [](const fs::path& path) { return [path](const RunResult&) { return ReadFile(path); }; };
+    auto captured = [](const RunResult& r) { return r.out; };
+    RunOptions toFile;
+    toFile.stdoutKind = StdoutKind::File;
+    toFile.stdoutFile = appended.string();
+    const Case cases[] = {
+        {"regular file",
+         [&] { return Put("out.log", "old").string(); },
+         {}, dir_ / "out.log", "file", contentOf(dir_ / "out.log"), kConverted},
+        {"hard-linked file",
+         [&] {
+             Put("linked.log", "old, longer than the new text will be by a good many bytes, to be cut");
+             fs::create_hard_link(dir_ / "linked.log", dir_ / "other-name.log");
+             return (dir_ / "linked.log").string();
+         },
+         {}, dir_ / "other-name.log", "file", contentOf(dir_ / "other-name.log"), kConverted},
+        {"dangling link",
+         [&] {
+             fs::create_symlink("created.log", dir_ / "dangling");
+             return (dir_ / "dangling").string();
+         },
+         {}, dir_ / "dangling", "link", contentOf(dir_ / "created.log"), kConverted},
+        {"link to /proc/self/fd/1, standard output a pipe",
+         [&] {
+             fs::create_symlink("/proc/self/fd/1", dir_ / "stdout-pipe");
+             return (dir_ / "stdout-pipe").string();
+         },
+         {}, dir_ / "stdout-pipe", "link", captured, kConverted},
+        {"link to /proc/self/fd/1, standard output appending to a file",
+         [&] {
+             Put("appended.log", "before\n");
+             fs::create_symlink("/proc/self/fd/1", dir_ / "stdout-file");
+             return (dir_ / "stdout-file").string();
+         },
+         toFile, dir_ / "stdout-file", "link", contentOf(appended), std::string("before\n") + kConverted},
+        {"-", [] { return std::string("-"); }, {}, dir_ / "in.log", "file", captured, kConverted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = c.make();
+        const RunResult r = RunCli({"-o", target, in.string()}, c.options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(KindOf(c.look), c.kind);
+        EXPECT_EQ(c.received(r), c.expected);
+    }
+    EXPECT_EQ(fs::hard_link_count(dir_ / "linked.log"), 2u);
+    for (const auto& name : Entries()) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+}
+
+TEST_F(CliTest, AFifoTargetIsWrittenToItsReader) {
+    const fs::path in = Put("in.log", kInput);
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FifoReader reader(fifo);
+    const RunResult r = RunCli({"-o", fifo.string(), in.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(reader.Take(), kConverted);
+    EXPECT_EQ(KindOf(fifo), "fifo");
+}
+
+TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
+    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    const fs::path in = Put("in.log", kInput);
+    const fs::path null = dir_ / "null";
+    ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const std::string full = FullDevice();
+    RunResult r = RunCli({"-o", null.string(), in.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(KindOf(null), "char device");
+    r = RunCli({"--output=" + full, in.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(KindOf(full), "char device");
+}
+
+// The user nobody owns mine.log; its folder belongs to root.
+TEST_F(CliTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const fs::path in = Put("in.log", kInput);
+    fs::create_directory(dir_ / "ro");
+    const fs::path mine = Put("ro/mine.log", "the old bytes of the user's file\n");
+    ASSERT_EQ(chown(mine.c_str(), kNobody, kNoGroup), 0);
+    fs::permissions(dir_ / "ro", fs::perms(0555));
+    RunOptions options;
+    options.asNobody = true;
+    const RunResult r = RunCli({"-o", mine.string(), in.string()}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(mine), kConverted);
+    EXPECT_EQ(fs::status(mine).permissions(), fs::perms(0644));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ro"), fs::directory_iterator()), 1);
+
+    const fs::path rootsFile = Put("ro-root.log", "root's\n");
+    const RunResult refused = RunCli({"-o", rootsFile.string(), in.string()}, options);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tavrolin-cli: Cannot create file " + rootsFile.string() + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(rootsFile), "root's\n");
+}
+
+TEST_F(CliTest, AHardLinkedOutputThatIsAlsoTheInputIsConvertedFromItsOldBytes) {
+    const std::string body = MakeLogSample(5, 50000, true);  // grows by nine bytes a stamp
+    const fs::path file = Put("both.log", body);
+    fs::create_hard_link(file, dir_ / "alias.log");
+    const RunResult r = RunCli({"-o", file.string(), file.string(), file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(dir_ / "alias.log") == ReferenceConvert(body) + ReferenceConvert(body));
+}
+
+TEST_F(CliTest, OutputOptionForms) {
+    const fs::path in = Put("in.log", kInput);
+    struct Case {
+        std::vector<std::string> args;
+        fs::path out;  // empty: standard output
+    };
+    const Case cases[] = {
+        {{"-o", (dir_ / "a.log").string(), in.string()}, dir_ / "a.log"},
+        {{"-o" + (dir_ / "b.log").string(), in.string()}, dir_ / "b.log"},
+        {{"--output", (dir_ / "c.log").string(), in.string()}, dir_ / "c.log"},
+        {{in.string(), "--output=" + (dir_ / "d.log").string()}, dir_ / "d.log"},
+        {{"-o", "-", in.string()}, {}},
+        {{"--output=-", in.string()}, {}},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 0) << Describe(c.args) << r.err;
+        EXPECT_EQ(c.out.empty() ? r.out : ReadFile(c.out), kConverted) << Describe(c.args);
+    }
+}
+
+// A line written into a pipe that stays open comes out before the pipe closes.
+TEST_F(CliTest, LinesFromALiveInputComeOutAtOnce) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    std::vector<char*> argv = CliArgv({});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DefaultSignals();
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    UniqueFd writer(in[1]), reader(out[0]);
+    ASSERT_EQ(write(writer.get(), "1234567890 first\n0000", 21), 21);
+    // Waits without a deadline that could fail a slow machine: ctest's own
+    // timeout ends a tool that holds the line back.
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+        char chunk[256];
+        const ssize_t n = read(reader.get(), chunk, sizeof chunk);
+        ASSERT_GT(n, 0) << "the tool ended or closed its output";
+        got.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, "2009-02-14 07:31:30 first\n");
+    ASSERT_EQ(write(writer.get(), "000001 second\n", 14), 14);
+    writer = UniqueFd();
+    char chunk[256];
+    for (ssize_t n; (n = read(reader.get(), chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(StatusOf(status), 0);
+    EXPECT_EQ(got, "2009-02-14 07:31:30 first\n1970-01-01 08:00:01 second\n");
+}
+
+// A run ended by a signal leaves no temporary file, and the target as it was;
+// a file size limit is a write error with a message.
+TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
+    const fs::path target = Put("out.log", "old\n");
+    const fs::path fifo = dir_ / "input";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGQUIT, SIGALRM, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::vector<std::string> args{"-o", target.string(), fifo.string()};
+        std::vector<char*> argv = CliArgv(args);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DefaultSignals();
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        {
+            UniqueFd writer(open(fifo.c_str(), O_WRONLY));  // waits for the tool to open it
+            ASSERT_EQ(write(writer.get(), "1234567890 x\n", 13), 13);
+            // The temporary file is there once the tool has read the line.
+            while (Entries().size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(pid, sig);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_EQ(StatusOf(status), 128 + sig);
+        }
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"input", "out.log"}));
+        EXPECT_EQ(ReadFile(target), "old\n");
+    }
+    RunOptions limited{MakeLogSample(7, 2000, false)};
+    limited.fileSizeLimit = 4096;
+    const RunResult r = RunCli({"-o", target.string()}, limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"input", "out.log"}));
+    EXPECT_EQ(ReadFile(target), "old\n");
+}
+
+}  // namespace

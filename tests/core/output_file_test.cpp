@@ -1,0 +1,412 @@
+// OutputFile against each kind of target. Device nodes, FIFOs and sockets
+// are made in a scratch folder; nothing here touches a path under /dev.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "other_user.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/output_file.h"
+#include "tavrolin/posix_io.h"
+
+namespace tavrolin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunAsNobody;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+    return text;
+}
+
+std::string KindOf(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "missing";
+    if (S_ISREG(st.st_mode)) return "file";
+    if (S_ISLNK(st.st_mode)) return "link";
+    if (S_ISCHR(st.st_mode)) return "char device";
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    if (S_ISSOCK(st.st_mode)) return "socket";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    return "other";
+}
+
+std::string WayName(WriteWay way) {
+    switch (way) {
+    case WriteWay::Replace: return "replace";
+    case WriteWay::InPlace: return "in place";
+    case WriteWay::Through: return "through";
+    }
+    return "?";
+}
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavrolin-out-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        // Open to the other user of the tests that run as one.
+        fs::permissions(dir_, fs::perms(0777));
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms(0777));
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (fs::is_directory(entry.symlink_status())) fs::permissions(entry.path(), fs::perms(0777));
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::size_t Entries(const fs::path& dir) const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    fs::path dir_;
+};
+
+// Each kind of target: how it is written, what it is afterwards, what it holds.
+TEST_F(OutputFileTest, WritesEachKindOfTargetAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // gives the name to write to
+        WriteWay way;
+        std::string target;  // what to look at afterwards
+        std::string kind;
+        std::string content;  // what the target holds afterwards
+    };
+    const std::string bytes = "2009-02-14 07:31:30 x\r\n";
+    const Case cases[] = {
+        {"new file", [&] { return Path("new.log"); }, WriteWay::Replace, "new.log", "file", bytes},
+        {"regular file",
+         [&] {
+             Put(Path("old.log"), "old bytes, longer than the new ones");
+             return Path("old.log");
+         },
+         WriteWay::Replace, "old.log", "file", bytes},
+        {"hard-linked file",
+         [&] {
+             Put(Path("one.log"), "old bytes, longer than the new ones");
+             fs::create_hard_link(Path("one.log"), Path("two.log"));
+             return Path("one.log");
+         },
+         WriteWay::InPlace, "two.log", "file", bytes},
+        {"link to a file",
+         [&] {
+             Put(Path("real.log"), "old");
+             fs::create_symlink("real.log", Path("link.log"));
+             return Path("link.log");
+         },
+         WriteWay::Replace, "real.log", "file", bytes},
+        {"dangling link",
+         [&] {
+             fs::create_symlink("made.log", Path("dangling.log"));
+             return Path("dangling.log");
+         },
+         WriteWay::Replace, "made.log", "file", bytes},
+        {"links in a row to a hard-linked file",
+         [&] {
+             Put(Path("deep.log"), "old");
+             fs::create_hard_link(Path("deep.log"), Path("deep2.log"));
+             fs::create_symlink("deep.log", Path("l1"));
+             fs::create_symlink(Path("l1"), Path("l2"));
+             return Path("l2");
+         },
+         WriteWay::InPlace, "deep2.log", "file", bytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.make();
+        {
+            OutputFile file(name);
+            EXPECT_EQ(WayName(file.Way()), WayName(c.way));
+            file.Write(bytes);
+            file.Commit();
+        }
+        EXPECT_EQ(KindOf(Path(c.target)), c.kind);
+        EXPECT_EQ(Slurp(Path(c.target)), c.content);
+        if (c.name == std::string("hard-linked file")) EXPECT_EQ(fs::hard_link_count(Path(c.target)), 2u);
+        EXPECT_TRUE(fs::is_symlink(name) || KindOf(name) == "file") << name;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+}
+
+TEST_F(OutputFileTest, ReplacingKeepsModeAndOwner) {
+    const std::string path = Path("kept.log");
+    Put(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), testing::kNobody, testing::kNoGroup), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    OutputFile file(path);
+    file.Write("new");
+    file.Commit();
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(Slurp(path), "new");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenThroughToItsReader) {
+    const std::string path = Path("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        UniqueFd in(open(path.c_str(), O_RDONLY));
+        received = ReadAll(in.get());
+    });
+    {
+        OutputFile file(path);
+        EXPECT_EQ(file.Way(), WriteWay::Through);
+        file.Write("1970-01-01 08:00:01\n");
+        file.Commit();
+    }
+    reader.join();
+    EXPECT_EQ(received, "1970-01-01 08:00:01\n");
+    EXPECT_EQ(KindOf(path), "fifo");
+}
+
+TEST_F(OutputFileTest, AFifoWithoutReaderCanBeRefusedInsteadOfWaitedFor) {
+    const std::string path = Path("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    try {
+        OutputFile file(path, FifoReader::Refuse);
+        ADD_FAILURE() << "opened a FIFO nobody reads";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + path);
+        EXPECT_EQ(e.SystemError(), ENXIO);
+    }
+    EXPECT_EQ(KindOf(path), "fifo");
+}
+
+TEST_F(OutputFileTest, ADeviceNodeIsWrittenThroughAndStaysADevice) {
+    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    // Private nodes of the null and the full device, in the scratch folder.
+    const std::string null = Path("null"), full = Path("full");
+    ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    {
+        OutputFile file(null);
+        EXPECT_EQ(file.Way(), WriteWay::Through);
+        file.Write("lines");
+        file.Commit();
+    }
+    EXPECT_EQ(KindOf(null), "char device");
+    try {
+        OutputFile file(full);
+        file.Write("lines");
+        ADD_FAILURE() << "a full device took the bytes";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Stream write error");
+        EXPECT_EQ(e.SystemError(), ENOSPC);
+    }
+    EXPECT_EQ(KindOf(full), "char device");
+    EXPECT_EQ(Entries(dir_), 2u);
+}
+
+// /dev/stdout is a link to /proc/self/fd/1: such a name is the descriptor the
+// process has, written at its position, whatever it is.
+TEST_F(OutputFileTest, ALinkToAnOwnDescriptorWritesThroughThatDescriptor) {
+    struct Case {
+        const char* name;
+        std::string linkTo;  // %d: the descriptor
+    };
+    const Case cases[] = {
+        {"/proc/self/fd/N", "/proc/self/fd/%d"},
+        {"/dev/fd/N", "/dev/fd/%d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
+        const std::string file = Path("appended");
+        Put(file, "a\n");
+        UniqueFd appended(open(file.c_str(), O_WRONLY | O_APPEND));
+        for (const int fd : {writeEnd.get(), appended.get()}) {
+            std::string to = c.linkTo;
+            to.replace(to.find("%d"), 2, std::to_string(fd));
+            const std::string link = Path("out");
+            fs::remove(link);
+            fs::create_symlink(to, link);
+            OutputFile out(link);
+            EXPECT_EQ(out.Way(), WriteWay::Through);
+            out.Write("converted\n");
+            out.Commit();
+            EXPECT_TRUE(fs::is_symlink(link));
+        }
+        writeEnd = UniqueFd();
+        EXPECT_EQ(ReadAll(readEnd.get()), "converted\n");
+        ASSERT_EQ(write(appended.get(), "b\n", 2), 2);
+        EXPECT_EQ(Slurp(file), "a\nconverted\nb\n");
+        fs::remove(file);
+    }
+}
+
+TEST_F(OutputFileTest, RefusesWhatCannotBeWritten) {
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("socket");
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(readEnd.get()), Path("read-end"));
+    fs::create_symlink("/proc/self/fd/99999", Path("closed-descriptor"));
+    fs::create_symlink("loop-b", Path("loop-a"));
+    fs::create_symlink("loop-a", Path("loop-b"));
+    struct Case {
+        std::string name;
+        int error;
+    };
+    const Case cases[] = {
+        {Path("folder"), EISDIR},
+        {Path("missing/a.log"), ENOENT},
+        {Path("socket"), ENXIO},
+        {Path("read-end"), EBADF},
+        {Path("closed-descriptor"), EBADF},
+        {Path("loop-a"), ELOOP},
+    };
+    for (const auto& c : cases) {
+        try {
+            OutputFile file(c.name);
+            ADD_FAILURE() << c.name << " was opened";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file " + c.name);
+            EXPECT_EQ(e.SystemError(), c.error) << c.name << ": " << std::strerror(e.SystemError());
+        }
+    }
+    EXPECT_EQ(KindOf(socketPath), "socket");
+    close(sock);
+}
+
+ssize_t FailAfterFourBytes(int fd, const void* bytes, std::size_t size) {
+    static std::size_t written = 0;
+    if (written >= 4) {
+        written = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t now = std::min<std::size_t>(size, 4 - written);
+    written += now;
+    return ::write(fd, bytes, now);
+}
+
+// The failure after part of the bytes has gone over the old ones, and the one
+// without a Commit: both leave the old file whole under each of its names.
+TEST_F(OutputFileTest, AnInPlaceWriteThatFailsGivesTheOldBytesBack) {
+    const std::string old = "the old list, whose bytes must come back\n";
+    for (const bool failWrite : {true, false}) {
+        SCOPED_TRACE(failWrite ? "write fails" : "no commit");
+        const std::string path = Path("linked.log");
+        Put(path, old);
+        fs::create_hard_link(path, Path("other-name.log"));
+        {
+            OutputFile file(path);
+            ASSERT_EQ(file.Way(), WriteWay::InPlace);
+            if (failWrite) {
+                detail::SetWriteFunction(&FailAfterFourBytes);
+                EXPECT_THROW(file.Write("a new, much longer text than the old one ever was, to go past it"),
+                             EWriteError);
+                detail::SetWriteFunction(nullptr);
+            } else {
+                file.Write("new, shorter");
+            }
+        }
+        EXPECT_EQ(Slurp(path), old);
+        EXPECT_EQ(Slurp(Path("other-name.log")), old);
+        EXPECT_EQ(fs::hard_link_count(path), 2u);
+        fs::remove(path);
+        fs::remove(Path("other-name.log"));
+    }
+}
+
+TEST_F(OutputFileTest, OldBytesOfAnInPlaceTargetCanBeReadWhileItIsWritten) {
+    const std::string path = Path("self.log");
+    Put(path, "1234567890 x\n");
+    fs::create_hard_link(path, Path("alias.log"));
+    OutputFile file(path);
+    UniqueFd input(open(path.c_str(), O_RDONLY));
+    EXPECT_TRUE(file.Writes(input.get()));
+    file.Write("2009-02-14 07:31:30 x\n and more than before\n");
+    ASSERT_GE(file.OldBytes(), 0);
+    EXPECT_EQ(ReadAll(file.OldBytes()), "1234567890 x\n");
+    file.Commit();
+    EXPECT_EQ(Slurp(Path("alias.log")), "2009-02-14 07:31:30 x\n and more than before\n");
+}
+
+// As an ordinary user: a file the user may write in a folder the user may not
+// write is written in place, and a file whose group the user is not in keeps
+// its group.
+TEST_F(OutputFileTest, AnOrdinaryUsersFileKeepsItsNameAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = Path("read-only");
+    ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+    const std::string mine = folder + "/mine.log";
+    Put(mine, "old bytes of the user's own file");
+    ASSERT_EQ(chown(mine.c_str(), testing::kNobody, testing::kNoGroup), 0);
+
+    const gid_t sharedGroup = 4242;  // a group nobody is not in
+    const std::string shared = Path("shared.log");
+    Put(shared, "old");
+    ASSERT_EQ(chown(shared.c_str(), testing::kNobody, sharedGroup), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0664), 0);
+
+    struct Case {
+        std::string path;
+        WriteWay way;
+    };
+    for (const Case& c : {Case{mine, WriteWay::InPlace}, Case{shared, WriteWay::InPlace}}) {
+        SCOPED_TRACE(c.path);
+        const int result = RunAsNobody([&] {
+            try {
+                OutputFile file(c.path);
+                if (file.Way() != c.way) return 3;
+                file.Write("converted");
+                file.Commit();
+                return 0;
+            } catch (const Exception&) {
+                return 4;
+            }
+        });
+        ASSERT_EQ(result, 0) << "3: another way of writing, 4: refused";
+        struct stat st {};
+        ASSERT_EQ(stat(c.path.c_str(), &st), 0);
+        EXPECT_EQ(Slurp(c.path), "converted");
+        EXPECT_EQ(st.st_uid, testing::kNobody);
+        EXPECT_EQ(st.st_gid, c.path == shared ? sharedGroup : testing::kNoGroup);
+    }
+    EXPECT_EQ(Entries(folder), 1u);
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -50,6 +50,9 @@ public:
     void Commit(std::size_t size) { used_ += size; }
     // Writes everything appended so far and waits until it is written.
     void Flush();
+    // Starts writing everything appended so far without waiting for it: it
+    // goes out as soon as the writer gets to it.
+    void Send() { HandOver(); }
 
 private:
     char* BufferOf(std::size_t n) const { return storage_.get() + n % kBuffers * capacity_; }

@@ -176,7 +176,7 @@ void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
     for (;;) {
         // A live input (a pipe, a terminal): what has been converted goes out
         // before waiting for more, so each line shows as soon as it is whole.
-        if (blocks.WouldWait()) out.Flush();
+        if (blocks.WouldWait()) out.Send();
         const std::span<char> block = blocks.Next();
         if (block.empty()) break;
         lines.Block(block);

@@ -31,7 +31,7 @@ inline constexpr std::size_t kMinStreamBuffer = StreamBufferBytes(1);
 // through.
 // `buffer` holds the read blocks (see StreamBufferBytes); a regular file is
 // read ahead by a second thread. Any other input is read as it comes, and
-// `out` is flushed whenever the input has nothing ready. A read failure throws
+// what `out` holds is sent whenever the input has nothing ready. A read failure throws
 // EStreamError.
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out);
 

@@ -124,8 +124,7 @@ std::string_view HelpText() {
            "  tavrolin-cli --help | --version\n"
            "\n"
            "Use \"--\" before arguments that start with '-', such as negative numbers.\n"
-           "Dates are read in the order and with the separators of the user's locale;\n"
-           "\"2010-02-22 15:00:00\" is always accepted.\n"
+           "DATETIME: locale's forms or ISO 8601; zones honoured; 0001-9999; fractions truncated.\n"
            "\n"
            "Exit status: 0 when everything was converted, 1 when a conversion, a file\n"
            "or a write failed, 2 for bad usage.\n";

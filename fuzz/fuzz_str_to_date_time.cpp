@@ -2,8 +2,9 @@
 // settings and two clocks (first byte). Properties:
 // - a text is a date-time or raises EConvertError "'TEXT' is not a valid date
 //   and time", the whole text inserted;
-// - an accepted value lies in years 1 to 9999 and its FormatDateTime text reads
-//   back (ISO settings) to the same second, and formats to the same text;
+// - an accepted value lies in years 1 to 9999, also when a zone moved it, and
+//   its FormatDateTime text reads back (ISO settings) to the same second, and
+//   formats to the same text;
 // - the Unix time of that second turns back into the same text, and
 //   BeijingTextToUnixText of the text gives that Unix time.
 
@@ -63,8 +64,8 @@ void CheckDateTime(std::string_view text, const TRegionalSettings& settings) {
     if (BeijingTextToUnixText(shown) != unixText) fuzz::Fail("BeijingTextToUnixText of the text", text);
 }
 
-// BeijingTextToUnixText reads the settings in force and, failing that, the ISO
-// form; its error names the whole text.
+// BeijingTextToUnixText reads under the settings in force; its error names the
+// whole text.
 void CheckBeijingText(std::string_view text, const TRegionalSettings& settings) {
     SetRegionalSettings(settings);
     try {

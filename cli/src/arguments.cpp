@@ -162,8 +162,8 @@ std::string_view HelpText() {
            "\n"
            "Negative numbers are values; put \"--\" before other arguments that start\n"
            "with '-'.\n"
-           "Dates are read in the order and with the separators of the user's locale;\n"
-           "\"2010-02-22 15:00:00\" is always accepted.\n"
+           "DATETIME: the locale's forms or ISO 8601, zones honoured, years 0001-9999,\n"
+           "fractions of a second truncated.\n"
            "\n"
            "Exit status: 0 when everything was converted, 1 when a conversion, a file\n"
            "or a write failed, 2 for bad usage.\n";

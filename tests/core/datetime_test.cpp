@@ -197,7 +197,7 @@ TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {
 
 TEST_F(DateTimeTest, BeijingTextToUnixTextRefusesTextsThatAreNotDateTimes) {
     for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:00", "2010-02-26 15", "2010-02-26 15:00:",
-                             "15:00:00 abc", "20100-02-26", "2010/02/26", "1266822000", "2010-02-26 00:00:00.1234",
+                             "15:00:00 abc", "20100-02-26", "1266822000", "2010-02-26 00:00:00.1234",
                              "2010-02-26 13:00 PM", "2010-02-26 0:00 AM", "0000-01-01", "2010-13-01", "2010-02",
                              "2010-02-26 12:60", "2010-02-26 12:00:60", "2010-02-26 12:00:00.", "abc"}) {
         ExpectError<EConvertError>([&] { BeijingTextToUnixText(text); },
@@ -223,8 +223,7 @@ TEST_F(DateTimeTest, OtherRegionalSettingsReadTheirOwnFormAndStillTheWindowsForm
     SetRegionalSettings(us);
     EXPECT_EQ(BeijingTextToUnixText("02/22/2010 3:00:00 PM"), "1266822000");
     EXPECT_EQ(BeijingTextToUnixText("2010-02-22 15:00:00"), "1266822000");
-    ExpectError<EConvertError>([] { BeijingTextToUnixText("2010/02/22 15:00:00"); },
-                               "'2010/02/22 15:00:00' is not a valid date and time", "US settings");
+    EXPECT_EQ(BeijingTextToUnixText("2010/02/22 15:00:00"), "1266822000");  // a year first cannot be a month
 
     TRegionalSettings german = IsoRegionalSettings();
     german.DateSep = '.';

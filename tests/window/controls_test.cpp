@@ -2,6 +2,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "recording_prompter.h"
@@ -132,6 +133,42 @@ TEST(TProgressBar, KeepsItsPositionAndShowsItWithinTheRange) {
         EXPECT_EQ(bar.Position(), c.position) << c.max << " " << c.position;
         EXPECT_EQ(bar.value(), c.shown) << c.max << " " << c.position;
     }
+}
+
+// Qt shows a busy indicator for the range 0..0; the bar must never look busy,
+// and an empty range shows nothing filled.
+TEST(TProgressBar, AnEmptyRangeShowsAnEmptyStillBar) {
+    const struct {
+        const char* what;
+        std::int32_t min;
+        std::int32_t max;
+        std::int32_t position;
+    } cases[] = {
+        {"0..0", 0, 0, 0},
+        {"0..0, position past it", 0, 0, 7},
+        {"5..5", 5, 5, 5},
+        {"max set below min", 9, 3, 3},
+        {"at the top of the 32-bit range", 2147483647, 2147483647, 2147483647},
+    };
+    for (const auto& c : cases) {
+        TProgressBar bar(nullptr);
+        bar.SetMin(c.min);
+        bar.SetMax(c.max);
+        bar.SetPosition(c.position);
+        EXPECT_EQ(bar.Min(), std::min(c.min, c.max)) << c.what;
+        EXPECT_EQ(bar.Max(), c.max) << c.what;
+        EXPECT_EQ(bar.Position(), c.position) << c.what;
+        EXPECT_LT(bar.minimum(), bar.maximum()) << c.what << ": busy";
+        EXPECT_EQ(bar.value(), bar.minimum()) << c.what << ": not empty";
+    }
+    // A range again after an empty one shows the position in it.
+    TProgressBar bar(nullptr);
+    bar.SetMax(0);
+    bar.SetMax(10);
+    bar.SetPosition(4);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 10);
+    EXPECT_EQ(bar.value(), 4);
 }
 
 TEST(TFileDialog, ExecuteKeepsTheConfirmedNameAndOffersItAgain) {

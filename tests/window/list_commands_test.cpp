@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -72,6 +73,17 @@ TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
         Save(out);
         EXPECT_EQ(Hex(ReadAll(out)), Hex(c.text)) << c.what;
     }
+}
+
+// An empty file sets the bar's maximum to 0: it must look like an empty bar,
+// not Qt's busy indicator, which moves until another file is loaded.
+TEST_F(ListCommandsTest, AnEmptyFileLeavesTheBarEmptyAndStill) {
+    Load(WriteFile("empty.log", ""));
+    ASSERT_EQ(form->ProgressBar1->Max(), 0);
+    const QImage loaded = form->ProgressBar1->grab().toImage();
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(0);
+    EXPECT_TRUE(loaded == form->ProgressBar1->grab().toImage()) << "the bar does not look like an empty one";
 }
 
 TEST_F(ListCommandsTest, TheBatchConvertsTheInitialLinesWithTheBarMovingOnEachLine) {

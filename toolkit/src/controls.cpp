@@ -147,35 +147,46 @@ void TMemoLines::EndUpdate() {
 // --- TProgressBar -----------------------------------------------------------
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
-    setRange(0, 100);
-    setValue(0);
+    ShowRange();
     setTextVisible(false);
     setFocusPolicy(Qt::NoFocus);
 }
 
 void TProgressBar::SetMin(std::int32_t min) {
-    setMinimum(min);
-    ShowPosition();
+    min_ = min;
+    max_ = std::max(max_, min_);
+    ShowRange();
 }
 
 void TProgressBar::SetMax(std::int32_t max) {
-    setMaximum(max);
-    ShowPosition();
+    max_ = max;
+    min_ = std::min(min_, max_);
+    ShowRange();
 }
 
 void TProgressBar::SetPosition(std::int32_t position) {
     position_ = position;
     // Moving the Qt bar costs about a microsecond (style queries, signal):
     // too much for each of a million lines when most steps show nothing.
-    const std::int64_t shown = std::clamp(position_, minimum(), std::max(minimum(), maximum()));
-    const std::int64_t range = std::int64_t{maximum()} - minimum();
-    const bool atEnd = shown == minimum() || shown == maximum();
+    const std::int64_t shown = std::clamp(position_, min_, max_);
+    const std::int64_t range = std::int64_t{max_} - min_;
+    const bool atEnd = shown == min_ || shown == max_;
     if (!atEnd && std::abs(shown - value()) * std::max(1, width()) < range) return;
     ShowPosition();
 }
 
+// Qt draws a range of 0..0 as busy, so an empty range is shown as 0..1 at 0.
+void TProgressBar::ShowRange() {
+    if (max_ > min_) {
+        setRange(min_, max_);
+    } else {
+        setRange(0, 1);
+    }
+    ShowPosition();
+}
+
 // QProgressBar ignores a value outside its range; the bar shows it clamped.
-void TProgressBar::ShowPosition() { setValue(std::clamp(position_, minimum(), std::max(minimum(), maximum()))); }
+void TProgressBar::ShowPosition() { setValue(max_ > min_ ? std::clamp(position_, min_, max_) : 0); }
 
 // --- TTimer -----------------------------------------------------------------
 

@@ -52,6 +52,11 @@ std::string FormatDateTime(std::string_view pattern, TDateTime serial,
 
 long double StrToFloat(std::string_view text,
                        const TRegionalSettings& settings = RegionalSettings());
+// Beijing time of a date-time text: the locale's forms first; failing those,
+// "2010-02-22 15:00:00" with ':' or TimeSep, a date that begins with a
+// four-digit year ('-', '/', '.' or 2010年2月22日) and ISO 8601 with 'T'. A
+// zone after the time (Z, UTC, GMT, +hh:mm, +hhmm, +hh) moves the time to
+// Beijing time. Throws EConvertError otherwise, and for a malformed zone.
 TDateTime StrToDateTime(std::string_view text,
                         const TRegionalSettings& settings = RegionalSettings());
 // General format with 15 significant digits; whole numbers as plain digits.

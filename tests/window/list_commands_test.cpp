@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -311,6 +312,33 @@ TEST_F(ListCommandsTest, AFileThatCannotBeCreatedIsNotWritten) {
         EXPECT_TRUE(std::filesystem::is_empty(Path("folder"))) << c.what;
     }
     EXPECT_EQ(Lines().Text(), kInitialText);
+}
+
+// The save follows the target's kind: nodes stay what they are, a FIFO nobody
+// reads is refused at once rather than freezing the window, a second name of
+// the file keeps seeing it.
+TEST_F(ListCommandsTest, SavingOntoANodeOrALinkedFileKeepsItWhatItIs) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Save(fifo);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot create file " + fifo + ".")});
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    const std::string linked = WriteFile("linked.log", "old");
+    std::filesystem::create_hard_link(linked, Path("second-name.log"));
+    prompter.boxes.clear();
+    Save(linked);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_EQ(ReadAll(Path("second-name.log")), kInitialText);
+
+    if (geteuid() != 0) return;  // a device node needs root
+    const std::string null = Path("null");
+    ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    prompter.boxes.clear();
+    Save(null);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_TRUE(std::filesystem::is_character_file(null));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"fifo", "linked.log", "null", "second-name.log"}));
 }
 
 // Takes the first 5 bytes, then reports a full disk.

@@ -205,6 +205,21 @@ TEST_F(OutputFileTest, AFifoWithoutReaderCanBeRefusedInsteadOfWaitedFor) {
     EXPECT_EQ(KindOf(path), "fifo");
 }
 
+TEST_F(OutputFileTest, AFifoWhoseReaderIsThereIsWrittenEvenWhenNotWaitedFor) {
+    const std::string path = Path("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    UniqueFd reader(open(path.c_str(), O_RDONLY | O_NONBLOCK));  // there before the writer
+    ASSERT_GE(reader.get(), 0);
+    {
+        OutputFile file(path, FifoReader::Refuse);
+        file.Write("line\n");
+        file.Commit();
+        // Blocking writes again: a full pipe waits for its reader instead of failing.
+        EXPECT_EQ(fcntl(file.Fd(), F_GETFL) & O_NONBLOCK, 0);
+    }
+    EXPECT_EQ(ReadAll(reader.get()), "line\n");
+}
+
 TEST_F(OutputFileTest, ADeviceNodeIsWrittenThroughAndStaysADevice) {
     if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
     // Private nodes of the null and the full device, in the scratch folder.

@@ -1,6 +1,7 @@
 // Tavrolin: Unix time stamps to Beijing time (UTC+8) and back.
 
 #include <QIcon>
+#include <QTimer>
 
 #include <csignal>
 
@@ -15,13 +16,18 @@ int main(int argc, char** argv) {
     // write with a message, not the end of the window.
     std::signal(SIGPIPE, SIG_IGN);
     LoadRegionalSettings();
-    toolkit::TApplication application(argc, argv,
+    app::CommandLine commandLine(argc, argv);
+    toolkit::TApplication application(commandLine.QtArgc(), commandLine.QtArgv(),
                                       app::ApplicationTitle(app::ExecutablePath(argc > 0 ? argv[0] : "")));
     application.setWindowIcon(QIcon(QStringLiteral(":/tavrolin.svg")));
     application.setDesktopFileName(QStringLiteral("tavrolin"));
     return app::RunEntry(application, [&] {
         application.Initialize();
         application.CreateForm(ui::Form1);
+        // "Open with": the file loads once the window shows, so that its box
+        // (or the error's) comes over the window.
+        if (const auto file = commandLine.FileToOpen())
+            QTimer::singleShot(0, ui::Form1, [file = *file] { ui::Form1->LoadFile(file); });
         application.Run();
     });
 }

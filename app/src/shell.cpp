@@ -46,6 +46,23 @@ std::string ApplicationTitle(std::string_view executablePath) {
     return toolkit::QStringToBytes(text.left(first) + text.mid(first).toLower());
 }
 
+CommandLine::CommandLine(int argc, char** argv) {
+    int i = 0;
+    for (; i < argc && std::string_view(argv[i]) != "--"; ++i) qtArgv_.push_back(argv[i]);
+    qtArgc_ = static_cast<int>(qtArgv_.size());
+    qtArgv_.push_back(nullptr);
+    for (++i; i < argc; ++i) afterDashes_.emplace_back(argv[i]);
+}
+
+std::optional<std::string> CommandLine::FileToOpen() const {
+    for (int i = 1; i < qtArgc_ && qtArgv_[static_cast<std::size_t>(i)] != nullptr; ++i) {
+        const std::string_view word(qtArgv_[static_cast<std::size_t>(i)]);
+        if (!word.empty() && word.front() != '-') return std::string(word);
+    }
+    if (!afterDashes_.empty()) return afterDashes_.front();
+    return std::nullopt;
+}
+
 int RunEntry(toolkit::TApplication& application, const std::function<void()>& body) {
     try {
         body();

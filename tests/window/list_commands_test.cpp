@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
@@ -254,6 +255,34 @@ TEST_F(ListCommandsTest, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(Lines().UpdateCount(), 0);
     // The name stays offered, so that the user can correct it.
     EXPECT_EQ(form->OpenDialog1->FileName(), missing);
+}
+
+// A file named on the command line loads once the loop runs, as start-up
+// posts it: the same list, label, bar and boxes as through the dialog.
+TEST_F(ListCommandsTest, AFileNamedAtStartLoadsAsTheButtonLoadsIt) {
+    const std::string good = WriteFile("start.log", "1234567890 a\nb\n");
+    const std::string missing = Path("missing.log");
+    struct Case {
+        std::string file;
+        std::vector<Box> boxes;
+        std::string text;
+        std::string label;
+    };
+    const Case cases[] = {
+        {good, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
+        {missing, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+    };
+    for (const auto& c : cases) {
+        form = std::make_unique<TForm1>();
+        form->show();
+        prompter.boxes.clear();
+        QTimer::singleShot(0, form.get(), [this, file = c.file] { form->LoadFile(file); });
+        QTRY_COMPARE(prompter.boxes.size(), c.boxes.size());
+        EXPECT_EQ(prompter.boxes, c.boxes) << c.file;
+        EXPECT_EQ(Lines().Text(), c.text) << c.file;
+        EXPECT_EQ(form->Label9->Caption(), c.label) << c.file;
+        EXPECT_TRUE(form->isVisible()) << c.file;
+    }
 }
 
 TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {

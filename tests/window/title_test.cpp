@@ -4,6 +4,10 @@
 #include <fpu_control.h>
 #endif
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tavrolin/app/shell.h"
 
 namespace tavrolin::app {
@@ -13,6 +17,41 @@ struct TitleCase {
     const char* path;
     const char* title;
 };
+
+struct CommandLineCase {
+    std::vector<std::string> argv;     // as the program gets it
+    std::vector<std::string> qtLeft;   // what Qt leaves of the words it sees
+    std::vector<std::string> qtSees;
+    std::optional<std::string> file;
+};
+
+// Qt takes its own options out of the words before "--" (simulated here by
+// `qtLeft`); a file named like one of them opens after "--".
+TEST(CommandLine, NamesTheFileToOpenWhateverQtTakes) {
+    const CommandLineCase cases[] = {
+        {{"tavrolin"}, {"tavrolin"}, {"tavrolin"}, std::nullopt},
+        {{"tavrolin", "/logs/app.log"}, {"tavrolin", "/logs/app.log"}, {"tavrolin", "/logs/app.log"}, "/logs/app.log"},
+        {{"tavrolin", "-reverse", "a.log"}, {"tavrolin", "a.log"}, {"tavrolin", "-reverse", "a.log"}, "a.log"},
+        {{"tavrolin", "--", "-reverse"}, {"tavrolin"}, {"tavrolin"}, "-reverse"},
+        {{"tavrolin", "-style", "fusion", "--", "--"}, {"tavrolin"}, {"tavrolin", "-style", "fusion"}, "--"},
+        {{"tavrolin", "-unknown", "--", "b.log"}, {"tavrolin", "-unknown"}, {"tavrolin", "-unknown"}, "b.log"},
+        {{"tavrolin", "a.log", "--", "b.log"}, {"tavrolin", "a.log"}, {"tavrolin", "a.log"}, "a.log"},
+        {{"tavrolin", "--"}, {"tavrolin"}, {"tavrolin"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const auto& word : c.argv) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        CommandLine line(static_cast<int>(c.argv.size()), argv.data());
+        std::vector<std::string> seen(line.QtArgv(), line.QtArgv() + line.QtArgc());
+        EXPECT_EQ(seen, c.qtSees) << c.argv.back();
+        // Qt's removal: the words it keeps move to the front, the count shrinks.
+        for (std::size_t i = 0; i < c.qtLeft.size(); ++i) line.QtArgv()[i] = const_cast<char*>(c.qtLeft[i].c_str());
+        line.QtArgv()[c.qtLeft.size()] = nullptr;
+        line.QtArgc() = static_cast<int>(c.qtLeft.size());
+        EXPECT_EQ(line.FileToOpen(), c.file) << c.argv.back();
+    }
+}
 
 TEST(ApplicationTitle, FileNameCutAtFirstPeriodWithTheRestLowerCase) {
     const TitleCase cases[] = {

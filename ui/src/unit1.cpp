@@ -258,7 +258,11 @@ void TForm1::Button3Click(TObject*) {
 
 void TForm1::Button4Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    Memo1->Lines().LoadFromFile(OpenDialog1->FileName());
+    LoadFile(OpenDialog1->FileName());
+}
+
+void TForm1::LoadFile(const std::string& name) {
+    Memo1->Lines().LoadFromFile(name);
     Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
     ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
     ShowDone("加载文件完毕", "确定");

@@ -3,8 +3,10 @@
 // guarded entry routine around the event loop.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavrolin/toolkit/application.h"
 
@@ -22,6 +24,25 @@ std::string ExecutablePath(std::string_view fallback);
 // "/", cut at its first ".", every character after the first in lower case.
 // "UNIXTIME.EXE" gives "Unixtime", "Unix.Time.exe" gives "Unix".
 std::string ApplicationTitle(std::string_view executablePath);
+
+// The command line, shared between Qt and the program. Qt sees the words
+// before "--" and takes out the options it knows (-style, -reverse, ...);
+// of what it leaves, and of every word after "--", the first that is not an
+// option names a file to open. So "tavrolin -- -reverse" opens a file.
+class CommandLine {
+public:
+    CommandLine(int argc, char** argv);
+    // For the QApplication constructor, which removes its options from them.
+    int& QtArgc() { return qtArgc_; }
+    char** QtArgv() { return qtArgv_.data(); }
+    // Once Qt has taken its options.
+    std::optional<std::string> FileToOpen() const;
+
+private:
+    int qtArgc_ = 0;
+    std::vector<char*> qtArgv_;  // ends with nullptr, as argv does
+    std::vector<std::string> afterDashes_;
+};
 
 // Runs `body` (create the main form, run the loop). An error escaping it is
 // shown by the error display, anything not of the error family as an empty

@@ -2,6 +2,8 @@
 // Unit1: the main window. Its controls and their settings are declared as data
 // in unit1.cpp and applied once, when the window is built.
 
+#include <string>
+
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
 #include "tavrolin/toolkit/forms.h"
@@ -60,6 +62,10 @@ public:
     void Button4Click(TObject* Sender);
     void Button5Click(TObject* Sender);
     void Button6Click(TObject* Sender);
+
+    // What 载入文件 does once a file is chosen: the list, Label9, the bar's
+    // maximum, the box. Also for a file named at start-up.
+    void LoadFile(const std::string& name);
 };
 
 // The main window, once the application has created it.

@@ -4,7 +4,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbe
                 parallel)  # a test cuts a log into parts with GNU parallel
 # The window: Qt's platform plugins, the SVG plugin for the icon, a font with
 # Chinese glyphs for the captions.
-RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6)
+RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6
+              qt6-translations-l10n)  # Qt's own buttons and dialogs in the user's language
 # The fuzzers (scripts/fuzz) and clang-tidy (scripts/tidy): clang 14 and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TIDY_PACKAGES=(clang-tidy)

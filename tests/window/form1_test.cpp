@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QLocale>
+#include <QTranslator>
+#include <QAbstractButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +19,7 @@
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {
@@ -262,6 +267,57 @@ TEST_F(Form1Test, TheClockKeepsTickingUnderTheErrorBox) {
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(form->Edit5->Text(), "");
+}
+
+// Each box shows its caption whole and fits the screen, its OK button in
+// reach, whatever the length of the message.
+TEST_F(Form1Test, BoxesShowTheirCaptionAndFitTheScreen) {
+    const std::string longInput(13000, 'x');
+    std::string paragraph;
+    for (int i = 0; i < 1300; ++i) paragraph += "word word ";
+    struct BoxCase {
+        const char* what;
+        std::string text;
+        std::string caption;
+        unsigned flags;
+    };
+    const BoxCase cases[] = {
+        {"completion", "处理完毕", "确认", toolkit::MB_OK},
+        {"load", "加载文件完毕", "确定", toolkit::MB_OK},
+        {"a 13 kB word", "'" + longInput + "' is not a valid date and time.", "tavrolin", toolkit::MB_ICONERROR},
+        {"a 13 kB paragraph", "'" + paragraph + "' is not a valid date and time.", "tavrolin",
+         toolkit::MB_ICONERROR},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto box = toolkit::detail::MakeMessageBox(c.text, c.caption, c.flags, form.get());
+        box->show();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        EXPECT_GT(box->width(), QFontMetrics(titleFont).horizontalAdvance(QString::fromStdString(c.caption)) + 100);
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(screen.contains(okOnScreen.center()) || box->height() <= screen.height());
+        if (c.text.size() > 1000) {
+            // The message itself is kept whole for the details; the shown text keeps its end.
+            EXPECT_EQ(box->detailedText().toStdString(), c.text);
+            EXPECT_TRUE(box->text().endsWith(QStringLiteral("is not a valid date and time.")));
+        } else {
+            EXPECT_EQ(box->text().toStdString(), c.text);
+            EXPECT_TRUE(box->detailedText().isEmpty());
+        }
+    }
+}
+
+TEST_F(Form1Test, QtsOwnTextsSpeakTheUsersLanguage) {
+    const auto translations = toolkit::detail::InstallQtTranslations(QLocale(QStringLiteral("zh_CN")));
+    ASSERT_NE(translations, nullptr) << "Qt's translations (qt6-translations-l10n) are missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 TEST_F(Form1Test, Label9KeepsItsRightEdgeWhenItsCaptionGrows) {

@@ -3,7 +3,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <stdexcept>
@@ -162,6 +167,23 @@ TEST(TFileDialog, QtDialogsAcceptAnyNameAndNeverAskBeforeReplacing) {
         EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/")) << save;
         EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal) << save;
     }
+}
+
+// A FIFO without writer blocks whoever opens it to read: a provider that
+// sniffed contents would hang here (and ctest's timeout would say so).
+TEST(TFileDialog, IconsAndTypesComeFromNamesWithoutReadingFiles) {
+    char folder[] = "/tmp/tavrolin-icons-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/kmsg-like";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    QFileDialog dialog;
+    detail::ConfigureFileDialog(dialog, false, {});
+    ASSERT_NE(dialog.iconProvider(), nullptr);
+    const QFileInfo info(QString::fromStdString(fifo));
+    EXPECT_FALSE(dialog.iconProvider()->icon(info).isNull());
+    EXPECT_FALSE(dialog.iconProvider()->type(info).isEmpty());
+    EXPECT_NE(dialog.iconProvider()->type(QFileInfo(QStringLiteral("/tmp/a.log"))).indexOf(QStringLiteral("LOG")), -1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TFileDialog, QtSaveDialogCompletesANameWithoutExtensionAndOffersTheLastName) {

@@ -1,6 +1,8 @@
 #include "tavrolin/toolkit/application.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QWidget>
 
 #include <new>
@@ -13,10 +15,20 @@ namespace tavrolin::toolkit {
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv, std::string title)
-    : QApplication(argc, argv), title_(std::move(title)) {
+    : QApplication(argc, argv), title_(std::move(title)), qtTranslations_(detail::InstallQtTranslations(QLocale())) {
     // Only Terminate ends the loop: a closed message box is no reason to stop.
     setQuitOnLastWindowClosed(false);
     Application = this;
+}
+
+std::unique_ptr<QTranslator> detail::InstallQtTranslations(const QLocale& locale) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
 }
 
 TApplication::~TApplication() {

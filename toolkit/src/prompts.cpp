@@ -1,10 +1,16 @@
 #include "tavrolin/toolkit/prompts.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
@@ -29,17 +35,54 @@ std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const Fil
     return QStringToBytes(dialog.selectedFiles().constFirst());
 }
 
+// Icons and type names from a file's name and kind alone. Qt's own provider
+// asks the MIME database, which reads a file's first bytes when its name says
+// nothing; in /proc or on a FIFO that read can block for ever, and the dialog
+// with it.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir()) return QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
+        return QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QFileDialog::tr("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QFileDialog::tr("File") : suffix.toUpper() + QLatin1Char(' ') + QFileDialog::tr("File");
+    }
+};
+
+// A box's text as it is shown: a very long message keeps its start and its
+// end (where the reason is) around an ellipsis, and a run of characters with
+// nowhere to wrap gets places to wrap, so that the box fits the screen. The
+// whole text stays reachable in the box's details.
+QString ShownText(const QString& text) {
+    constexpr qsizetype kKeepStart = 300, kKeepEnd = 200, kLongestRun = 60;
+    QString shown = text.size() > kKeepStart + kKeepEnd + 100
+                        ? text.left(kKeepStart) + QStringLiteral(" … ") + text.right(kKeepEnd)
+                        : text;
+    QString wrapped;
+    qsizetype run = 0;
+    for (const QChar c : shown) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestRun && !c.isLowSurrogate()) {
+            wrapped += QChar(0x200B);  // a zero-width space: a place to wrap
+            run = 1;
+        }
+        wrapped += c;
+    }
+    return wrapped;
+}
+
 class QtPrompter final : public Prompter {
 public:
     int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override {
         // The box runs its own event loop: timers keep firing while it is open,
         // and application modality keeps every other window from taking input.
-        QMessageBox box(IconOf(flags), BytesToQString(caption), BytesToQString(text), QMessageBox::Ok,
-                        OwnerWindow());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setTextFormat(Qt::PlainText);
+        const auto box = detail::MakeMessageBox(text, caption, flags, OwnerWindow());
         QPointer<QWidget> previous = QApplication::activeWindow();
-        box.exec();
+        box->exec();
         if (previous) previous->activateWindow();
         return IDOK;
     }
@@ -56,8 +99,36 @@ Prompter* current = &qtPrompter;
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::string_view caption,
+                                                    unsigned flags, QWidget* owner) {
+    const QString fullText = BytesToQString(text);
+    const QString title = BytesToQString(caption);
+    const QString shown = ShownText(fullText);
+    auto box = std::make_unique<QMessageBox>(IconOf(flags), title, shown, QMessageBox::Ok, owner);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    if (shown.size() != fullText.size() || shown != fullText) box->setDetailedText(fullText);
+    // Wide enough for the caption in the title bar, with room for the frame's
+    // icon and buttons; never wider than the screen.
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + 6 * box->fontMetrics().height() + 40;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(std::min(titleWidth, screenWidth * 9 / 10), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 void detail::ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialogRequest& request) {
     dialog.setWindowModality(Qt::ApplicationModal);
+    // One provider for every dialog: it holds nothing, and outlives the
+    // dialog's model and its gatherer thread, which may still ask it.
+    static NameOnlyIconProvider icons;
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name is accepted, an existing file or not; opening it is the caller's.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTranslator>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +60,17 @@ private:
     void Adopt(TForm* form);
 
     std::string title_;
+    std::unique_ptr<QTranslator> qtTranslations_;
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
 };
+
+namespace detail {
+// Installs Qt's own texts (dialog buttons, the file dialog) in `locale`'s
+// language, from Debian's Qt translations, so that they match the window's
+// Chinese captions. nullptr when there are none for that language.
+std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale);
+}  // namespace detail
 
 // The one application object, while it exists.
 extern TApplication* Application;

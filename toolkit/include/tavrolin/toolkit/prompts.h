@@ -2,11 +2,14 @@
 // Every message box and file dialog of the program goes through one seam, so
 // that tests can put a double in place of the real Qt windows.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class QFileDialog;
+class QMessageBox;
+class QWidget;
 
 namespace tavrolin::toolkit {
 
@@ -37,6 +40,10 @@ public:
 namespace detail {
 // Sets up Qt's file dialog for a request, as the Qt prompter shows it.
 void ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialogRequest& request);
+// The box the Qt prompter shows: sized to show its caption, and within the
+// screen however long its text (the whole text in its details).
+std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                                            QWidget* owner);
 }  // namespace detail
 
 // The prompter in force: the Qt one unless a test has put its own in place.

@@ -60,21 +60,25 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Reads a descriptor to its end on a thread of its own.
+// Reads a descriptor, or a FIFO opened on the thread (opening waits for a
+// writer), to its end on a thread of its own.
 class Drain {
 public:
-    explicit Drain(int fd) : thread_([this, fd] {
-        char chunk[65536];
-        for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
-            text_.append(chunk, static_cast<std::size_t>(got));
-        close(fd);
-    }) {}
+    explicit Drain(int fd) : thread_([this, fd] { ReadAll(fd); }) {}
+    explicit Drain(const fs::path& fifo) : thread_([this, fifo] { ReadAll(open(fifo.c_str(), O_RDONLY)); }) {}
     std::string Take() {
         thread_.join();
         return std::move(text_);
     }
 
 private:
+    void ReadAll(int fd) {
+        char chunk[65536];
+        for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+            text_.append(chunk, static_cast<std::size_t>(got));
+        close(fd);
+    }
+
     std::string text_;
     std::thread thread_;
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_process.h"
+#include "file_faults.h"
 #include "log_sample.h"
 #include "tavrolin/posix_io.h"
 
@@ -32,35 +33,7 @@ using tavrolin::UniqueFd;
 constexpr const char* kInput = "1234567890 a\r\nplain\n0000000001 b\n";
 constexpr const char* kConverted = "2009-02-14 07:31:30 a\r\nplain\n1970-01-01 08:00:01 b\n";
 
-std::string KindOf(const fs::path& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return "missing";
-    if (S_ISREG(st.st_mode)) return "file";
-    if (S_ISLNK(st.st_mode)) return "link";
-    if (S_ISCHR(st.st_mode)) return "char device";
-    if (S_ISFIFO(st.st_mode)) return "fifo";
-    return "other";
-}
 
-// Reads a FIFO to its end on a thread of its own, from before the tool opens it.
-class FifoReader {
-public:
-    explicit FifoReader(const fs::path& path)
-        : thread_([this, path] {
-              UniqueFd in(open(path.c_str(), O_RDONLY));
-              char chunk[4096];
-              for (ssize_t got; (got = read(in.get(), chunk, sizeof chunk)) > 0;)
-                  text_.append(chunk, static_cast<std::size_t>(got));
-          }) {}
-    std::string Take() {
-        thread_.join();
-        return std::move(text_);
-    }
-
-private:
-    std::string text_;
-    std::thread thread_;
-};
 
 // Each kind of target given to -o: what it is afterwards and what it holds.
 TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
@@ -118,7 +91,7 @@ TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
         const RunResult r = RunCli({"-o", target, in.string()}, c.options);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(KindOf(c.look), c.kind);
+        EXPECT_EQ(KindOf(c.look.string()), c.kind);
         EXPECT_EQ(c.received(r), c.expected);
     }
     EXPECT_EQ(fs::hard_link_count(dir_ / "linked.log"), 2u);
@@ -129,11 +102,11 @@ TEST_F(CliTest, AFifoTargetIsWrittenToItsReader) {
     const fs::path in = Put("in.log", kInput);
     const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    FifoReader reader(fifo);
+    Drain reader(fifo);  // its reader, there while the tool writes
     const RunResult r = RunCli({"-o", fifo.string(), in.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(reader.Take(), kConverted);
-    EXPECT_EQ(KindOf(fifo), "fifo");
+    EXPECT_EQ(KindOf(fifo.string()), "fifo");
 }
 
 TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
@@ -144,7 +117,7 @@ TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
     const std::string full = FullDevice();
     RunResult r = RunCli({"-o", null.string(), in.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(KindOf(null), "char device");
+    EXPECT_EQ(KindOf(null.string()), "char device");
     r = RunCli({"--output=" + full, in.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");

@@ -16,6 +16,7 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/posix_io.h"
+#include "file_faults.h"
 #include "writer_process.h"
 
 namespace tavrolin {
@@ -143,21 +144,10 @@ TEST_F(WriteFileBytesTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     EXPECT_EQ(Slurp(target), "new");
 }
 
-ssize_t FailAfterFourBytes(int fd, const void* bytes, std::size_t size) {
-    static std::size_t written = 0;
-    if (written >= 4) {
-        written = 0;
-        errno = ENOSPC;
-        return -1;
-    }
-    const std::size_t now = std::min<std::size_t>(size, 4 - written);
-    written += now;
-    return ::write(fd, bytes, now);
-}
 
 TEST_F(WriteFileBytesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     const std::string path = Write("keep.log", "the user's old file");
-    detail::SetWriteFunction(&FailAfterFourBytes);
+    detail::SetWriteFunction(&testing::FullAfter<4>);
     try {
         WriteFileBytes(path, "a longer new text that does not fit");
         ADD_FAILURE() << "the write did not fail";

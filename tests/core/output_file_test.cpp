@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "file_faults.h"
 #include "other_user.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/output_file.h"
@@ -28,6 +29,7 @@ namespace tavrolin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::KindOf;
 using testing::RunAsNobody;
 
 std::string Slurp(const std::string& path) {
@@ -44,17 +46,6 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-std::string KindOf(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return "missing";
-    if (S_ISREG(st.st_mode)) return "file";
-    if (S_ISLNK(st.st_mode)) return "link";
-    if (S_ISCHR(st.st_mode)) return "char device";
-    if (S_ISFIFO(st.st_mode)) return "fifo";
-    if (S_ISSOCK(st.st_mode)) return "socket";
-    if (S_ISDIR(st.st_mode)) return "folder";
-    return "other";
-}
 
 std::string WayName(WriteWay way) {
     switch (way) {
@@ -328,17 +319,6 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWritten) {
     close(sock);
 }
 
-ssize_t FailAfterFourBytes(int fd, const void* bytes, std::size_t size) {
-    static std::size_t written = 0;
-    if (written >= 4) {
-        written = 0;
-        errno = ENOSPC;
-        return -1;
-    }
-    const std::size_t now = std::min<std::size_t>(size, 4 - written);
-    written += now;
-    return ::write(fd, bytes, now);
-}
 
 // The failure after part of the bytes has gone over the old ones, and the one
 // without a Commit: both leave the old file whole under each of its names.
@@ -353,7 +333,7 @@ TEST_F(OutputFileTest, AnInPlaceWriteThatFailsGivesTheOldBytesBack) {
             OutputFile file(path);
             ASSERT_EQ(file.Way(), WriteWay::InPlace);
             if (failWrite) {
-                detail::SetWriteFunction(&FailAfterFourBytes);
+                detail::SetWriteFunction(&testing::FullAfter<4>);
                 EXPECT_THROW(file.Write("a new, much longer text than the old one ever was, to go past it"),
                              EWriteError);
                 detail::SetWriteFunction(nullptr);

@@ -9,3 +9,9 @@ RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6
 # The fuzzers (scripts/fuzz) and clang-tidy (scripts/tidy): clang 14 and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TIDY_PACKAGES=(clang-tidy)
+# The Debian package and its test (scripts/test-package): dpkg-shlibdeps finds the
+# libraries the programs need, CPack asks `file` which files are programs; the
+# test reads the installed manual pages with man, loads the completion through
+# bash-completion, checks the menu entry with desktop-file-validate and asks
+# fontconfig (fc-list) which fonts have Chinese glyphs.
+PACKAGE_PACKAGES=(dpkg-dev file man-db bash-completion desktop-file-utils fontconfig)

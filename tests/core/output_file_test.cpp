@@ -148,7 +148,9 @@ TEST_F(OutputFileTest, WritesEachKindOfTargetAsItIs) {
         }
         EXPECT_EQ(KindOf(Path(c.target)), c.kind);
         EXPECT_EQ(Slurp(Path(c.target)), c.content);
-        if (c.name == std::string("hard-linked file")) EXPECT_EQ(fs::hard_link_count(Path(c.target)), 2u);
+        if (c.name == std::string("hard-linked file")) {
+            EXPECT_EQ(fs::hard_link_count(Path(c.target)), 2u);
+        }
         EXPECT_TRUE(fs::is_symlink(name) || KindOf(name) == "file") << name;
     }
     for (const auto& entry : fs::directory_iterator(dir_))
@@ -159,7 +161,9 @@ TEST_F(OutputFileTest, ReplacingKeepsModeAndOwner) {
     const std::string path = Path("kept.log");
     Put(path, "old");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), testing::kNobody, testing::kNoGroup), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), testing::kNobody, testing::kNoGroup), 0);
+    }
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     OutputFile file(path);

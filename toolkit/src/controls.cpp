@@ -83,22 +83,6 @@ void TButton::SetCaption(std::string_view caption) {
 
 // --- TMemoLines ------------------------------------------------------------
 
-namespace detail {
-
-bool IsCrLfText(std::string_view text) {
-    // Every LF follows a CR and every CR comes before an LF.
-    if (text.empty()) return true;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-        if (p == begin || p[-1] != '\r') return false;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-        if (p + 1 == end || p[1] != '\n') return false;
-    return true;
-}
-
-}  // namespace detail
-
 std::size_t TMemoLines::Count() const { return memo_.text_.LineCount(); }
 
 std::string_view TMemoLines::Line(std::size_t index) const {
@@ -109,11 +93,11 @@ std::string_view TMemoLines::Line(std::size_t index) const {
 std::string TMemoLines::Text() const { return memo_.text_.Bytes(); }
 
 void TMemoLines::SetText(std::string_view text, TEditHistory history) {
-    Assign(detail::IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text), history);
+    Assign(ToCrLf(text), history);
 }
 
 void TMemoLines::SetText(std::string&& text, TEditHistory history) {
-    Assign(detail::IsCrLfText(text) ? std::move(text) : NormalizeLineBreaks(text), history);
+    Assign(ToCrLf(std::move(text)), history);
 }
 
 void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
@@ -126,9 +110,7 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
 void TMemoLines::Clear() { SetText(std::string()); }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
-    std::string bytes = ReadFileBytes(name, capacity_);
-    if (!detail::IsCrLfText(bytes)) bytes = NormalizeLineBreaks(bytes);
-    Assign(std::move(bytes), TEditHistory::Fresh);
+    Assign(ToCrLf(ReadFileBytes(name, capacity_)), TEditHistory::Fresh);
 }
 
 void TMemoLines::SaveToFile(const std::string& name) const { WriteFileBytes(name, memo_.text_.Bytes()); }

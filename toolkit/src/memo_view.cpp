@@ -63,10 +63,6 @@ void AppendShown(QString& run, char32_t shown) {
     }
 }
 
-std::string CrLf(std::string_view bytes) {
-    return detail::IsCrLfText(bytes) ? std::string(bytes) : NormalizeLineBreaks(bytes);
-}
-
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
@@ -475,7 +471,7 @@ void TMemo::AdjustMarks(const MemoText::Change& change) {
 
 void TMemo::InsertText(std::string_view bytes) {
     const auto [begin, end] = Selection();
-    Edit(begin, end - begin, CrLf(bytes), TEditKind::Typing);
+    Edit(begin, end - begin, ToCrLf(bytes), TEditKind::Typing);
 }
 
 void TMemo::DeleteSelection() {
@@ -511,7 +507,7 @@ void TMemo::Paste() {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) return;
     const auto [begin, end] = Selection();
-    Edit(begin, end - begin, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+    Edit(begin, end - begin, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
 }
 
 // --- keys ---------------------------------------------------------------------
@@ -705,7 +701,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
         MoveTo(at, false);
-        if (!pasted.isEmpty()) Edit(at, 0, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+        if (!pasted.isEmpty()) Edit(at, 0, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
     }
 }
 

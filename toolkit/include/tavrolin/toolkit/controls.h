@@ -21,14 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "tavrolin/batch.h"
+#include "tavrolin/line_source.h"
+#include "tavrolin/toolkit/events.h"
 #include "tavrolin/toolkit/memo_text.h"
 
 namespace tavrolin::toolkit {
-
-using TObject = QObject;
-// An event handler: gets the control that raised the event.
-using TNotifyEvent = std::function<void(TObject* sender)>;
 
 enum class TAlignment { LeftJustify, RightJustify };
 
@@ -332,10 +329,5 @@ private:
     int timerId_ = 0;
     TNotifyEvent onTimer_;
 };
-
-namespace detail {
-// True when every line break of `text` is already CR LF.
-bool IsCrLfText(std::string_view text);
-}  // namespace detail
 
 }  // namespace tavrolin::toolkit

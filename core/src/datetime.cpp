@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calendar.h"
-#include "float_faults.h"
+#include "tavrolin/detail/float_faults.h"
 #include "tavrolin/errors.h"
 
 namespace tavrolin {

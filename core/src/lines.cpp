@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "tavrolin/posix_io.h"
+
 namespace tavrolin {
 
 namespace {
@@ -14,6 +16,7 @@ bool EndsWithBreak(std::string_view text) { return text.ends_with(kBreak); }
 std::string NormalizeLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
+    AdviseHugePages(out.data(), out.capacity());
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t at = text.find_first_of("\r\n", from);

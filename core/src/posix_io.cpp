@@ -1,7 +1,10 @@
 #include "tavrolin/posix_io.h"
 
-#include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 namespace tavrolin {
 
@@ -10,6 +13,16 @@ detail::WriteFunction gWrite = nullptr;
 }  // namespace
 
 void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
+
+void AdviseHugePages(void* data, std::size_t size) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+#ifdef MADV_HUGEPAGE
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 
 UniqueFd::~UniqueFd() {
     if (fd_ >= 0) close(fd_);

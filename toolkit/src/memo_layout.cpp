@@ -74,10 +74,34 @@ double MemoLayout::AdvanceAt(std::size_t at, double x, std::size_t& length) cons
 double MemoLayout::TabAdvance(double x) const { return (std::floor(x / tabWidth_) + 1) * tabWidth_ - x; }
 
 double MemoLayout::PieceWidth(std::size_t piece) const {
-    const std::size_t end = text_.PieceEnd(piece);
+    // Every line is measured at each load and batch: runs of printable ASCII,
+    // most of a log, are added up in four independent sums, which the
+    // processor adds in parallel; anything else goes through AdvanceAt.
+    const char* const data = text_.Bytes().data();
+    const char* p = data + text_.PieceStart(piece);
+    const char* const end = data + text_.PieceEnd(piece);
+    const auto advance = [this](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte - 0x20U < 0x5FU ? asciiAdvance_[byte] : -1.0;
+    };
     double x = 0;
-    std::size_t length = 0;
-    for (std::size_t at = text_.PieceStart(piece); at < end; at += length) x += AdvanceAt(at, x, length);
+    while (p < end) {
+        double a = 0, b = 0, c = 0, d = 0;
+        for (; end - p >= 4; p += 4) {
+            const double w0 = advance(p[0]), w1 = advance(p[1]), w2 = advance(p[2]), w3 = advance(p[3]);
+            if (w0 < 0 || w1 < 0 || w2 < 0 || w3 < 0) break;
+            a += w0;
+            b += w1;
+            c += w2;
+            d += w3;
+        }
+        for (double w = 0; p < end && (w = advance(*p)) >= 0; ++p) a += w;
+        x += (a + b) + (c + d);
+        if (p == end) break;
+        std::size_t length = 0;
+        x += AdvanceAt(static_cast<std::size_t>(p - data), x, length);
+        p += length;
+    }
     return x;
 }
 

@@ -8,6 +8,13 @@
 #include "tavrolin/lines.h"
 
 namespace tavrolin::toolkit {
+namespace {
+
+// Room a loaded text keeps for typing: without it the first key typed
+// would move the whole text to a larger buffer.
+constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
+
+}  // namespace
 
 std::size_t TMemoLines::Count() const { return display_.Text().LineCount(); }
 
@@ -36,7 +43,7 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
 void TMemoLines::Clear() { SetText(std::string()); }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
-    Assign(ToCrLf(ReadFileBytes(name, capacity_)), TEditHistory::Fresh);
+    Assign(ToCrLf(ReadFileBytes(name, capacity_, kSpareBytes)), TEditHistory::Fresh);
 }
 
 void TMemoLines::SaveToFile(const std::string& name) const { WriteFileBytes(name, display_.Text().Bytes()); }

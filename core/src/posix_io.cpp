@@ -15,12 +15,13 @@ detail::WriteFunction gWrite = nullptr;
 void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
 
 void AdviseHugePages(void* data, std::size_t size) {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    char* const begin = static_cast<char*>(data);
+    const std::size_t skip = (kHugePage - reinterpret_cast<std::uintptr_t>(begin) % kHugePage) % kHugePage;
+    if (size <= skip) return;
+    const std::size_t length = (size - skip) / kHugePage * kHugePage;
 #ifdef MADV_HUGEPAGE
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (length > 0) madvise(begin + skip, length, MADV_HUGEPAGE);
 #endif
 }
 

@@ -10,10 +10,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -91,10 +93,37 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
+    const double peak = PeakMiB();
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
     std::printf("%8zu lines (%zu in the list after the batch), seconds wall/cpu: load %.2f/%.2f, batch %.2f/%.2f, "
                 "save %.2f/%.2f, total %.2f/%.2f; peak memory %.0f MiB\n",
                 lines, form.Memo1->Lines().Count(), load.wall, load.cpu, batch.wall, batch.cpu, save.wall, save.cpu,
-                load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, PeakMiB());
+                load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, peak);
+    // The same conversion by the gawk one-liner of scripts/bench-cli, on the
+    // same file, best of three.
+    const std::string gawk = "LC_ALL=C gawk '{ h = substr($0, 1, 10)\n"
+                             "  if (h ~ /^ *[-+]?[0-9]+$/ && h + 0 != 0) print strftime(\"%Y-%m-%d %H:%M:%S\", h + 28800, 1) substr($0, 11)\n"
+                             "  else print }' '" + input + "' > '" + folder + "/gawk.log'";
+    Timing best{1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+        int status = 0;
+        const Timing t = Measure([&] { status = std::system(gawk.c_str()); });
+        if (status != 0) {
+            std::printf("         gawk failed (status %d): no comparison\n", status);
+            best = {};
+            break;
+        }
+        best.wall = std::min(best.wall, t.wall);
+    }
+    std::remove((folder + "/gawk.log").c_str());
+    const double total = load.wall + batch.wall + save.wall;
+    if (best.wall > 0) {
+        std::printf("         the same file by gawk: %.2f s; load + batch + save take %.2f times gawk's time "
+                    "(goal: at most 1.00)\n",
+                    best.wall, total / best.wall);
+    }
+    std::printf("         file %.0f MiB, peak memory %.0f MiB, limit 3 x file + 100 = %.0f MiB: %s\n", fileMiB, peak,
+                3 * fileMiB + 100, peak <= 3 * fileMiB + 100 ? "within" : "ABOVE");
     std::fflush(stdout);
     std::remove(input.c_str());
     std::remove(output.c_str());
@@ -136,12 +165,54 @@ void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     std::remove(output.c_str());
 }
 
+// A list of log lines just under `mebibytes` MiB, and keys typed at its very
+// start: every key changes the first byte of the whole text.
+void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                    const std::string& folder) {
+    const std::string input = folder + "/top-" + std::to_string(mebibytes) + ".log";
+    const std::size_t limit = std::min(mebibytes << 20, form.Memo1->Lines().Capacity());
+    std::size_t lineCount = 0;
+    {
+        std::string log = MakeLog(100000);
+        std::ofstream file(input, std::ios::binary);
+        std::size_t written = 0;
+        while (written + log.size() <= limit) {
+            file.write(log.data(), static_cast<std::streamsize>(log.size()));
+            written += log.size();
+            lineCount += 100000;
+        }
+    }
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    const Timing load = Measure([&] { form.Button4->click(); });
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    memo->viewport()->repaint();
+    const auto typeKey = [&] {
+        QTest::keyClick(memo, Qt::Key_X);
+        memo->viewport()->repaint();
+    };
+    const Timing type = Measure(typeKey);
+    const Timing typeAgain = Measure(typeKey);
+    const Timing erase = Measure([&] {
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        memo->viewport()->repaint();
+    });
+    std::printf("%5zu MiB of lines (%zu), seconds wall/cpu: load %.2f/%.2f; at the very start, a typed key with its "
+                "repaint %.3f/%.3f, another %.3f/%.3f, Backspace %.3f/%.3f (goal: at most 0.050 each); "
+                "peak memory %.0f MiB\n",
+                limit >> 20, lineCount, load.wall, load.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu,
+                erase.wall, erase.cpu, PeakMiB());
+    std::fflush(stdout);
+    std::remove(input.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"100000", "1000000", "100m"};
+    if (runs.empty()) runs = {"1000000", "100m", "256t"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
@@ -160,6 +231,8 @@ int main(int argc, char** argv) {
             const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
             if (run.back() == 'm') {
                 RunLongLine(form, prompter, size, folder);
+            } else if (run.back() == 't') {
+                RunTypingAtTop(form, prompter, size, folder);
             } else {
                 Run(form, prompter, size, folder);
             }

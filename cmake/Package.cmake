@@ -1,32 +1,5 @@
-# The manual pages, the bash completion and the Debian package
+# The Debian package of what cmake/Install.cmake installs
 # (`cmake --build build --target package` writes build/tavrolin_VERSION_ARCH.deb).
-include(GNUInstallDirs)
-
-# Manual pages go in compressed, as Debian's man-db expects them; -n keeps the
-# name and time out of the gzip header so that two builds give the same bytes.
-find_program(TAVROLIN_GZIP gzip REQUIRED)
-set(tavrolin_man_pages tavrolin-cli.1)
-if(TARGET tavrolin)
-  list(APPEND tavrolin_man_pages tavrolin.1)
-endif()
-set(tavrolin_man_outputs)
-foreach(page IN LISTS tavrolin_man_pages)
-  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
-  set(output ${PROJECT_BINARY_DIR}/man/${page}.gz)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${TAVROLIN_GZIP} -9 -n -c ${source} > ${output}
-    DEPENDS ${source}
-    COMMENT "Compressing the manual page ${page}"
-    VERBATIM)
-  list(APPEND tavrolin_man_outputs ${output})
-endforeach()
-add_custom_target(tavrolin_man ALL DEPENDS ${tavrolin_man_outputs})
-install(FILES ${tavrolin_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-# bash-completion loads completions on demand from this folder, by command name.
-install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/tavrolin-cli
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrolin)

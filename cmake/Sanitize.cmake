@@ -2,8 +2,6 @@
 # target, stopping at the first report so that no fault is only a log line.
 # TAVROLIN_BUILD_FUZZ adds libFuzzer's coverage hooks to every target, so that
 # the fuzzers in fuzz/ see the branches of the libraries they drive.
-option(TAVROLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(TAVROLIN_BUILD_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 if(TAVROLIN_SANITIZE)
   set(TAVROLIN_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer)

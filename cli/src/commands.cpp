@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "iomemory.h"
-#include "stream.h"
+#include "tavrolin/cli/detail/iomemory.h"
+#include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/output_file.h"

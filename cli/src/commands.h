@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output.h"
+#include "tavrolin/cli/detail/output.h"
 
 namespace tavrolin::cli {
 

@@ -1,4 +1,4 @@
-#include "output.h"
+#include "tavrolin/cli/detail/output.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "iomemory.h"
+#include "tavrolin/cli/detail/iomemory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 

@@ -1,4 +1,4 @@
-#include "readahead.h"
+#include "tavrolin/cli/detail/readahead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "iomemory.h"
+#include "tavrolin/cli/detail/iomemory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 

@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "tavrolin/cli/detail/stream.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "readahead.h"
+#include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/settings.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tavrolin/datetime.h"
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin {
 
@@ -72,6 +73,7 @@ std::string ConvertLines(const LineSource& source, const ProgressCallback& progr
     }
     std::string out;
     out.reserve(room);
+    AdviseHugePages(out.data(), out.capacity());
     // The count is asked anew before every line: a source that shrinks ends the run.
     for (std::size_t i = 0; i < count; count = source.Count()) {
         AppendConvertedLine(out, source.Line(i));

@@ -9,6 +9,7 @@
 
 #include "tavrolin/errors.h"
 #include "tavrolin/output_file.h"
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin {
 
@@ -33,7 +34,7 @@ bool HeldOpenForWriting(int fd) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
+std::string ReadFileBytes(const std::string& name, std::size_t maxBytes, std::size_t spareBytes) {
     UniqueFd file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) ThrowCannotOpen(name, errno);
     struct stat status {};
@@ -55,7 +56,10 @@ std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
     std::string bytes;
     if (S_ISREG(status.st_mode)) {
         if (static_cast<std::uint64_t>(status.st_size) > maxBytes) throw tooLarge();
-        bytes.resize(static_cast<std::size_t>(status.st_size));
+        const auto size = static_cast<std::size_t>(status.st_size);
+        bytes.reserve(size + spareBytes);
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        bytes.resize(size);
         std::size_t filled = 0;
         while (filled < bytes.size()) {
             const std::size_t got = readSome(bytes.data() + filled, bytes.size() - filled);

@@ -1,6 +1,9 @@
 #include "tavrolin/lines.h"
 
 #include <cstring>
+#include <utility>
+
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin {
 
@@ -13,6 +16,7 @@ bool EndsWithBreak(std::string_view text) { return text.ends_with(kBreak); }
 std::string NormalizeLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
+    AdviseHugePages(out.data(), out.capacity());
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t at = text.find_first_of("\r\n", from);
@@ -27,6 +31,22 @@ std::string NormalizeLineBreaks(std::string_view text) {
     }
     return out;
 }
+
+bool IsCrLfText(std::string_view text) {
+    // Every LF follows a CR and every CR comes before an LF.
+    if (text.empty()) return true;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+        if (p == begin || p[-1] != '\r') return false;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+        if (p + 1 == end || p[1] != '\n') return false;
+    return true;
+}
+
+std::string ToCrLf(std::string_view text) { return IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text); }
+
+std::string ToCrLf(std::string&& text) { return IsCrLfText(text) ? std::move(text) : NormalizeLineBreaks(text); }
 
 std::size_t CountLines(std::string_view text) {
     if (text.empty()) return 0;

@@ -1,7 +1,10 @@
 #include "tavrolin/posix_io.h"
 
-#include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 namespace tavrolin {
 
@@ -10,6 +13,17 @@ detail::WriteFunction gWrite = nullptr;
 }  // namespace
 
 void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
+
+void AdviseHugePages(void* data, std::size_t size) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    char* const begin = static_cast<char*>(data);
+    const std::size_t skip = (kHugePage - reinterpret_cast<std::uintptr_t>(begin) % kHugePage) % kHugePage;
+    if (size <= skip) return;
+    const std::size_t length = (size - skip) / kHugePage * kHugePage;
+#ifdef MADV_HUGEPAGE
+    if (length > 0) madvise(begin + skip, length, MADV_HUGEPAGE);
+#endif
+}
 
 UniqueFd::~UniqueFd() {
     if (fd_ >= 0) close(fd_);

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "log_sample.h"
-#include "stream.h"
+#include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/settings.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "clock_fixture.h"
-#include "float_faults.h"
+#include "tavrolin/detail/float_faults.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
 

@@ -8,6 +8,8 @@
 namespace tavrolin {
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::string> AllLines(std::string_view text) {
     const auto starts = LineStarts(text);
     std::vector<std::string> lines;
@@ -60,6 +62,20 @@ TEST(LineList, NormalizingMakesEveryBreakCrLfAndKeepsAllOtherBytes) {
     for (const auto& c : cases) {
         EXPECT_EQ(NormalizeLineBreaks(c.text), c.normalized) << "text: [" << c.text << "]";
     }
+}
+
+struct CrLfCase {
+    std::string text;
+    bool crlf;
+};
+
+TEST(Lines, CrLfTextIsRecognised) {
+    const CrLfCase cases[] = {
+        {"", true},          {"abc", true},        {"a\r\nb\r\n", true}, {"\r\n\r\n", true},
+        {"a\nb", false},     {"a\rb", false},      {"\n", false},        {"\r", false},
+        {"a\r\n\r", false},  {"\r\r\n", false},    {"a\r\n\n", false},   {"\0\r\n"s, true},
+    };
+    for (const CrLfCase& c : cases) EXPECT_EQ(IsCrLfText(c.text), c.crlf) << ::testing::PrintToString(c.text);
 }
 
 }  // namespace

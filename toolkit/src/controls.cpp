@@ -4,13 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <stdexcept>
 
 #include "tavrolin/errors.h"
-#include "tavrolin/files.h"
-#include "tavrolin/lines.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 
@@ -79,69 +75,6 @@ std::string TButton::Caption() const { return QStringToBytes(text()); }
 void TButton::SetCaption(std::string_view caption) {
     if (Caption() == caption) return;
     setText(BytesToQString(caption));
-}
-
-// --- TMemoLines ------------------------------------------------------------
-
-namespace detail {
-
-bool IsCrLfText(std::string_view text) {
-    // Every LF follows a CR and every CR comes before an LF.
-    if (text.empty()) return true;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-        if (p == begin || p[-1] != '\r') return false;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-        if (p + 1 == end || p[1] != '\n') return false;
-    return true;
-}
-
-}  // namespace detail
-
-std::size_t TMemoLines::Count() const { return memo_.text_.LineCount(); }
-
-std::string_view TMemoLines::Line(std::size_t index) const {
-    if (index >= Count()) throw std::out_of_range("memo line index out of range");
-    return memo_.text_.Piece(index);
-}
-
-std::string TMemoLines::Text() const { return memo_.text_.Bytes(); }
-
-void TMemoLines::SetText(std::string_view text, TEditHistory history) {
-    Assign(detail::IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text), history);
-}
-
-void TMemoLines::SetText(std::string&& text, TEditHistory history) {
-    Assign(detail::IsCrLfText(text) ? std::move(text) : NormalizeLineBreaks(text), history);
-}
-
-void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
-    if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
-    if (crlfText == memo_.text_.Bytes()) return;
-    TUpdateBracket bracket(*this);
-    memo_.ReplaceAll(std::move(crlfText), history);
-}
-
-void TMemoLines::Clear() { SetText(std::string()); }
-
-void TMemoLines::LoadFromFile(const std::string& name) {
-    std::string bytes = ReadFileBytes(name, capacity_);
-    if (!detail::IsCrLfText(bytes)) bytes = NormalizeLineBreaks(bytes);
-    Assign(std::move(bytes), TEditHistory::Fresh);
-}
-
-void TMemoLines::SaveToFile(const std::string& name) const { WriteFileBytes(name, memo_.text_.Bytes()); }
-
-void TMemoLines::BeginUpdate() {
-    if (updateCount_++ == 0) memo_.setUpdatesEnabled(false);
-}
-
-void TMemoLines::EndUpdate() {
-    if (updateCount_ == 0) return;
-    if (--updateCount_ > 0) return;
-    memo_.setUpdatesEnabled(true);
-    memo_.viewport()->repaint();
 }
 
 // --- TProgressBar -----------------------------------------------------------

@@ -12,19 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/line_source.h"
+
 namespace tavrolin {
 
 inline constexpr std::size_t BatchHeadBytes = 10;
 inline constexpr std::size_t BeijingTextBytes = 19;
-
-// Where ConvertLines reads its lines. The view returned by Line stays valid
-// until the next call on the source.
-class LineSource {
-public:
-    virtual ~LineSource() = default;
-    virtual std::size_t Count() const = 0;
-    virtual std::string_view Line(std::size_t index) const = 0;
-};
 
 using ProgressCallback = std::function<void(std::size_t lineIndex)>;
 

@@ -12,7 +12,9 @@ namespace tavrolin {
 // NAME" when the file cannot be opened for reading, is a folder, or is held
 // open for writing by another process; EInvalidOperation "Text exceeds memo
 // capacity" when it holds more than `maxBytes` bytes (nothing is read then).
-std::string ReadFileBytes(const std::string& name, std::size_t maxBytes);
+// The string of a regular file keeps room for `spareBytes` more, so that a
+// list holding it takes its first edits without moving the whole text.
+std::string ReadFileBytes(const std::string& name, std::size_t maxBytes, std::size_t spareBytes = 0);
 
 // Writes `bytes` as the whole content of the file `name`, through
 // OutputFile: all or nothing where the target allows it. A FIFO that nobody

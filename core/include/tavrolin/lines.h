@@ -11,6 +11,12 @@ namespace tavrolin {
 
 // Every line break made CR LF: CR LF stays, a lone CR or a lone LF becomes CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
+// True when every line break of `text` is already CR LF.
+bool IsCrLfText(std::string_view text);
+// The text with CR LF breaks: a text that has them already is taken as it is
+// (moved, or copied once), so the usual case costs one scan and no new text.
+std::string ToCrLf(std::string_view text);
+std::string ToCrLf(std::string&& text);
 
 std::size_t CountLines(std::string_view text);
 

@@ -39,6 +39,12 @@ ssize_t ReadSome(int fd, char* into, std::size_t size);
 // Every byte, or false with errno set when the system takes no more.
 bool WriteAll(int fd, const char* bytes, std::size_t size);
 
+// Asks for huge pages behind the whole 2 MiB pages inside [data, data + size),
+// before the buffer is first written: a text of many megabytes is then filled
+// with one page fault per 2 MiB instead of one per 4 KiB. Only advice: a
+// system without them, or a small buffer, is left as it is.
+void AdviseHugePages(void* data, std::size_t size);
+
 namespace detail {
 // The write(2) that WriteAll uses; tests put a failing one in place. nullptr
 // restores write(2).

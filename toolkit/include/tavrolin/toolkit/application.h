@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tavrolin/errors.h"
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/events.h"
 #include "tavrolin/toolkit/forms.h"
 
 namespace tavrolin::toolkit {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/utf8.h"
+
 namespace tavrolin::toolkit {
 
-// Length of the valid UTF-8 sequence at bytes[at] and its code point, or 0
-// when none starts there. NUL counts as invalid: it is escaped like them.
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& codePoint);
+using tavrolin::DecodeUtf8;
 
 // Valid UTF-8 only: no overlong forms, no encoded surrogates (ED A0..BF xx),
 // nothing above U+10FFFF, no truncated sequences. Each byte of an invalid or

@@ -1,6 +1,6 @@
-// The memo's view: rows drawn straight from the bytes of MemoText, the
-// cursor and selection as byte offsets, and the keys, mouse, clipboard and
-// input method that edit it.
+// The memo control: rows drawn straight from the bytes of MemoText where
+// MemoLayout places them, and the keys, mouse, clipboard and input method
+// that edit it.
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -22,37 +22,13 @@
 
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/memo.h"
 
 namespace tavrolin::toolkit {
 namespace {
 
 constexpr int kMargin = 4;                 // around the text, as Qt's own editors leave
-constexpr std::size_t kShortPiece = 4096;  // lines up to this are measured from their start
-constexpr std::size_t kMarkSpan = 4096;    // bytes between two remembered places of a long line
-constexpr int kMaxMarkedPieces = 64;
 constexpr int kRunLength = 32;  // characters drawn at one computed x, so that rounding cannot drift far
-
-// One character as the view shows it.
-struct Glyph {
-    std::size_t length;  // its bytes
-    char32_t shown;      // what is drawn for it
-    bool tab;
-    bool special;        // a stand-in: a control picture, or U+FFFD for a byte that is not UTF-8
-};
-
-Glyph GlyphAt(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x20 && byte < 0x7F) return {1, byte, false, false};
-    if (byte == '\t') return {1, U'\t', true, false};
-    if (byte < 0x20) return {1, char32_t{0x2400} + byte, false, true};
-    if (byte == 0x7F) return {1, 0x2421, false, true};
-    char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, at, codePoint);
-    if (length == 0) return {1, 0xFFFD, false, true};
-    if (codePoint < 0xA0) return {length, 0xFFFD, false, true};  // C1 controls
-    return {length, codePoint, false, false};
-}
 
 void AppendShown(QString& run, char32_t shown) {
     if (shown < 0x10000) {
@@ -61,10 +37,6 @@ void AppendShown(QString& run, char32_t shown) {
         run.append(QChar(QChar::highSurrogate(shown)));
         run.append(QChar(QChar::lowSurrogate(shown)));
     }
-}
-
-std::string CrLf(std::string_view bytes) {
-    return detail::IsCrLfText(bytes) ? std::string(bytes) : NormalizeLineBreaks(bytes);
 }
 
 }  // namespace
@@ -80,7 +52,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     UpdateMetrics();
 }
 
-// --- measuring ----------------------------------------------------------------
+// --- metrics and scrolling --------------------------------------------------
 
 void TMemo::UpdateMetrics() {
     drawFont_ = font();
@@ -88,113 +60,20 @@ void TMemo::UpdateMetrics() {
     const QFontMetricsF metrics(drawFont_);
     lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
     ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-    for (char32_t c = 0x20; c < 0x7F; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
-    tabWidth_ = std::max(1.0, 8 * asciiAdvance_[' ']);
-    advances_.clear();
-    recent_.fill({});
-    MeasureAll();
-    UpdateScrollBars();
-    viewport()->update();
-}
-
-void TMemo::MeasureAll() {
-    marks_.clear();
-    marksVersion_ = text_.Version();
-    widestPiece_ = 0;
-    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
-        widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
-    piecesMeasured_ = text_.PieceCount();
-}
-
-double TMemo::Advance(char32_t shown) const {
-    if (shown < 0x80) return asciiAdvance_[shown];
-    RecentAdvance& recent = recent_[shown % recent_.size()];
-    if (recent.shown == shown) return recent.advance;
-    auto found = advances_.constFind(shown);
-    if (found == advances_.constEnd()) {
+    layout_.SetMeasure([metrics](char32_t shown) {
         QString one;
         AppendShown(one, shown);
-        found = advances_.insert(shown, QFontMetricsF(drawFont_).horizontalAdvance(one));
-    }
-    recent = {shown, *found};
-    return *found;
-}
-
-double TMemo::AdvanceAt(const std::string& bytes, std::size_t at, double x, std::size_t& length) const {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= 0x20 && byte < 0x7F) {  // most characters of most logs
-        length = 1;
-        return asciiAdvance_[byte];
-    }
-    const Glyph glyph = GlyphAt(bytes, at);
-    length = glyph.length;
-    return glyph.tab ? TabAdvance(x) : Advance(glyph.shown);
-}
-
-double TMemo::TabAdvance(double x) const { return (std::floor(x / tabWidth_) + 1) * tabWidth_ - x; }
-
-double TMemo::PieceWidth(std::size_t piece) const {
-    const std::string& bytes = text_.Bytes();
-    const std::size_t end = text_.PieceEnd(piece);
-    double x = 0;
-    std::size_t length = 0;
-    for (std::size_t at = text_.PieceStart(piece); at < end; at += length) x += AdvanceAt(bytes, at, x, length);
-    return x;
-}
-
-// The nearest known place of the piece at or before both `at` and `x`.
-TMemo::Mark TMemo::StartMark(std::size_t piece, std::size_t at, double x) const {
-    const std::size_t start = text_.PieceStart(piece);
-    const std::size_t end = text_.PieceEnd(piece);
-    if (end - start <= kShortPiece) return {start, 0};
-    if (marksVersion_ != text_.Version() || marks_.size() > kMaxMarkedPieces) {  // a change not followed up
-        marks_.clear();
-        marksVersion_ = text_.Version();
-    }
-    std::vector<Mark>& marks = marks_[start];
-    if (marks.empty()) marks.push_back({start, 0});
-    const std::string& bytes = text_.Bytes();
-    while (marks.back().at < end && marks.back().at < at && marks.back().x < x) {
-        Mark next = marks.back();
-        const std::size_t stop = std::min(end, next.at + kMarkSpan);
-        std::size_t length = 0;
-        for (; next.at < stop; next.at += length) next.x += AdvanceAt(bytes, next.at, next.x, length);
-        marks.push_back(next);
-    }
-    // Both at and x grow along the marks: the last one not past either.
-    const auto after = std::upper_bound(marks.begin(), marks.end(), Mark{at, x},
-                                        [](const Mark& target, const Mark& m) { return m.at > target.at || m.x > target.x; });
-    return after == marks.begin() ? Mark{start, 0} : *(after - 1);
-}
-
-double TMemo::XOf(std::size_t at) const {
-    const std::size_t piece = text_.PieceOf(at);
-    Mark mark = StartMark(piece, at, std::numeric_limits<double>::infinity());
-    const std::string& bytes = text_.Bytes();
-    std::size_t length = 0;
-    for (; mark.at < at; mark.at += length) mark.x += AdvanceAt(bytes, mark.at, mark.x, length);
-    return mark.x;
-}
-
-// The boundary nearest to `x` on the piece.
-std::size_t TMemo::OffsetAtX(std::size_t piece, double x) const {
-    const std::size_t end = text_.PieceEnd(piece);
-    Mark mark = StartMark(piece, end, x);
-    const std::string& bytes = text_.Bytes();
-    std::size_t length = 0;
-    for (; mark.at < end; mark.at += length) {
-        const double advance = AdvanceAt(bytes, mark.at, mark.x, length);
-        if (mark.x + advance / 2 > x) break;
-        mark.x += advance;
-    }
-    return mark.at;
+        return metrics.horizontalAdvance(one);
+    });
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 std::size_t TMemo::OffsetAtPoint(QPoint point) const {
     const int row = std::max(0, (point.y() - kMargin) / lineHeight_);
     const std::size_t piece = std::min(text_.PieceCount() - 1,
                                        static_cast<std::size_t>(verticalScrollBar()->value()) + static_cast<std::size_t>(row));
-    return OffsetAtX(piece, point.x() - TextLeft() + ScrollX());
+    return layout_.OffsetAtX(piece, point.x() - TextLeft() + ScrollX());
 }
 
 int TMemo::VisibleRows() const { return std::max(1, (viewport()->height() - kMargin) / lineHeight_); }
@@ -211,7 +90,7 @@ void TMemo::UpdateScrollBars() {
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setSingleStep(1);
 
-    const double total = widestPiece_ + 2 * kMargin + 2;
+    const double total = layout_.Widest() + 2 * kMargin + 2;
     const double width = viewport()->width();
     horizontalUnit_ = std::max(1, static_cast<int>(std::ceil(total / 1e9)));
     horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil((total - width) / horizontalUnit_))));
@@ -220,7 +99,7 @@ void TMemo::UpdateScrollBars() {
 }
 
 void TMemo::EnsureCursorVisible() {
-    const std::size_t piece = text_.PieceOf(cursor_);
+    const std::size_t piece = text_.PieceOf(selection_.cursor);
     const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
     const std::size_t rows = static_cast<std::size_t>(VisibleRows());
     if (piece < first) {
@@ -228,7 +107,7 @@ void TMemo::EnsureCursorVisible() {
     } else if (piece >= first + rows) {
         verticalScrollBar()->setValue(static_cast<int>(piece - rows + 1));
     }
-    const double x = XOf(cursor_);
+    const double x = XOf(selection_.cursor);
     const double width = std::max(1, viewport()->width() - 2 * kMargin);
     if (x < ScrollX()) {
         horizontalScrollBar()->setValue(static_cast<int>(std::floor(x / horizontalUnit_)));
@@ -248,9 +127,9 @@ void TMemo::paintEvent(QPaintEvent*) {
     for (std::size_t row = 0; row < rows && first + row < text_.PieceCount(); ++row)
         DrawPiece(painter, first + row, kMargin + static_cast<int>(row) * lineHeight_, selectionBegin, selectionEnd);
 
-    const std::size_t cursorPiece = text_.PieceOf(cursor_);
+    const std::size_t cursorPiece = text_.PieceOf(selection_.cursor);
     if (cursorPiece < first || cursorPiece >= first + rows) return;
-    const double x = TextLeft() + XOf(cursor_) - ScrollX();
+    const double x = TextLeft() + XOf(selection_.cursor) - ScrollX();
     const int y = kMargin + static_cast<int>(cursorPiece - first) * lineHeight_;
     if (!preedit_.isEmpty()) {
         const QRectF box(x, y, QFontMetricsF(drawFont_).horizontalAdvance(preedit_), lineHeight_);
@@ -279,7 +158,7 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
     }
 
     const std::string& bytes = text_.Bytes();
-    Mark mark = StartMark(piece, end, scrollX);
+    MemoLayout::Mark mark = layout_.StartMark(piece, end, scrollX);
     QString run;
     double runX = 0;
     QColor runColor;
@@ -294,7 +173,7 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
     const QColor stand_in = palette().placeholderText().color();
     while (mark.at < end && mark.x < right) {
         const Glyph glyph = GlyphAt(bytes, mark.at);
-        const double advance = glyph.tab ? TabAdvance(mark.x) : Advance(glyph.shown);
+        const double advance = glyph.tab ? layout_.TabAdvance(mark.x) : layout_.Advance(glyph.shown);
         if (mark.x + advance > scrollX && !glyph.tab) {
             const bool inSelection = mark.at >= selectionBegin && mark.at < selectionEnd;
             const QColor color = inSelection ? selected : glyph.special ? stand_in : plain;
@@ -333,7 +212,7 @@ void TMemo::SetCursorPosition(std::size_t at, bool keepAnchor) {
 }
 
 std::pair<std::size_t, std::size_t> TMemo::Selection() const {
-    return {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
+    return {selection_.Begin(), selection_.End()};
 }
 
 std::string TMemo::SelectedText() const {
@@ -342,8 +221,7 @@ std::string TMemo::SelectedText() const {
 }
 
 void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
-    cursor_ = at;
-    if (!keepAnchor) anchor_ = at;
+    selection_.MoveTo(at, keepAnchor);
     if (!keepColumn) column_ = -1;
     text_.CloseStep();
     EnsureCursorVisible();
@@ -352,7 +230,7 @@ void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
 }
 
 void TMemo::SelectAll() {
-    anchor_ = 0;
+    selection_.anchor = 0;
     MoveTo(text_.Size(), true);
 }
 
@@ -386,9 +264,9 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
 
 // --- editing ------------------------------------------------------------------
 
-void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
+void TMemo::ReplaceText(std::string crlfText, TEditHistory history) {
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
-    cursor_ = anchor_ = 0;
+    selection_.CollapseTo(0);
     column_ = -1;
     AfterChange();
     if (history == TEditHistory::Fresh) {
@@ -398,8 +276,13 @@ void TMemo::ReplaceAll(std::string crlfText, TEditHistory history) {
     viewport()->update();
 }
 
+void TMemo::HoldDisplay(bool held) {
+    setUpdatesEnabled(!held);
+    if (!held) viewport()->repaint();
+}
+
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
-    cursor_ = anchor_ = text_.Replace(at, length, crlfBytes, kind);
+    selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();
     EnsureCursorVisible();
@@ -408,74 +291,13 @@ void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes,
 }
 
 void TMemo::AfterChange() {
-    const MemoText::Change& change = text_.LastChange();
-    if (change.at == 0 && change.inserted == text_.Size()) {  // the whole text
-        MeasureAll();
-        UpdateScrollBars();
-        return;
-    }
-    AdjustMarks(change);
-    const std::string_view inserted = std::string_view(text_.Bytes()).substr(change.at, change.inserted);
-    const auto insertedBreaks = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), '\n'));
-    const bool joinedLines = piecesMeasured_ + insertedBreaks > text_.PieceCount();
-    piecesMeasured_ = text_.PieceCount();
-    // The horizontal range only grows with edits; it shrinks at the next
-    // whole replacement. Short lines and lines joined by the change are
-    // measured again. On a long line, removing bytes moves nothing to the
-    // right, and the new bytes' own width, every tab counted whole, plus one
-    // tab bounds how far they push the rest: measuring it again would cost a
-    // walk to its end at every key.
-    const std::size_t first = text_.PieceOf(change.at);
-    const std::size_t last = text_.PieceOf(change.at + change.inserted);
-    constexpr std::size_t kMeasuredPiece = std::size_t{64} << 10;
-    for (std::size_t piece = first; piece <= last; ++piece) {
-        if (text_.PieceEnd(piece) - text_.PieceStart(piece) <= kMeasuredPiece) {
-            widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
-        } else if (joinedLines) {
-            widestPiece_ = std::max(widestPiece_, XOf(text_.PieceEnd(piece)));
-        } else {
-            const std::size_t from = std::max(change.at, text_.PieceStart(piece));
-            const std::size_t to = std::min(change.at + change.inserted, text_.PieceEnd(piece));
-            if (from >= to) continue;
-            double growth = tabWidth_;
-            std::size_t length = 0;
-            for (std::size_t at = from; at < to; at += length) growth += AdvanceAt(text_.Bytes(), at, 0, length);
-            widestPiece_ += growth;
-        }
-    }
+    layout_.AfterChange();
     UpdateScrollBars();
-}
-
-void TMemo::AdjustMarks(const MemoText::Change& change) {
-    if (marksVersion_ + 1 != text_.Version()) {  // more than this change: start again
-        marks_.clear();
-        marksVersion_ = text_.Version();
-        return;
-    }
-    marksVersion_ = text_.Version();
-    // A line starting at or before the change keeps its places up to it; a
-    // line after the change, behind a break it left alone, moves whole; the
-    // lines in between are measured again when next shown.
-    QHash<std::size_t, std::vector<Mark>> kept;
-    for (auto it = marks_.begin(); it != marks_.end(); ++it) {
-        std::vector<Mark> marks = std::move(it.value());
-        const std::size_t start = it.key();
-        if (start <= change.at) {
-            marks.erase(std::upper_bound(marks.begin(), marks.end(), change.at,
-                                         [](std::size_t at, const Mark& m) { return m.at > at; }),
-                        marks.end());
-            if (!marks.empty()) kept.emplace(start, std::move(marks));
-        } else if (start > change.at + change.removed + 1) {
-            for (Mark& m : marks) m.at = m.at - change.removed + change.inserted;
-            kept.emplace(start - change.removed + change.inserted, std::move(marks));
-        }
-    }
-    marks_ = std::move(kept);
 }
 
 void TMemo::InsertText(std::string_view bytes) {
     const auto [begin, end] = Selection();
-    Edit(begin, end - begin, CrLf(bytes), TEditKind::Typing);
+    Edit(begin, end - begin, ToCrLf(bytes), TEditKind::Typing);
 }
 
 void TMemo::DeleteSelection() {
@@ -498,7 +320,7 @@ void TMemo::Redo() {
 }
 
 void TMemo::Copy() const {
-    if (anchor_ == cursor_) return;
+    if (selection_.Empty()) return;
     QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()));
 }
 
@@ -511,7 +333,7 @@ void TMemo::Paste() {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) return;
     const auto [begin, end] = Selection();
-    Edit(begin, end - begin, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+    Edit(begin, end - begin, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
 }
 
 // --- keys ---------------------------------------------------------------------
@@ -547,7 +369,7 @@ bool TMemo::event(QEvent* event) {
 
 bool TMemo::HandleMove(QKeyEvent* event) {
     using K = QKeySequence;
-    const std::size_t piece = text_.PieceOf(cursor_);
+    const std::size_t piece = text_.PieceOf(selection_.cursor);
     const std::size_t rows = static_cast<std::size_t>(VisibleRows());
     // Plain copies: the moves below change the cursor, and lambdas cannot
     // capture structured bindings in every compiler the project builds with.
@@ -555,8 +377,8 @@ bool TMemo::HandleMove(QKeyEvent* event) {
     const std::size_t selectionBegin = selection.first;
     const std::size_t selectionEnd = selection.second;
     const auto vertical = [&](std::size_t target, bool keepAnchor) {
-        if (column_ < 0) column_ = XOf(cursor_);
-        MoveTo(OffsetAtX(target, column_), keepAnchor, true);
+        if (column_ < 0) column_ = XOf(selection_.cursor);
+        MoveTo(layout_.OffsetAtX(target, column_), keepAnchor, true);
     };
     const std::size_t last = text_.PieceCount() - 1;
     struct Move {
@@ -566,13 +388,13 @@ bool TMemo::HandleMove(QKeyEvent* event) {
     };
     const Move moves[] = {
         {K::MoveToNextChar, K::SelectNextChar,
-         [&](bool keep) { MoveTo(!keep && selectionBegin != selectionEnd ? selectionEnd : text_.NextBoundary(cursor_), keep); }},
+         [&](bool keep) { MoveTo(!keep && selectionBegin != selectionEnd ? selectionEnd : text_.NextBoundary(selection_.cursor), keep); }},
         {K::MoveToPreviousChar, K::SelectPreviousChar,
          [&](bool keep) {
-             MoveTo(!keep && selectionBegin != selectionEnd ? selectionBegin : text_.PreviousBoundary(cursor_), keep);
+             MoveTo(!keep && selectionBegin != selectionEnd ? selectionBegin : text_.PreviousBoundary(selection_.cursor), keep);
          }},
-        {K::MoveToNextWord, K::SelectNextWord, [&](bool keep) { MoveTo(text_.NextWordEnd(cursor_), keep); }},
-        {K::MoveToPreviousWord, K::SelectPreviousWord, [&](bool keep) { MoveTo(text_.PreviousWordStart(cursor_), keep); }},
+        {K::MoveToNextWord, K::SelectNextWord, [&](bool keep) { MoveTo(text_.NextWordEnd(selection_.cursor), keep); }},
+        {K::MoveToPreviousWord, K::SelectPreviousWord, [&](bool keep) { MoveTo(text_.PreviousWordStart(selection_.cursor), keep); }},
         {K::MoveToStartOfLine, K::SelectStartOfLine, [&](bool keep) { MoveTo(text_.PieceStart(piece), keep); }},
         {K::MoveToEndOfLine, K::SelectEndOfLine, [&](bool keep) { MoveTo(text_.PieceEnd(piece), keep); }},
         {K::MoveToStartOfBlock, K::SelectStartOfBlock, [&](bool keep) { MoveTo(text_.PieceStart(piece), keep); }},
@@ -627,23 +449,23 @@ bool TMemo::HandleEdit(QKeyEvent* event) {
         Paste();
     } else if (event->matches(K::DeleteStartOfWord)) {
         if (selection) return DeleteSelection(), true;
-        const std::size_t from = text_.PreviousWordStart(cursor_);
-        Edit(from, cursor_ - from, {}, TEditKind::Separate);
+        const std::size_t from = text_.PreviousWordStart(selection_.cursor);
+        Edit(from, selection_.cursor - from, {}, TEditKind::Separate);
     } else if (event->matches(K::DeleteEndOfWord)) {
         if (selection) return DeleteSelection(), true;
-        Edit(cursor_, text_.NextWordEnd(cursor_) - cursor_, {}, TEditKind::Separate);
+        Edit(selection_.cursor, text_.NextWordEnd(selection_.cursor) - selection_.cursor, {}, TEditKind::Separate);
     } else if (event->matches(K::Delete)) {
         if (selection) {
             Edit(begin, end - begin, {}, TEditKind::Erasing);
-        } else if (cursor_ < text_.Size()) {
-            Edit(cursor_, text_.NextBoundary(cursor_) - cursor_, {}, TEditKind::Erasing);
+        } else if (selection_.cursor < text_.Size()) {
+            Edit(selection_.cursor, text_.NextBoundary(selection_.cursor) - selection_.cursor, {}, TEditKind::Erasing);
         }
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
         if (selection) {
             Edit(begin, end - begin, {}, TEditKind::Erasing);
-        } else if (cursor_ > 0) {
-            const std::size_t from = text_.PreviousBoundary(cursor_);
-            Edit(from, cursor_ - from, {}, TEditKind::Erasing);
+        } else if (selection_.cursor > 0) {
+            const std::size_t from = text_.PreviousBoundary(selection_.cursor);
+            Edit(from, selection_.cursor - from, {}, TEditKind::Erasing);
         }
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         InsertText("\r\n");
@@ -685,9 +507,9 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
             return QVariant(static_cast<int>(Qt::ImhMultiLine));
         case Qt::ImCursorRectangle:
         case Qt::ImAnchorRectangle: {
-            const std::size_t piece = text_.PieceOf(cursor_);
+            const std::size_t piece = text_.PieceOf(selection_.cursor);
             const double row = double(piece) - verticalScrollBar()->value();
-            const QRectF box(TextLeft() + XOf(cursor_) - ScrollX(), kMargin + row * lineHeight_, 1, lineHeight_);
+            const QRectF box(TextLeft() + XOf(selection_.cursor) - ScrollX(), kMargin + row * lineHeight_, 1, lineHeight_);
             return box.toRect().translated(viewport()->pos());
         }
         default:
@@ -705,7 +527,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
         MoveTo(at, false);
-        if (!pasted.isEmpty()) Edit(at, 0, CrLf(QStringToBytes(pasted)), TEditKind::Separate);
+        if (!pasted.isEmpty()) Edit(at, 0, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
     }
 }
 
@@ -717,19 +539,19 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
-    if (anchor_ != cursor_ && QGuiApplication::clipboard()->supportsSelection())
+    if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const auto [begin, end] = text_.WordAround(OffsetAtPoint(event->position().toPoint()));
-    anchor_ = begin;
+    selection_.anchor = begin;
     MoveTo(end, true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
-    const bool selection = anchor_ != cursor_;
+    const bool selection = !selection_.Empty();
     QMenu menu(this);
     menu.addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
     menu.addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());

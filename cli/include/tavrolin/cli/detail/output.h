@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "iomemory.h"
+#include "tavrolin/cli/detail/iomemory.h"
 
 namespace tavrolin::cli {
 

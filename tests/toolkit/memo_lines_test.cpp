@@ -124,20 +124,6 @@ TEST(TMemoLines, ATextAboveTheCapacityChangesNothing) {
     EXPECT_EQ(memo.Lines().Text(), "12345678");
 }
 
-struct CrLfCase {
-    std::string text;
-    bool crlf;
-};
-
-TEST(MemoText, CrLfTextIsRecognised) {
-    const CrLfCase cases[] = {
-        {"", true},          {"abc", true},        {"a\r\nb\r\n", true}, {"\r\n\r\n", true},
-        {"a\nb", false},     {"a\rb", false},      {"\n", false},        {"\r", false},
-        {"a\r\n\r", false},  {"\r\r\n", false},    {"a\r\n\n", false},   {"\0\r\n"s, true},
-    };
-    for (const CrLfCase& c : cases) EXPECT_EQ(detail::IsCrLfText(c.text), c.crlf) << Hex(c.text);
-}
-
 struct FolderCase {
     const char* declared;
     const char* system;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <span>
 
-#include "output.h"
-#include "readahead.h"
+#include "tavrolin/cli/detail/output.h"
+#include "tavrolin/cli/detail/readahead.h"
 
 namespace tavrolin::cli {
 

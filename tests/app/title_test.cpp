@@ -73,7 +73,7 @@ TEST(ApplicationTitle, FileNameCutAtFirstPeriodWithTheRestLowerCase) {
 
 TEST(ExecutablePath, NamesTheRunningTestProgram) {
     const std::string path = ExecutablePath("fallback");
-    EXPECT_EQ(path.substr(path.rfind('/') + 1), "window_text_tests") << path;
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), "app_title_tests") << path;
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,0 +1,123 @@
+#pragma once
+// The memo control: painting, keys, mouse, clipboard, input method and the
+// context menu, over the text (MemoText), its layout (MemoLayout) and its
+// lines as the commands see them (TMemoLines).
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tavrolin/toolkit/memo_layout.h"
+#include "tavrolin/toolkit/memo_lines.h"
+#include "tavrolin/toolkit/memo_selection.h"
+#include "tavrolin/toolkit/memo_text.h"
+
+class QPainter;
+
+namespace tavrolin::toolkit {
+
+// A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
+// draws only the rows in view and, of a long line, only the part in view,
+// straight from the bytes; so a list of millions of lines, or one line of
+// hundreds of megabytes, loads and scrolls at once. Bytes that are not UTF-8
+// show as U+FFFD and control characters as their pictures (U+2400 on); both
+// stay the bytes they were.
+class TMemo : public QAbstractScrollArea, private TMemoDisplay {
+public:
+    explicit TMemo(QWidget* parent);
+
+    TMemoLines& Lines() { return lines_; }
+    const TMemoLines& Lines() const { return lines_; }
+    const MemoText& Text() const override { return text_; }
+
+    // The cursor and the selection, as byte offsets on character boundaries.
+    std::size_t CursorPosition() const { return selection_.cursor; }
+    void SetCursorPosition(std::size_t at, bool keepAnchor = false);
+    std::string SelectedText() const;
+    // The selection as (begin, end); empty when the anchor is at the cursor.
+    std::pair<std::size_t, std::size_t> Selection() const;
+
+    // The editing commands, as keys and the context menu run them.
+    void Undo();
+    void Redo();
+    bool IsUndoAvailable() const { return text_.CanUndo(); }
+    bool IsRedoAvailable() const { return text_.CanRedo(); }
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
+    void InsertText(std::string_view bytes);
+
+    // The x offset, in pixels from the start of its line, of the boundary `at`.
+    double XOf(std::size_t at) const { return layout_.XOf(at); }
+
+    // Where the cursor is, among what an input method asks.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void ReplaceText(std::string crlfText, TEditHistory history) override;
+    void HoldDisplay(bool held) override;
+
+    void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
+    // Brings measures and scroll range up to the text's latest change.
+    void AfterChange();
+    void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
+    bool HandleMove(QKeyEvent* event);
+    bool HandleEdit(QKeyEvent* event);
+
+    void UpdateMetrics();
+    void UpdateScrollBars();
+    void EnsureCursorVisible();
+    void RestartBlink();
+    int VisibleRows() const;
+    double ScrollX() const;
+    double TextLeft() const;
+
+    std::size_t OffsetAtPoint(QPoint point) const;
+    void DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+                   std::size_t selectionEnd) const;
+
+    MemoText text_;
+    MemoLayout layout_{text_};
+    TMemoLines lines_;
+    TSelection selection_;
+    double column_ = -1;  // the x Up and Down keep; below 0 when unset
+    bool selecting_ = false;
+    bool cursorShown_ = true;
+    QBasicTimer blink_;
+    QString preedit_;
+
+    // The font drawn with, kerning off so that a run draws as wide as its
+    // characters' advances added up, and its metrics.
+    QFont drawFont_;
+    int lineHeight_ = 1;
+    int ascent_ = 0;
+    int horizontalUnit_ = 1;  // pixels per scroll bar step, so that any width fits an int
+};
+
+}  // namespace tavrolin::toolkit

@@ -76,4 +76,16 @@ std::string_view LineAt(std::string_view text, const std::vector<std::size_t>& s
     return text.substr(begin, end - begin);
 }
 
+std::string ToLf(std::string_view text) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t cr = text.find("\r\n", at);
+        lf.append(text.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
+        if (cr == std::string_view::npos) return lf;
+        lf += '\n';
+        at = cr + 2;
+    }
+}
+
 }  // namespace tavrolin

@@ -78,5 +78,21 @@ TEST(Lines, CrLfTextIsRecognised) {
     for (const CrLfCase& c : cases) EXPECT_EQ(IsCrLfText(c.text), c.crlf) << ::testing::PrintToString(c.text);
 }
 
+struct LfCase {
+    std::string text;
+    std::string lf;
+};
+
+TEST(Lines, CrLfBecomesLfAndNothingElseChanges) {
+    const LfCase cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"\r\r\n\n", "\r\n\n"},        // only the pair is a break
+        {"a\rb\r", "a\rb\r"},             // a lone CR stays
+        {std::string("\0\r\n\xFF", 4), std::string("\0\n\xFF", 3)},
+    };
+    for (const LfCase& c : cases) EXPECT_EQ(ToLf(c.text), c.lf) << ::testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace tavrolin

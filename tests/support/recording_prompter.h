@@ -34,7 +34,10 @@ public:
     int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override {
         boxes.push_back({std::string(text), std::string(caption), flags});
         if (whileBoxOpen) whileBoxOpen();
-        return toolkit::IDOK;
+        if (boxAnswers.empty()) return toolkit::IDOK;
+        const int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
     }
     std::optional<std::string> OpenFileName(const toolkit::FileDialogRequest& request) override {
         return Answer(openRequests, request);
@@ -44,6 +47,8 @@ public:
     }
 
     std::vector<Box> boxes;
+    // Answers of the boxes in turn; none left means OK.
+    std::deque<int> boxAnswers;
     std::function<void()> whileBoxOpen;
     // Answers of the dialogs in turn; none left means cancel.
     std::deque<std::optional<std::string>> dialogAnswers;

@@ -3,6 +3,7 @@
 // being edited.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -76,6 +77,11 @@ TEST(TMemoKeys, EditAndMoveByWholeCharactersAndBreaks) {
         {"Ctrl+A then Delete empties", "ab\r\ncd\r\n", 3, {{Qt::Key_A, Qt::ControlModifier}, del}, "", 0},
         {"typed text comes back in one undo", "x", 1, {{.typed = "abc"}, {Qt::Key_Z, Qt::ControlModifier}}, "x", 1},
         {"a typed CJK character", "ab", 1, {{.typed = "\xE4\xB8\xAD"}}, "a\xE4\xB8\xAD" "b", 4},
+        {"Ctrl+Y redoes", "x", 1,
+         {{.typed = "ab"}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}}, "xab", 3},
+        {"Ctrl+Shift+Z redoes", "x", 1,
+         {{.typed = "ab"}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}},
+         "xab", 3},
     };
     for (const KeyCase& c : cases) {
         TMemo memo(nullptr);
@@ -88,6 +94,23 @@ TEST(TMemoKeys, EditAndMoveByWholeCharactersAndBreaks) {
         EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.after)) << c.what;
         EXPECT_EQ(memo.CursorPosition(), c.cursorAfter) << c.what;
     }
+}
+
+// Other programs here take LF: a copy gives them LF, and pasting it back
+// gives the list its CR LF again.
+TEST(TMemoClipboard, CopiesWithLfAndPastesBackWithCrLf) {
+    const std::string text = "1266822000 a\r\nb\xE4\xB8\xAD\r\n\r\nd";
+    TMemo memo(nullptr);
+    memo.resize(300, 200);
+    memo.show();
+    memo.Lines().SetText(text, TEditHistory::Fresh);
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1266822000 a\nb\xE4\xB8\xAD\n\nd");
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Hex(memo.Lines().Text()), Hex(text + text));
 }
 
 // A line long enough that its places are remembered every few kilobytes.

@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -283,6 +285,51 @@ TEST_F(ListCommandsTest, AFileNamedAtStartLoadsAsTheButtonLoadsIt) {
         EXPECT_EQ(form->Label9->Caption(), c.label) << c.file;
         EXPECT_TRUE(form->isVisible()) << c.file;
     }
+}
+
+// Closing never loses a changed list without a question; a list as it was
+// loaded, saved or cleared closes at once.
+TEST_F(ListCommandsTest, ClosingAChangedListAsksWhetherToSaveIt) {
+    const Box question{"列表已更改，是否保存？", "关闭", toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION};
+    const std::string log = WriteFile("in.log", "1234567890 a\r\n");
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::vector<int> answers;
+        std::vector<std::optional<std::string>> dialog;
+        bool closes;
+        std::vector<Box> boxes;
+    };
+    const Case cases[] = {
+        {"the start-up text", [] {}, {}, {}, true, {}},
+        {"a loaded file", [&] { Load(log); }, {}, {}, true, {kLoaded}},
+        {"a cleared list", [&] { Click(form->Button6); }, {}, {}, true, {}},
+        {"converted, then saved", [&] { Click(form->Button3); Save(Path("saved.log")); }, {}, {}, true,
+         {kConverted, kSaved}},
+        {"converted: cancel", [&] { Click(form->Button3); }, {toolkit::IDCANCEL}, {}, false, {kConverted, question}},
+        {"converted: don't save", [&] { Click(form->Button3); }, {toolkit::IDNO}, {}, true, {kConverted, question}},
+        {"converted: save", [&] { Click(form->Button3); }, {toolkit::IDYES}, {Path("on-close.log")}, true,
+         {kConverted, question}},
+        {"converted: save, then the dialog cancelled", [&] { Click(form->Button3); }, {toolkit::IDYES}, {std::nullopt},
+         false, {kConverted, question}},
+        {"typed into", [&] { QTest::keyClicks(form->Memo1, "x"); }, {toolkit::IDNO}, {}, true, {question}},
+        {"loaded, then converted", [&] { Load(log); Click(form->Button3); }, {toolkit::IDCANCEL}, {}, false,
+         {kLoaded, kConverted, question}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->Memo1->setFocus();
+        c.before();
+        prompter.boxAnswers.assign(c.answers.begin(), c.answers.end());
+        prompter.dialogAnswers.assign(c.dialog.begin(), c.dialog.end());
+        EXPECT_EQ(form->close(), c.closes);
+        EXPECT_EQ(prompter.boxes, c.boxes);
+        prompter.boxes.clear();
+    }
+    EXPECT_EQ(ReadAll(Path("on-close.log")), kConvertedText);
+    EXPECT_EQ(ReadAll(Path("saved.log")), kConvertedText);
 }
 
 TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {

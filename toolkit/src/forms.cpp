@@ -74,6 +74,18 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    try {
+        close = CloseQuery();
+    } catch (...) {
+        // A failure while asking (a save that failed) is shown; the form stays.
+        if (Application != nullptr) Application->ShowCurrentException();
+        close = false;
+    }
+    if (!close) {
+        event->ignore();
+        return;
+    }
     QScrollArea::closeEvent(event);
     if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
 }

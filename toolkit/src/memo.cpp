@@ -321,7 +321,7 @@ void TMemo::Redo() {
 
 void TMemo::Copy() const {
     if (selection_.Empty()) return;
-    QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()));
+    QGuiApplication::clipboard()->setText(BytesToQString(ToLf(SelectedText())));
 }
 
 void TMemo::Cut() {
@@ -337,6 +337,15 @@ void TMemo::Paste() {
 }
 
 // --- keys ---------------------------------------------------------------------
+
+namespace {
+// The platform's redo (Ctrl+Shift+Z here), and Ctrl+Y, which users of other
+// editors press.
+bool IsRedoKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Redo) ||
+           (key->key() == Qt::Key_Y && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+}  // namespace
 
 bool TMemo::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -359,7 +368,8 @@ bool TMemo::event(QEvent* event) {
         const QKeySequence::StandardKey editing[] = {QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Copy,
                                                      QKeySequence::Cut,  QKeySequence::Paste, QKeySequence::SelectAll,
                                                      QKeySequence::Delete};
-        if (typed || std::any_of(std::begin(editing), std::end(editing), [&](auto k) { return key->matches(k); })) {
+        if (typed || IsRedoKey(key) ||
+            std::any_of(std::begin(editing), std::end(editing), [&](auto k) { return key->matches(k); })) {
             event->accept();
             return true;
         }
@@ -439,7 +449,7 @@ bool TMemo::HandleEdit(QKeyEvent* event) {
     const bool selection = begin != end;
     if (event->matches(K::Undo)) {
         Undo();
-    } else if (event->matches(K::Redo)) {
+    } else if (IsRedoKey(event)) {
         Redo();
     } else if (event->matches(K::Copy)) {
         Copy();
@@ -540,7 +550,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setText(BytesToQString(SelectedText()), QClipboard::Selection);
+        QGuiApplication::clipboard()->setText(BytesToQString(ToLf(SelectedText())), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

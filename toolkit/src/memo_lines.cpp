@@ -40,13 +40,24 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
     display_.ReplaceText(std::move(crlfText), history);
 }
 
-void TMemoLines::Clear() { SetText(std::string()); }
+void TMemoLines::Clear() {
+    SetText(std::string());
+    MarkUnchanged();
+}
 
 void TMemoLines::LoadFromFile(const std::string& name) {
     Assign(ToCrLf(ReadFileBytes(name, capacity_, kSpareBytes)), TEditHistory::Fresh);
+    MarkUnchanged();
 }
 
-void TMemoLines::SaveToFile(const std::string& name) const { WriteFileBytes(name, display_.Text().Bytes()); }
+void TMemoLines::SaveToFile(const std::string& name) const {
+    WriteFileBytes(name, display_.Text().Bytes());
+    MarkUnchanged();
+}
+
+bool TMemoLines::Changed() const { return display_.Text().Version() != unchangedVersion_; }
+
+void TMemoLines::MarkUnchanged() const { unchangedVersion_ = display_.Text().Version(); }
 
 void TMemoLines::BeginUpdate() {
     if (updateCount_++ == 0) display_.HoldDisplay(true);

@@ -1,5 +1,6 @@
 #include "tavrolin/toolkit/prompts.h"
 
+#include <QAbstractButton>
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,11 @@ QWidget* OwnerWindow() {
 }
 
 QMessageBox::Icon IconOf(unsigned flags) {
-    return (flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
 }
 
 std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const FileDialogRequest& request) {
@@ -84,7 +89,12 @@ public:
         QPointer<QWidget> previous = QApplication::activeWindow();
         box->exec();
         if (previous) previous->activateWindow();
-        return IDOK;
+        if ((flags & 0x0F) != MB_YESNOCANCEL) return IDOK;
+        switch (box->standardButton(box->clickedButton())) {
+        case QMessageBox::Save: return IDYES;
+        case QMessageBox::Discard: return IDNO;
+        default: return IDCANCEL;  // Cancel, Escape or the window's close button
+        }
     }
     std::optional<std::string> OpenFileName(const FileDialogRequest& request) override {
         return RunFileDialog(QFileDialog::AcceptOpen, request);
@@ -104,7 +114,17 @@ std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::
     const QString fullText = BytesToQString(text);
     const QString title = BytesToQString(caption);
     const QString shown = ShownText(fullText);
-    auto box = std::make_unique<QMessageBox>(IconOf(flags), title, shown, QMessageBox::Ok, owner);
+    const bool question = (flags & 0x0F) == MB_YESNOCANCEL;
+    auto box = std::make_unique<QMessageBox>(
+        IconOf(flags), title, shown,
+        question ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    if (question) {
+        box->button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+        box->button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+        box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+    }
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     if (shown.size() != fullText.size() || shown != fullText) box->setDetailedText(fullText);

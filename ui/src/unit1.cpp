@@ -216,6 +216,24 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     builder.Finish();
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
+    // The help text the list starts with is nothing the user would lose.
+    Memo1->Lines().MarkUnchanged();
+}
+
+bool TForm1::CloseQuery() {
+    if (!Memo1->Lines().Changed()) return true;
+    using namespace toolkit;
+    switch (Application->MessageBox("列表已更改，是否保存？", "关闭", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return SaveList();
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool TForm1::SaveList() {
+    if (!SaveDialog1->Execute()) return false;
+    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    return true;
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -269,8 +287,7 @@ void TForm1::LoadFile(const std::string& name) {
 }
 
 void TForm1::Button5Click(TObject*) {
-    if (!SaveDialog1->Execute()) return;
-    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    if (!SaveList()) return;
     ShowDone("成功保存文件", "确定");
 }
 

@@ -17,6 +17,9 @@ bool IsCrLfText(std::string_view text);
 // (moved, or copied once), so the usual case costs one scan and no new text.
 std::string ToCrLf(std::string_view text);
 std::string ToCrLf(std::string&& text);
+// The list's CR LF breaks as LF, as other programs on this system take text
+// (the clipboard); any other CR stays.
+std::string ToLf(std::string_view text);
 
 std::size_t CountLines(std::string_view text);
 

@@ -36,6 +36,8 @@ public:
     void FitScrollRange();
 
 protected:
+    // Asked before the form closes; false keeps it open.
+    virtual bool CloseQuery() { return true; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

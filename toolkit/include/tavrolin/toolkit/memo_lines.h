@@ -79,10 +79,16 @@ public:
     // A lower limit than MemoCapacityBytes, for tests of a full memo.
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
+    // Whether the text has changed since it was last loaded, saved or cleared,
+    // or since MarkUnchanged (for a text the program put there itself).
+    bool Changed() const;
+    void MarkUnchanged() const;
+
 private:
     void Assign(std::string crlfText, TEditHistory history);
 
     TMemoDisplay& display_;
+    mutable std::uint64_t unchangedVersion_ = 0;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
 };

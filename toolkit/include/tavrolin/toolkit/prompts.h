@@ -15,8 +15,13 @@ namespace tavrolin::toolkit {
 
 // Message box flags and answers, in the values the handlers pass and test.
 inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_YESNOCANCEL = 0x03;  // shown as 保存 / 不保存 / 取消
 inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // What a file dialog is opened with. Texts are bytes, like all control text.
 struct FileDialogRequest {

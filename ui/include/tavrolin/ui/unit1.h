@@ -66,6 +66,16 @@ public:
     // What 载入文件 does once a file is chosen: the list, Label9, the bar's
     // maximum, the box. Also for a file named at start-up.
     void LoadFile(const std::string& name);
+
+protected:
+    // A list changed since it was last loaded, saved or cleared is not lost
+    // without a question: save (through SaveDialog1), don't save, or cancel.
+    bool CloseQuery() override;
+
+private:
+    // SaveDialog1, then the list written to the chosen file; false when the
+    // user cancelled.
+    bool SaveList();
 };
 
 // The main window, once the application has created it.

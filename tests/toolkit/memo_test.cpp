@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -111,6 +112,35 @@ TEST(TMemoClipboard, CopiesWithLfAndPastesBackWithCrLf) {
     QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Hex(memo.Lines().Text()), Hex(text + text));
+}
+
+// Control bytes show as framed names drawn by the memo, whatever fonts are
+// installed: inside the frame there is ink (a font without the control
+// pictures would draw an empty box).
+TEST(TMemoPaint, ControlBytesAreDrawnAsNamedMarks) {
+    TMemo memo(nullptr);
+    memo.resize(300, 80);
+    memo.show();
+    const QColor background = memo.viewport()->palette().base().color();
+    // Inked pixels of the first row strictly inside the bounding box of its ink.
+    const auto inkInside = [&](const std::string& text) {
+        memo.Lines().SetText(text, TEditHistory::Fresh);
+        const QImage image = memo.viewport()->grab().toImage();
+        const int rows = std::min(image.height(), 20);
+        QRect ink;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != background) ink |= QRect(x, y, 1, 1);
+        int inside = 0;
+        for (int y = ink.top() + 2; y < ink.bottom() - 1; ++y)
+            for (int x = ink.left() + 2; x < ink.right() - 1; ++x)
+                inside += image.pixelColor(x, y) != background ? 1 : 0;
+        return inside;
+    };
+    EXPECT_EQ(inkInside(""), 0) << "the empty row is blank";
+    for (const std::string& text : {std::string(1, '\0'), std::string("\x1b"), std::string("\x7f")}) {
+        EXPECT_GT(inkInside(text), 5) << Hex(text);
+    }
 }
 
 // A line long enough that its places are remembered every few kilobytes.

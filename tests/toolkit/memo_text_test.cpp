@@ -394,7 +394,7 @@ TEST(MemoText, UndoPutsTheCursorWhereTheStepBeganAndRedoAfterIt) {
     }
 }
 
-TEST(MemoText, UndoableAssignIsTheOnlyStep) {
+TEST(MemoText, UndoableAssignIsOneMoreStepAfterTheEdits) {
     MemoText memo = WithText("old\r\ntext");
     memo.Replace(0, 0, "x", TEditKind::Typing);
     memo.Replace(1, 0, "\r\n", TEditKind::Separate);
@@ -409,11 +409,34 @@ TEST(MemoText, UndoableAssignIsTheOnlyStep) {
     memo.Undo();
     EXPECT_EQ(Hex(memo.Bytes()), Hex(before));
     EXPECT_TRUE(PiecesAgree(memo));
-    EXPECT_FALSE(memo.CanUndo()) << "the edits before Assign are forgotten";
-    ASSERT_TRUE(memo.CanRedo());
+    ASSERT_TRUE(memo.CanUndo()) << "the edits before Assign are kept";
+    memo.Undo();
+    EXPECT_EQ(Hex(memo.Bytes()), Hex("old\r\ntext"));
+    EXPECT_FALSE(memo.CanUndo());
+    memo.Redo();
     memo.Redo();
     EXPECT_EQ(Hex(memo.Bytes()), Hex("new\r\n\xE4\xB8\xAD"));
     EXPECT_TRUE(PiecesAgree(memo));
+}
+
+// Over its budget the history lets go of its oldest steps first, but always
+// keeps the newest, however large.
+TEST(MemoText, TheHistoryKeepsWithinItsBudgetDroppingTheOldestFirst) {
+    MemoText memo = WithText("");
+    memo.SetHistoryBudgetForTesting(25);
+    const std::string texts[] = {std::string(10, 'a'), std::string(10, 'b'), std::string(10, 'c'),
+                                 std::string(40, 'd'), std::string(3, 'e')};
+    for (const std::string& text : texts) memo.Assign(text, true);
+    // Held: e's step holds d (40 bytes, over the budget alone), so only it stays.
+    memo.Undo();
+    EXPECT_EQ(memo.Bytes(), texts[3]);
+    EXPECT_FALSE(memo.CanUndo());
+    memo.Redo();
+    memo.Assign("f", true);  // holds e (3) + redo none; d's step (40) is dropped
+    memo.Undo();
+    EXPECT_EQ(memo.Bytes(), texts[4]);
+    EXPECT_FALSE(memo.CanUndo());
+    EXPECT_GE(MemoText().HistoryBudget(), MemoText::kMinHistoryBytes);
 }
 
 TEST(MemoText, AssignWithoutUndoLeavesNothingToUndoOrRedo) {
@@ -614,10 +637,14 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
             memo.Assign(text, undoable);
             ASSERT_EQ(Hex(memo.Bytes()), Hex(text)) << what;
             ASSERT_TRUE(changed());
-            model.texts = undoable ? std::vector<std::string>{before, text} : std::vector<std::string>{text};
-            model.now = model.texts.size() - 1;
+            if (undoable) {
+                model.Step(text);  // one more step, after all the earlier ones
+            } else {
+                model.texts = {text};
+                model.now = 0;
+            }
             lastKind = TEditKind::Separate;
-            ASSERT_EQ(memo.CanUndo(), undoable) << what;
+            ASSERT_EQ(memo.CanUndo(), model.now > 0) << what;
             ASSERT_FALSE(memo.CanRedo()) << what;
             continue;
         }

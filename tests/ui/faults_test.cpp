@@ -174,7 +174,9 @@ TEST_F(FaultsTest, RepeatedConversionsDoNotGrowMemory) {
 
 TEST_F(FaultsTest, RepeatedBatchesDoNotGrowMemory) {
     const long growth = HeapGrowth(500, 500, [&](int) {
-        Lines().SetText(kInitialText);
+        // A fresh history each time: what is measured is the batch, not the
+        // undo steps the list keeps on purpose.
+        Lines().SetText(kInitialText, toolkit::TEditHistory::Fresh);
         form->Button3->click();
         prompter.boxes.clear();
         QCoreApplication::processEvents();

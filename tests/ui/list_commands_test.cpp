@@ -466,5 +466,34 @@ TEST_F(ListCommandsTest, CtrlZTakesBackAClearAndABatch) {
     }
 }
 
+// Undo goes back through every step since the load, in order, and redo
+// (Ctrl+Y) forward again.
+TEST_F(ListCommandsTest, UndoAndRedoGoThroughEveryStepSinceTheLoad) {
+    const std::string loaded = "1234567890 a\r\n";
+    Load(WriteFile("in.log", loaded));
+    form->Memo1->setFocus();
+    std::vector<std::string> states{Lines().Text()};
+    const auto step = [&](const std::function<void()>& action) {
+        action();
+        states.push_back(Lines().Text());
+    };
+    step([&] { QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(form->Memo1, "1266822000 b"); });
+    step([&] { Click(form->Button3); });
+    step([&] { Click(form->Button6); });
+    step([&] { QTest::keyClicks(form->Memo1, "typed"); });
+    ASSERT_EQ(states, (std::vector<std::string>{loaded, loaded + "1266822000 b",
+                                                 "2009-02-14 07:31:30 a\r\n2010-02-22 15:00:00 b\r\n", "", "typed"}));
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Lines().Text(), states[i]) << "undo to step " << i;
+    }
+    QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);  // nothing before the load
+    EXPECT_EQ(Lines().Text(), loaded);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Lines().Text(), states[i]) << "redo to step " << i;
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::ui

@@ -30,6 +30,30 @@ namespace {
 constexpr int kMargin = 4;                 // around the text, as Qt's own editors leave
 constexpr int kRunLength = 32;  // characters drawn at one computed x, so that rounding cannot drift far
 
+// The name of the control character a picture stands for (U+2400 for NUL
+// up to U+2421 for DEL), or an empty string for any other character. These
+// marks are drawn by the memo itself: few installed fonts have the pictures.
+QLatin1StringView ControlName(char32_t shown) {
+    static constexpr const char* kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
+                                             "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1",
+                                             "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB",
+                                             "ESC", "FS",  "GS",  "RS",  "US"};
+    if (shown >= 0x2400 && shown < 0x2400 + std::size(kNames)) return QLatin1StringView(kNames[shown - 0x2400]);
+    if (shown == 0x2421) return QLatin1StringView("DEL");
+    return {};
+}
+
+// The small font the control marks are written in.
+QFont MarkFont(const QFont& text) {
+    QFont small = text;
+    if (text.pixelSize() > 0) {
+        small.setPixelSize(std::max(6, text.pixelSize() * 7 / 10));
+    } else {
+        small.setPointSizeF(std::max(4.0, text.pointSizeF() * 0.7));
+    }
+    return small;
+}
+
 void AppendShown(QString& run, char32_t shown) {
     if (shown < 0x10000) {
         run.append(QChar(char16_t(shown)));
@@ -60,7 +84,10 @@ void TMemo::UpdateMetrics() {
     const QFontMetricsF metrics(drawFont_);
     lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
     ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-    layout_.SetMeasure([metrics](char32_t shown) {
+    const QFontMetricsF markMetrics(MarkFont(drawFont_));
+    layout_.SetMeasure([metrics, markMetrics](char32_t shown) {
+        if (const QLatin1StringView name = ControlName(shown); !name.isEmpty())
+            return std::ceil(markMetrics.horizontalAdvance(name)) + 4;  // the frame and a pixel either side
         QString one;
         AppendShown(one, shown);
         return metrics.horizontalAdvance(one);
@@ -182,7 +209,18 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
                 runX = mark.x;
                 runColor = color;
             }
-            AppendShown(run, glyph.shown);
+            if (const QLatin1StringView name = ControlName(glyph.shown); !name.isEmpty()) {
+                // A framed abbreviation (NUL, ESC, ...) in the stand-in colour.
+                run.clear();
+                const QRectF box(left + mark.x + 1, y + 2, advance - 2, lineHeight_ - 4);
+                painter.setPen(color);
+                painter.drawRect(box);
+                painter.setFont(MarkFont(drawFont_));
+                painter.drawText(box, Qt::AlignCenter, name);
+                painter.setFont(drawFont_);
+            } else {
+                AppendShown(run, glyph.shown);
+            }
             if (glyph.special) flush();
         } else {
             flush();

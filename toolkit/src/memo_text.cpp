@@ -1,6 +1,7 @@
 #include "tavrolin/toolkit/memo_text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
@@ -94,14 +95,37 @@ std::pair<std::size_t, std::size_t> MemoText::WordAround(std::size_t at) const {
 }
 
 void MemoText::Assign(std::string crlfText, bool undoable) {
-    // The history goes first, so that an earlier old text is freed before
-    // the new one is taken.
-    undo_.clear();
+    // What the history lets go of goes first, so that it is freed before the
+    // new text is taken.
     redo_.clear();
+    if (!undoable) undo_.clear();
     joinable_ = false;
     const std::size_t newSize = crlfText.size();
     std::string old = Apply(0, text_.size(), std::move(crlfText));
-    if (undoable) undo_.push_back({0, std::move(old), newSize, TEditKind::Separate});
+    if (undoable) {
+        undo_.push_back({0, std::move(old), newSize, TEditKind::Separate});
+        KeepWithinBudget();
+    }
+}
+
+std::size_t MemoText::HistoryBudget() const {
+    if (budgetOverride_ != 0) return budgetOverride_;
+    return std::max(kMinHistoryBytes, 2 * text_.size());
+}
+
+void MemoText::KeepWithinBudget() {
+    std::size_t held = 0;
+    for (const Step& step : redo_) held += step.removed.size();
+    auto keep = undo_.end();
+    // From the newest back: the newest step always stays, so that the last
+    // change can be taken back whatever its size.
+    while (keep != undo_.begin()) {
+        const std::size_t size = std::prev(keep)->removed.size();
+        if (keep != undo_.end() && held + size > HistoryBudget()) break;
+        held += size;
+        --keep;
+    }
+    undo_.erase(undo_.begin(), keep);
 }
 
 std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
@@ -121,6 +145,7 @@ std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_vi
         }
     } else {
         undo_.push_back({at, std::move(removed), crlfBytes.size(), kind});
+        KeepWithinBudget();
     }
     joinable_ = kind != TEditKind::Separate;
     return at + crlfBytes.size();

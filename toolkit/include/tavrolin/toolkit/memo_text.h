@@ -53,8 +53,8 @@ public:
     std::pair<std::size_t, std::size_t> WordAround(std::size_t at) const;
 
     // The whole text replaced by `crlfText`, whose breaks must all be CR LF.
-    // With `undoable`, the history is first emptied and the replacement
-    // becomes its only step; otherwise the history starts anew.
+    // With `undoable`, the replacement is one more step of the history (a
+    // batch, a clear); otherwise the history starts anew (a load).
     void Assign(std::string crlfText, bool undoable);
     // Bytes [at, at + length) replaced by `crlfBytes` (breaks all CR LF;
     // both ends of the range on boundaries). Returns the end of the new bytes.
@@ -70,6 +70,13 @@ public:
         std::size_t inserted = 0;
     };
     const Change& LastChange() const { return lastChange_; }
+
+    // The bytes the history may hold: the larger of kMinHistoryBytes and twice
+    // the text. The oldest steps are dropped first to stay within it.
+    static constexpr std::size_t kMinHistoryBytes = std::size_t{512} << 20;
+    std::size_t HistoryBudget() const;
+    // For tests: a budget of `bytes` instead (0: the one above).
+    void SetHistoryBudgetForTesting(std::size_t bytes) { budgetOverride_ = bytes; }
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
@@ -92,6 +99,8 @@ private:
     std::string Apply(std::size_t at, std::size_t length, std::string bytes);
     void SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes);
     bool JoinsLast(std::size_t at, std::size_t length, std::string_view bytes, TEditKind kind) const;
+    // Drops the oldest undo steps while the history holds more than its budget.
+    void KeepWithinBudget();
 
     std::string text_;
     std::vector<std::size_t> starts_{0};
@@ -100,6 +109,7 @@ private:
     std::uint64_t version_ = 0;
     Change lastChange_;
     bool joinable_ = false;
+    std::size_t budgetOverride_ = 0;
 };
 
 }  // namespace tavrolin::toolkit

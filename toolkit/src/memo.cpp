@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/memo.h"
+#include "tavrolin/toolkit/memo_find_bar.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -367,7 +369,8 @@ bool TMemo::event(QEvent* event) {
                            !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
         const QKeySequence::StandardKey editing[] = {QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Copy,
                                                      QKeySequence::Cut,  QKeySequence::Paste, QKeySequence::SelectAll,
-                                                     QKeySequence::Delete};
+                                                     QKeySequence::Delete, QKeySequence::Find,
+                                                     QKeySequence::FindNext, QKeySequence::FindPrevious};
         if (typed || IsRedoKey(key) ||
             std::any_of(std::begin(editing), std::end(editing), [&](auto k) { return key->matches(k); })) {
             event->accept();
@@ -493,7 +496,7 @@ bool TMemo::HandleEdit(QKeyEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (HandleMove(event) || HandleEdit(event)) {
+    if (HandleFindKey(event) || HandleMove(event) || HandleEdit(event)) {
         event->accept();
         return;
     }
@@ -575,6 +578,57 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
         ->setEnabled(text_.Size() > 0);
     menu.exec(event->globalPos());
+}
+
+// --- find ---------------------------------------------------------------------
+
+FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
+    const auto [begin, end] = Selection();
+    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase)
+                                 : FindForward(text_.Bytes(), needle, end, matchCase);
+    if (!hit.Found()) return hit;
+    selection_.anchor = hit.at;
+    MoveTo(hit.at + needle.size(), true);
+    return hit;
+}
+
+TMemoFindBar* TMemo::FindBar() {
+    if (findBar_ == nullptr) {
+        findBar_ = new TMemoFindBar(this);
+        findBar_->hide();
+    }
+    return findBar_;
+}
+
+void TMemo::OpenFindBar() {
+    TMemoFindBar* bar = FindBar();
+    // The bar takes its room from the text's, inside the frame.
+    setViewportMargins(0, 0, 0, bar->sizeHint().height());
+    bar->Place();
+    bar->show();
+    bar->Needle()->selectAll();
+    bar->Needle()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMemo::CloseFindBar() {
+    if (findBar_ == nullptr || findBar_->isHidden()) return;
+    findBar_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    setFocus(Qt::OtherFocusReason);
+    EnsureCursorVisible();
+}
+
+bool TMemo::HandleFindKey(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Find)) {
+        OpenFindBar();
+    } else if (event->matches(QKeySequence::FindNext) || event->matches(QKeySequence::FindPrevious)) {
+        FindBar()->FindAgain(event->matches(QKeySequence::FindPrevious));
+    } else if (event->key() == Qt::Key_Escape && findBar_ != nullptr && findBar_->isVisible()) {
+        CloseFindBar();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tavrolin::toolkit

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/toolkit/memo_layout.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_selection.h"
@@ -21,6 +22,8 @@
 class QPainter;
 
 namespace tavrolin::toolkit {
+
+class TMemoFindBar;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
@@ -56,6 +59,15 @@ public:
     // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
     void InsertText(std::string_view bytes);
 
+    // Selects the next match of `needle` (bytes, breaks as CR LF) after the
+    // selection, or with `backward` the one before it, going round the ends,
+    // and scrolls it into view. The selection stays when there is none.
+    FindHit Find(std::string_view needle, bool backward, bool matchCase);
+    // The find bar, made on first use; Ctrl+F opens it.
+    TMemoFindBar* FindBar();
+    void OpenFindBar();
+    void CloseFindBar();
+
     // The x offset, in pixels from the start of its line, of the boundary `at`.
     double XOf(std::size_t at) const { return layout_.XOf(at); }
 
@@ -89,6 +101,7 @@ private:
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
     bool HandleMove(QKeyEvent* event);
     bool HandleEdit(QKeyEvent* event);
+    bool HandleFindKey(QKeyEvent* event);
 
     void UpdateMetrics();
     void UpdateScrollBars();
@@ -111,6 +124,7 @@ private:
     bool cursorShown_ = true;
     QBasicTimer blink_;
     QString preedit_;
+    TMemoFindBar* findBar_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.

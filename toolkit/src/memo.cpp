@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,17 +13,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimerEvent>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "tavrolin/lines.h"
+#include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/memo.h"
 #include "tavrolin/toolkit/memo_find_bar.h"
@@ -51,6 +56,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAcceptDrops(true);
     UpdateMetrics();
 }
 
@@ -629,6 +635,46 @@ bool TMemo::HandleFindKey(QKeyEvent* event) {
         return false;
     }
     return true;
+}
+
+// --- drops --------------------------------------------------------------------
+
+QString TMemo::DroppedFile(const QMimeData* mime) {
+    // Of several files, the first; only files on this machine load.
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
+}
+
+bool TMemo::CanTake(const QMimeData* mime) const {
+    return (OnDropFile && !DroppedFile(mime).isEmpty()) || (mime->hasText() && !mime->text().isEmpty());
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) {
+    if (CanTake(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) {
+    if (CanTake(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMemo::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const QString file = DroppedFile(mime);
+    if (OnDropFile && !file.isEmpty()) {
+        event->acceptProposedAction();
+        const std::string name = QFile::encodeName(file).toStdString();
+        CallHandler([this, &name](TObject*) { OnDropFile(name); }, this);
+        return;
+    }
+    if (!CanTake(mime)) return;
+    event->acceptProposedAction();
+    // As a paste at the drop point: one undo step.
+    const std::size_t at = OffsetAtPoint(event->position().toPoint());
+    MoveTo(at, false);
+    Edit(at, 0, ToCrLf(QStringToBytes(mime->text())), TEditKind::Separate);
+    setFocus(Qt::MouseFocusReason);
 }
 
 }  // namespace tavrolin::toolkit

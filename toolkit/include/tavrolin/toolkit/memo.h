@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "tavrolin/toolkit/memo_selection.h"
 #include "tavrolin/toolkit/memo_text.h"
 
+class QMimeData;
 class QPainter;
 
 namespace tavrolin::toolkit {
@@ -68,6 +70,10 @@ public:
     void OpenFindBar();
     void CloseFindBar();
 
+    // A local file dropped on the memo: its name, in the file system's
+    // encoding. Unset, file drops are refused.
+    std::function<void(const std::string& name)> OnDropFile;
+
     // The x offset, in pixels from the start of its line, of the boundary `at`.
     double XOf(std::size_t at) const { return layout_.XOf(at); }
 
@@ -90,6 +96,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ReplaceText(std::string crlfText, TEditHistory history) override;
@@ -102,6 +111,9 @@ private:
     bool HandleMove(QKeyEvent* event);
     bool HandleEdit(QKeyEvent* event);
     bool HandleFindKey(QKeyEvent* event);
+    // The local file a drop would load, or empty.
+    static QString DroppedFile(const QMimeData* mime);
+    bool CanTake(const QMimeData* mime) const;
 
     void UpdateMetrics();
     void UpdateScrollBars();

@@ -2,10 +2,13 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm...]      default: 100000 1000000 100m
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf...]   default: 1000000 100m 256t 1000000f
 //
 // MIBm is one line of that many MiB: load, the End key with a repaint, two
-// typed keys with a repaint each, batch and save.
+// typed keys with a repaint each, batch and save. MIBt is a list of that
+// many MiB with keys typed at its very start. LINESf is a list of that many
+// lines searched from its start: for a needle in its last line but one, as
+// the find bar's Enter does it with the repaint, and for one that is not there.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,11 +27,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
 #include "log_lines.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/memo_find_bar.h"
 #include "tavrolin/toolkit/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
@@ -207,12 +213,53 @@ void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std
     std::remove(input.c_str());
 }
 
+// The find bar on a list of `lines` lines: the first search fills the
+// needle in and presses Enter; each later one starts again from the top.
+void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t lines, const std::string& folder) {
+    const std::string input = folder + "/find-" + std::to_string(lines) + ".log";
+    {
+        std::string log = MakeLog(lines);
+        const std::size_t last = log.rfind("\r\n", log.size() - 3) + 2;  // the start of the last line
+        log.insert(last, "1266822000 the Needle near the end\r\n");
+        std::ofstream(input, std::ios::binary).write(log.data(), static_cast<std::streamsize>(log.size()));
+    }
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    form.Button4->click();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* needle = memo->FindBar()->Needle();
+    const auto search = [&](const char* text, bool matchCase) {
+        memo->SetCursorPosition(0);
+        needle->setText(QString::fromLatin1(text));
+        memo->FindBar()->MatchCase()->setChecked(matchCase);
+        return Measure([&] {
+            QTest::keyClick(needle, Qt::Key_Return);
+            memo->viewport()->repaint();
+        });
+    };
+    const Timing anyCase = search("needle near", false);
+    const std::size_t foundAt = memo->Selection().first;
+    const Timing byCase = search("Needle near", true);
+    const Timing missing = search("no such text", false);
+    const Timing missingByCase = search("no such text", true);
+    QTest::keyClick(needle, Qt::Key_Escape);
+    std::printf("%8zu lines (%.0f MiB), seconds wall/cpu of Enter in the find bar with its repaint, goal at most 0.100: "
+                "near the end %.3f/%.3f (any case, found in line %zu of %zu), %.3f/%.3f (by case); "
+                "not there %.3f/%.3f (any case), %.3f/%.3f (by case)\n",
+                lines, static_cast<double>(memo->Text().Size()) / (1 << 20), anyCase.wall, anyCase.cpu,
+                memo->Text().PieceOf(foundAt) + 1, memo->Lines().Count(), byCase.wall, byCase.cpu, missing.wall,
+                missing.cpu, missingByCase.wall, missingByCase.cpu);
+    std::fflush(stdout);
+    std::remove(input.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"1000000", "100m", "256t"};
+    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
@@ -231,6 +278,8 @@ int main(int argc, char** argv) {
             const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
             if (run.back() == 'm') {
                 RunLongLine(form, prompter, size, folder);
+            } else if (run.back() == 'f') {
+                RunFind(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -140,6 +142,41 @@ TEST(TMemoPaint, ControlBytesAreDrawnAsNamedMarks) {
     EXPECT_EQ(inkInside(""), 0) << "the empty row is blank";
     for (const std::string& text : {std::string(1, '\0'), std::string("\x1b"), std::string("\x7f")}) {
         EXPECT_GT(inkInside(text), 5) << Hex(text);
+    }
+}
+
+// Dropped text goes in where it is dropped, with CR LF breaks, as one step
+// that a single undo takes back; a drop of no text changes nothing.
+TEST(TMemoDrop, DroppedTextIsInsertedAtTheDropPointAsOneStep) {
+    struct DropCase {
+        const char* what;
+        QString dropped;
+        std::string after;
+    };
+    const DropCase cases[] = {
+        {"a word", QStringLiteral("XY"), "abXY\r\ncd"},
+        {"lines, LF broken", QStringLiteral("X\nY\n"), "abX\r\nY\r\n\r\ncd"},
+        {"CJK", QString::fromUtf8("\xE4\xB8\xAD"), "ab\xE4\xB8\xAD\r\ncd"},
+        {"nothing", QString(), "ab\r\ncd"},
+    };
+    for (const DropCase& c : cases) {
+        TMemo memo(nullptr);
+        memo.resize(300, 200);
+        memo.show();
+        memo.Lines().SetText("ab\r\ncd", TEditHistory::Fresh);
+        memo.SetCursorPosition(6);
+        QMimeData mime;
+        mime.setText(c.dropped);
+        // Right of the first line's end: the drop lands at that end.
+        const QPoint point(250, 3);
+        QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo.viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.dropped.isEmpty()) << c.what;
+        QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo.viewport(), &drop);
+        EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.after)) << c.what;
+        memo.Undo();
+        EXPECT_EQ(Hex(memo.Lines().Text()), Hex("ab\r\ncd")) << c.what;
     }
 }
 

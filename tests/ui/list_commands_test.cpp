@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
@@ -284,6 +287,46 @@ TEST_F(ListCommandsTest, AFileNamedAtStartLoadsAsTheButtonLoadsIt) {
         EXPECT_EQ(Lines().Text(), c.text) << c.file;
         EXPECT_EQ(form->Label9->Caption(), c.label) << c.file;
         EXPECT_TRUE(form->isVisible()) << c.file;
+    }
+}
+
+// A file dropped on the list loads as the button loads it; of several, the
+// first local one. An address of no local file loads nothing: it goes in
+// as text, at the drop point, as a browser's dropped link does elsewhere.
+TEST_F(ListCommandsTest, AFileDroppedOnTheListLoadsAsTheButtonLoadsIt) {
+    const std::string good = WriteFile("dropped.log", "1234567890 a\nb\n");
+    const std::string other = WriteFile("other.log", "other\n");
+    const std::string missing = Path("missing.log");
+    const QUrl web(QStringLiteral("https://example.org/a.log"));
+    const auto local = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
+    struct Case {
+        const char* what;
+        QList<QUrl> urls;
+        std::vector<Box> boxes;
+        std::string text;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"a file", {local(good)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
+        {"several: the first", {web, local(good), local(other)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
+        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+        {"no local file", {web}, {}, "https://example.org/a.log" + kInitialText, "100"},
+    };
+    for (const auto& c : cases) {
+        form = std::make_unique<TForm1>();
+        form->show();
+        prompter.boxes.clear();
+        QMimeData mime;
+        mime.setUrls(c.urls);
+        const QPoint point(1, 1);  // the list's start
+        QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Memo1->viewport(), &enter);
+        QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Memo1->viewport(), &drop);
+        EXPECT_EQ(prompter.boxes, c.boxes) << c.what;
+        EXPECT_EQ(Lines().Text(), c.text) << c.what;
+        EXPECT_EQ(form->Label9->Caption(), c.label) << c.what;
+        EXPECT_EQ(form->ProgressBar1->Max(), std::stoi(c.label)) << c.what;
     }
 }
 

@@ -4,25 +4,32 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimerEvent>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "tavrolin/lines.h"
+#include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/memo.h"
+#include "tavrolin/toolkit/memo_find_bar.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -73,6 +80,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAcceptDrops(true);
     UpdateMetrics();
 }
 
@@ -405,7 +413,8 @@ bool TMemo::event(QEvent* event) {
                            !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
         const QKeySequence::StandardKey editing[] = {QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Copy,
                                                      QKeySequence::Cut,  QKeySequence::Paste, QKeySequence::SelectAll,
-                                                     QKeySequence::Delete};
+                                                     QKeySequence::Delete, QKeySequence::Find,
+                                                     QKeySequence::FindNext, QKeySequence::FindPrevious};
         if (typed || IsRedoKey(key) ||
             std::any_of(std::begin(editing), std::end(editing), [&](auto k) { return key->matches(k); })) {
             event->accept();
@@ -531,7 +540,7 @@ bool TMemo::HandleEdit(QKeyEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (HandleMove(event) || HandleEdit(event)) {
+    if (HandleFindKey(event) || HandleMove(event) || HandleEdit(event)) {
         event->accept();
         return;
     }
@@ -613,6 +622,97 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
         ->setEnabled(text_.Size() > 0);
     menu.exec(event->globalPos());
+}
+
+// --- find ---------------------------------------------------------------------
+
+FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
+    const auto [begin, end] = Selection();
+    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase)
+                                 : FindForward(text_.Bytes(), needle, end, matchCase);
+    if (!hit.Found()) return hit;
+    selection_.anchor = hit.at;
+    MoveTo(hit.at + needle.size(), true);
+    return hit;
+}
+
+TMemoFindBar* TMemo::FindBar() {
+    if (findBar_ == nullptr) {
+        findBar_ = new TMemoFindBar(this);
+        findBar_->hide();
+    }
+    return findBar_;
+}
+
+void TMemo::OpenFindBar() {
+    TMemoFindBar* bar = FindBar();
+    // The bar takes its room from the text's, inside the frame.
+    setViewportMargins(0, 0, 0, bar->sizeHint().height());
+    bar->Place();
+    bar->show();
+    bar->Needle()->selectAll();
+    bar->Needle()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMemo::CloseFindBar() {
+    if (findBar_ == nullptr || findBar_->isHidden()) return;
+    findBar_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    setFocus(Qt::OtherFocusReason);
+    EnsureCursorVisible();
+}
+
+bool TMemo::HandleFindKey(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Find)) {
+        OpenFindBar();
+    } else if (event->matches(QKeySequence::FindNext) || event->matches(QKeySequence::FindPrevious)) {
+        FindBar()->FindAgain(event->matches(QKeySequence::FindPrevious));
+    } else if (event->key() == Qt::Key_Escape && findBar_ != nullptr && findBar_->isVisible()) {
+        CloseFindBar();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- drops --------------------------------------------------------------------
+
+QString TMemo::DroppedFile(const QMimeData* mime) {
+    // Of several files, the first; only files on this machine load.
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
+}
+
+bool TMemo::CanTake(const QMimeData* mime) const {
+    return (OnDropFile && !DroppedFile(mime).isEmpty()) || (mime->hasText() && !mime->text().isEmpty());
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) {
+    if (CanTake(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) {
+    if (CanTake(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMemo::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const QString file = DroppedFile(mime);
+    if (OnDropFile && !file.isEmpty()) {
+        event->acceptProposedAction();
+        const std::string name = QFile::encodeName(file).toStdString();
+        CallHandler([this, &name](TObject*) { OnDropFile(name); }, this);
+        return;
+    }
+    if (!CanTake(mime)) return;
+    event->acceptProposedAction();
+    // As a paste at the drop point: one undo step.
+    const std::size_t at = OffsetAtPoint(event->position().toPoint());
+    MoveTo(at, false);
+    Edit(at, 0, ToCrLf(QStringToBytes(mime->text())), TEditKind::Separate);
+    setFocus(Qt::MouseFocusReason);
 }
 
 }  // namespace tavrolin::toolkit

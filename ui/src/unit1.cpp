@@ -216,6 +216,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     builder.Finish();
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
+    Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }

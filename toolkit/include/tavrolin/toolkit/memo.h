@@ -9,18 +9,23 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/toolkit/memo_layout.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_selection.h"
 #include "tavrolin/toolkit/memo_text.h"
 
+class QMimeData;
 class QPainter;
 
 namespace tavrolin::toolkit {
+
+class TMemoFindBar;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
@@ -56,6 +61,19 @@ public:
     // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
     void InsertText(std::string_view bytes);
 
+    // Selects the next match of `needle` (bytes, breaks as CR LF) after the
+    // selection, or with `backward` the one before it, going round the ends,
+    // and scrolls it into view. The selection stays when there is none.
+    FindHit Find(std::string_view needle, bool backward, bool matchCase);
+    // The find bar, made on first use; Ctrl+F opens it.
+    TMemoFindBar* FindBar();
+    void OpenFindBar();
+    void CloseFindBar();
+
+    // A local file dropped on the memo: its name, in the file system's
+    // encoding. Unset, file drops are refused.
+    std::function<void(const std::string& name)> OnDropFile;
+
     // The x offset, in pixels from the start of its line, of the boundary `at`.
     double XOf(std::size_t at) const { return layout_.XOf(at); }
 
@@ -78,6 +96,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ReplaceText(std::string crlfText, TEditHistory history) override;
@@ -89,6 +110,10 @@ private:
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
     bool HandleMove(QKeyEvent* event);
     bool HandleEdit(QKeyEvent* event);
+    bool HandleFindKey(QKeyEvent* event);
+    // The local file a drop would load, or empty.
+    static QString DroppedFile(const QMimeData* mime);
+    bool CanTake(const QMimeData* mime) const;
 
     void UpdateMetrics();
     void UpdateScrollBars();
@@ -111,6 +136,7 @@ private:
     bool cursorShown_ = true;
     QBasicTimer blink_;
     QString preedit_;
+    TMemoFindBar* findBar_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.

@@ -1,0 +1,28 @@
+#pragma once
+// Finding a needle in the list's bytes: no decoding, and one pass of a
+// skip-ahead search, so that a list of millions of lines is searched at once.
+
+#include <cstddef>
+#include <string_view>
+
+namespace tavrolin::toolkit {
+
+struct FindHit {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t at = kNone;  // the match's first byte, kNone when there is none
+    bool wrapped = false;    // found only after going round past the text's end (or start)
+
+    bool Found() const { return at != kNone; }
+};
+
+// Without `matchCase`, ASCII letters match either case; other bytes match
+// only themselves. An empty needle matches nowhere.
+//
+// The first match that starts at or after `from`; failing that, the first in
+// the whole text, marked wrapped.
+FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase);
+// The last match that starts before `before`; failing that, the last in the
+// whole text, marked wrapped.
+FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase);
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,46 @@
+#pragma once
+// The memo's find bar: a slim row between the text and the horizontal scroll
+// bar, inside the memo's frame, so that nothing around the memo moves.
+
+#include <QFrame>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace tavrolin::toolkit {
+
+class TMemo;
+
+class TMemoFindBar : public QFrame {
+public:
+    explicit TMemoFindBar(TMemo* memo);
+
+    QLineEdit* Needle() const { return needle_; }
+    QCheckBox* MatchCase() const { return matchCase_; }
+    // What the last search came to: empty when it found a match without
+    // going round an end.
+    QString Status() const;
+
+    // Selects the next (or previous) match of the needle in the memo, and
+    // says in the bar when the search went round an end or found nothing.
+    void FindAgain(bool backward);
+    // Places the bar at the foot of the memo's viewport.
+    void Place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool HandleKey(QKeyEvent* event);
+
+    TMemo* memo_;
+    QWidget* view_;  // the memo's viewport, which the bar sits below
+    QLineEdit* needle_;
+    QCheckBox* matchCase_;
+    QLabel* status_;
+};
+
+}  // namespace tavrolin::toolkit

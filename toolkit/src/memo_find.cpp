@@ -1,0 +1,103 @@
+// Horspool's search, forward and backward, over bytes folded by a table: the
+// identity, or ASCII upper case to lower case.
+
+#include "tavrolin/toolkit/memo_find.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tavrolin::toolkit {
+namespace {
+
+using Table = std::array<std::uint8_t, 256>;
+
+Table FoldTable(bool matchCase) {
+    Table fold{};
+    for (std::size_t c = 0; c < fold.size(); ++c) {
+        fold[c] = static_cast<std::uint8_t>(!matchCase && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return fold;
+}
+
+class Searcher {
+public:
+    Searcher(std::string_view needle, bool matchCase) : fold_(FoldTable(matchCase)), needle_(needle.size(), '\0') {
+        const std::size_t n = needle.size();
+        for (std::size_t i = 0; i < n; ++i) needle_[i] = static_cast<char>(Fold(needle[i]));
+        // Forward: how far a window may move when its last byte is c; backward,
+        // when its first byte is c. Bytes not in the needle skip it whole.
+        forward_.fill(n);
+        backward_.fill(n);
+        for (std::size_t i = 0; i + 1 < n; ++i) forward_[Fold(needle_[i])] = n - 1 - i;
+        for (std::size_t i = n; i-- > 1;) backward_[Fold(needle_[i])] = i;
+    }
+
+    // The first match lying wholly within [begin, end) of text.
+    std::size_t First(std::string_view text, std::size_t begin, std::size_t end) const {
+        const std::size_t n = needle_.size();
+        if (n == 0 || end > text.size() || begin > end || end - begin < n) return FindHit::kNone;
+        const auto last = static_cast<std::uint8_t>(needle_[n - 1]);
+        for (std::size_t at = begin; at + n <= end;) {
+            const std::uint8_t c = Fold(text[at + n - 1]);
+            if (c == last && Equal(text, at)) return at;
+            at += forward_[c];
+        }
+        return FindHit::kNone;
+    }
+
+    // The last match lying wholly within [begin, end) of text.
+    std::size_t Last(std::string_view text, std::size_t begin, std::size_t end) const {
+        const std::size_t n = needle_.size();
+        if (n == 0 || end > text.size() || begin > end || end - begin < n) return FindHit::kNone;
+        const auto first = static_cast<std::uint8_t>(needle_[0]);
+        for (std::size_t at = end - n;;) {
+            const std::uint8_t c = Fold(text[at]);
+            if (c == first && Equal(text, at)) return at;
+            const std::size_t skip = backward_[c];
+            if (at - begin < skip) return FindHit::kNone;
+            at -= skip;
+        }
+    }
+
+    std::size_t Size() const { return needle_.size(); }
+
+private:
+    std::uint8_t Fold(char c) const { return fold_[static_cast<std::uint8_t>(c)]; }
+
+    bool Equal(std::string_view text, std::size_t at) const {
+        for (std::size_t i = 0; i < needle_.size(); ++i) {
+            if (Fold(text[at + i]) != static_cast<std::uint8_t>(needle_[i])) return false;
+        }
+        return true;
+    }
+
+    Table fold_;
+    std::string needle_;
+    std::array<std::size_t, 256> forward_{};
+    std::array<std::size_t, 256> backward_{};
+};
+
+}  // namespace
+
+FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase) {
+    const Searcher searcher(needle, matchCase);
+    from = std::min(from, text.size());
+    if (const std::size_t at = searcher.First(text, from, text.size()); at != FindHit::kNone) return {at, false};
+    // Round again from the start, over the matches that begin before `from`.
+    const std::size_t end = std::min(text.size(), from + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
+    if (const std::size_t at = searcher.First(text, 0, end); at != FindHit::kNone) return {at, true};
+    return {};
+}
+
+FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase) {
+    const Searcher searcher(needle, matchCase);
+    before = std::min(before, text.size());
+    const std::size_t end = std::min(text.size(), before + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
+    if (const std::size_t at = searcher.Last(text, 0, end); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = searcher.Last(text, before, text.size()); at != FindHit::kNone) return {at, true};
+    return {};
+}
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,102 @@
+// The find bar's keys: Enter and F3 find onwards, with Shift backwards, and
+// Escape hands the focus back to the text.
+
+#include "tavrolin/toolkit/memo_find_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "tavrolin/lines.h"
+#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/toolkit/memo.h"
+
+namespace tavrolin::toolkit {
+
+TMemoFindBar::TMemoFindBar(TMemo* memo)
+    : QFrame(memo),
+      memo_(memo),
+      view_(memo->viewport()),
+      needle_(new QLineEdit(this)),
+      matchCase_(new QCheckBox(QStringLiteral("Match case"), this)),
+      status_(new QLabel(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    row->addWidget(needle_, 1);
+    row->addWidget(matchCase_);
+    row->addWidget(status_);
+    status_->setForegroundRole(QPalette::PlaceholderText);
+    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("Wrapped round")) + 8);
+    needle_->installEventFilter(this);
+    matchCase_->installEventFilter(this);
+    view_->installEventFilter(this);
+    connect(needle_, &QLineEdit::textEdited, status_, &QLabel::clear);
+    setFocusProxy(needle_);
+}
+
+QString TMemoFindBar::Status() const { return status_->text(); }
+
+void TMemoFindBar::Place() {
+    const QRect view = view_->geometry();
+    setGeometry(view.left(), view.bottom() + 1, view.width(), sizeHint().height());
+}
+
+void TMemoFindBar::FindAgain(bool backward) {
+    if (needle_->text().isEmpty()) {
+        memo_->OpenFindBar();
+        return;
+    }
+    // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
+    const FindHit hit = memo_->Find(ToCrLf(QStringToBytes(needle_->text())), backward, matchCase_->isChecked());
+    if (!hit.Found()) {
+        status_->setText(QStringLiteral("Not found"));
+    } else if (hit.wrapped) {
+        status_->setText(QStringLiteral("Wrapped round"));
+    } else {
+        status_->clear();
+    }
+}
+
+bool TMemoFindBar::HandleKey(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+        FindAgain(shift);
+        return true;
+    case Qt::Key_Escape:
+        memo_->CloseFindBar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMemoFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) Place();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) return HandleKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape and F3 belong to the bar, not to a shortcut of the window.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_F3) {
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMemoFindBar::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(event)) QFrame::keyPressEvent(event);
+}
+
+}  // namespace tavrolin::toolkit

@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             default: {
                 const bool undoable = provider.ConsumeBool();
-                const std::string before = text.Bytes();
                 text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(64)), undoable);
-                base = undoable ? before : text.Bytes();
+                // An undoable replacement is one more step: undoing everything
+                // still goes back to the start. Otherwise the history starts here.
+                if (!undoable) base = text.Bytes();
                 break;
             }
         }

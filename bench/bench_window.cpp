@@ -99,12 +99,18 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
+    // Select All and Copy of the whole list: the window is held for this long.
+    const Timing copy = Measure([&] {
+        form.Memo1->SelectAll();
+        form.Memo1->Copy();
+    });
     const double peak = PeakMiB();
     const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
     std::printf("%8zu lines (%zu in the list after the batch), seconds wall/cpu: load %.2f/%.2f, batch %.2f/%.2f, "
                 "save %.2f/%.2f, total %.2f/%.2f; peak memory %.0f MiB\n",
                 lines, form.Memo1->Lines().Count(), load.wall, load.cpu, batch.wall, batch.cpu, save.wall, save.cpu,
                 load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, peak);
+    std::printf("         Select All + Copy of the whole list: %.3f/%.3f s (goal well under 0.5)\n", copy.wall, copy.cpu);
     // The same conversion by the gawk one-liner of scripts/bench-cli, on the
     // same file, best of three.
     const std::string gawk = "LC_ALL=C gawk '{ h = substr($0, 1, 10)\n"

@@ -24,8 +24,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "tavrolin/lines.h"
+#include "tavrolin/posix_io.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/memo.h"
@@ -263,7 +265,12 @@ std::pair<std::size_t, std::size_t> TMemo::Selection() const {
 
 std::string TMemo::SelectedText() const {
     const auto [begin, end] = Selection();
-    return text_.Bytes().substr(begin, end - begin);
+    // A copy of much of a full list: its pages come in 2 MiB at a time.
+    std::string bytes;
+    bytes.reserve(end - begin);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.append(text_.Bytes(), begin, end - begin);
+    return bytes;
 }
 
 void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
@@ -365,9 +372,35 @@ void TMemo::Redo() {
     MoveTo(at, false);
 }
 
+namespace {
+// The list's bytes for the clipboard, made text (LF breaks, UTF-16) only when
+// a program reads them: a copy of a million lines then costs one copy of the
+// bytes, and the conversion is paid by whoever pastes, if anyone does.
+class ClipboardBytes final : public QMimeData {
+public:
+    explicit ClipboardBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override {
+        return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+    }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (!hasFormat(mimeType)) return {};
+        if (!text_) text_ = BytesToQString(ToLf(bytes_));
+        if (type.id() == QMetaType::QByteArray) return text_->toUtf8();
+        return *text_;
+    }
+
+private:
+    std::string bytes_;
+    mutable std::optional<QString> text_;
+};
+}  // namespace
+
 void TMemo::Copy() const {
     if (selection_.Empty()) return;
-    QGuiApplication::clipboard()->setText(BytesToQString(ToLf(SelectedText())));
+    QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText()));
 }
 
 void TMemo::Cut() {
@@ -597,7 +630,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setText(BytesToQString(ToLf(SelectedText())), QClipboard::Selection);
+        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText()), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -87,6 +87,14 @@ Timing Measure(Step step) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
 
+// One key typed into the memo, with the repaint the user waits for.
+Timing TypeKey(tavrolin::toolkit::TMemo* memo, Qt::Key key) {
+    return Measure([&] {
+        QTest::keyClick(memo, key);
+        memo->viewport()->repaint();
+    });
+}
+
 void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t lines, const std::string& folder) {
     const std::string input = folder + "/in-" + std::to_string(lines) + ".log";
     const std::string output = folder + "/out-" + std::to_string(lines) + ".log";
@@ -154,17 +162,10 @@ void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     prompter.next = input;
     const Timing load = Measure([&] { form.Button4->click(); });
     memo->setFocus();
-    const Timing end = Measure([&] {
-        QTest::keyClick(memo, Qt::Key_End);
-        memo->viewport()->repaint();
-    });
-    const auto typeKey = [&] {
-        QTest::keyClick(memo, Qt::Key_X);
-        memo->viewport()->repaint();
-    };
+    const Timing end = TypeKey(memo, Qt::Key_End);
     // The first key grows the text's buffer, which then has room for more.
-    const Timing type = Measure(typeKey);
-    const Timing typeAgain = Measure(typeKey);
+    const Timing type = TypeKey(memo, Qt::Key_X);
+    const Timing typeAgain = TypeKey(memo, Qt::Key_X);
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
@@ -200,16 +201,9 @@ void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
     memo->viewport()->repaint();
-    const auto typeKey = [&] {
-        QTest::keyClick(memo, Qt::Key_X);
-        memo->viewport()->repaint();
-    };
-    const Timing type = Measure(typeKey);
-    const Timing typeAgain = Measure(typeKey);
-    const Timing erase = Measure([&] {
-        QTest::keyClick(memo, Qt::Key_Backspace);
-        memo->viewport()->repaint();
-    });
+    const Timing type = TypeKey(memo, Qt::Key_X);
+    const Timing typeAgain = TypeKey(memo, Qt::Key_X);
+    const Timing erase = TypeKey(memo, Qt::Key_Backspace);
     std::printf("%5zu MiB of lines (%zu), seconds wall/cpu: load %.2f/%.2f; at the very start, a typed key with its "
                 "repaint %.3f/%.3f, another %.3f/%.3f, Backspace %.3f/%.3f (goal: at most 0.050 each); "
                 "peak memory %.0f MiB\n",

@@ -104,13 +104,6 @@ std::string CheckInput(const std::string& name) {
 
 // True when `fd` is the regular file that `out` writes to: read while written,
 // it would give new bytes for old and, appended to, never end.
-bool IsRegularFileOf(int fd, int out) {
-    struct stat in {};
-    struct stat to {};
-    return fstat(fd, &in) == 0 && fstat(out, &to) == 0 && S_ISREG(in.st_mode) && in.st_dev == to.st_dev &&
-           in.st_ino == to.st_ino;
-}
-
 std::string InputIsOutput(const std::string& name) {
     return ErrorDisplayText(FormatMessage("input file %s is the output file", ShownName(name)));
 }
@@ -120,7 +113,7 @@ bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer&
                   Console& console) {
     try {
         InputFile input(name);
-        if (IsRegularFileOf(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
+        if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
         ConvertStream(input.Fd(), buffer, out);
         return true;
     } catch (const Failure& e) {

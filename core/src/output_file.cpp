@@ -86,13 +86,6 @@ int UnnamedTemporaryFile() {
     return fd;
 }
 
-bool SameFile(int a, int b) {
-    struct stat sa {};
-    struct stat sb {};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(std::string target, FifoReader fifo) : target_(std::move(target)) {
@@ -198,7 +191,7 @@ OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Writes(int fd) const {
     if (way_ == WriteWay::Replace) return false;  // the old file is read, the new one written
-    return SameFile(fd, fd_);
+    return SameRegularFile(fd, fd_);
 }
 
 int OutputFile::OldBytes() const {
@@ -228,13 +221,13 @@ void OutputFile::Commit() {
     case WriteWay::InPlace: {
         const off_t end = lseek(fd_, 0, SEEK_CUR);
         if (end < 0 || ftruncate(fd_, end) != 0 || fsync(fd_) != 0) ThrowWriteError(errno);
+        detail::Unguard();
         break;
     }
     case WriteWay::Through:
         break;
     }
     done_ = true;
-    detail::Unguard();
 }
 
 void OutputFile::Discard() noexcept {

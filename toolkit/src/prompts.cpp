@@ -127,7 +127,7 @@ std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::
     }
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
-    if (shown.size() != fullText.size() || shown != fullText) box->setDetailedText(fullText);
+    if (shown != fullText) box->setDetailedText(fullText);
     // Wide enough for the caption in the title bar, with room for the frame's
     // icon and buttons; never wider than the screen.
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();

@@ -45,6 +45,10 @@ bool WriteAll(int fd, const char* bytes, std::size_t size);
 // system without them, or a small buffer, is left as it is.
 void AdviseHugePages(void* data, std::size_t size);
 
+// Whether `a` is a regular file and `b` the same file: reading one while
+// writing the other would read what is being written.
+bool SameRegularFile(int a, int b);
+
 namespace detail {
 // The write(2) that WriteAll uses; tests put a failing one in place. nullptr
 // restores write(2).

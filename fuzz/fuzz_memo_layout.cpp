@@ -46,7 +46,7 @@ void Check(const MemoText& text, const MemoLayout& layout, FuzzedDataProvider& p
         const std::size_t at = BoundaryNear(text, provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
         double walked = 0;
         for (std::size_t p = text.PieceStart(text.PieceOf(at)); p < at; p = text.NextBoundary(p)) {
-            const auto glyph = GlyphAt(text.Bytes(), p);
+            const auto glyph = GlyphAt(text.Bytes(), p, text.Encoding());
             walked += glyph.tab ? layout.TabAdvance(walked) : Width(glyph.shown);
         }
         const double x = layout.XOf(at);

@@ -90,5 +90,50 @@ TEST(QStringToBytes, EncodesTextAndGivesStrayCodeUnitsTheReplacementCharacter) {
     }
 }
 
+TEST(BytesToQString, ReadsGb18030AndEscapesWhatIsNoCharacter) {
+    const DecodeCase cases[] = {
+        {"ASCII", "Az09", {'A', 'z', '0', '9'}},
+        {"two bytes", "\xD6\xD0\xCE\xC4", {0x4E2D, 0x6587}},
+        {"ASCII trail byte", "\x81\x40", {0x4E02}},
+        {"four bytes", "\x94\x39\xFC\x36", {0xD83D, 0xDE00}},
+        {"NUL", "a\0b"s, {'a', 0xDC00, 'b'}},
+        {"lead byte at the end", "a\xD6", {'a', 0xDCD6}},
+        {"lead byte before a space", "\xD6 ", {0xDCD6, ' '}},
+        {"0x80 and 0xFF", "\x80\xFF", {0xDC80, 0xDCFF}},
+        {"four bytes beyond U+10FFFF", "\xE3\x32\x9A\x36", {0xDCE3, '2', 0xDC9A, '6'}},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(Units(BytesToQString(c.bytes, TextEncoding::Gb18030)), c.units) << c.what << ": " << Hex(c.bytes);
+        EXPECT_EQ(Hex(QStringToBytes(BytesToQString(c.bytes, TextEncoding::Gb18030), TextEncoding::Gb18030)),
+                  Hex(c.bytes))
+            << c.what;
+    }
+}
+
+TEST(BytesToQString, EveryByteAndEveryPairOfBytesComesBackThroughGb18030) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string bytes{static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(Hex(QStringToBytes(BytesToQString(bytes, TextEncoding::Gb18030), TextEncoding::Gb18030)),
+                      Hex(bytes));
+        }
+    }
+}
+
+TEST(QStringToBytes, WritesGb18030KeepingEscapedBytes) {
+    const EncodeCase cases[] = {
+        {"CJK and emoji", {0x4E2D, 0x6587, 0xD83D, 0xDE00}, "\xD6\xD0\xCE\xC4\x94\x39\xFC\x36"},
+        {"ASCII around an escape", {'a', 0xDCD6, 'b'}, "a\xD6" "b"},
+        {"an escape before a character it could start", {0xDCD6, 0xDCD0, 0x4E2D}, "\xD6\xD0\xD6\xD0"},
+        {"a pair whose second half looks like an escape", {0xD840, 0xDC87}, "\xFE\x51"},
+        {"unpaired surrogate", {0xD83D, 'a'}, "\x84\x31\xA4\x37" "a"},
+        {"U+0000 typed", {0}, "\0"s},
+    };
+    for (const EncodeCase& c : cases) {
+        const QString text = QString::fromUtf16(c.units.data(), static_cast<qsizetype>(c.units.size()));
+        EXPECT_EQ(Hex(QStringToBytes(text, TextEncoding::Gb18030)), Hex(c.bytes)) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

@@ -40,7 +40,7 @@ protected:
     double Walked(std::size_t at) const {
         double x = 0;
         for (std::size_t p = text_.PieceStart(text_.PieceOf(at)); p < at; p = text_.NextBoundary(p)) {
-            const Glyph glyph = GlyphAt(text_.Bytes(), p);
+            const Glyph glyph = GlyphAt(text_.Bytes(), p, text_.Encoding());
             x += glyph.tab ? (std::floor(x / 56) + 1) * 56 - x : Width(glyph.shown);
         }
         return x;

@@ -234,6 +234,85 @@ TEST(MemoText, BoundariesOfRandomBytesAreExactlyTheCharacterEdges) {
 }
 
 // ---------------------------------------------------------------------------
+// GB18030 boundaries. Its bytes do not tell a character's start (D0 D6 is a
+// character too in D6 D0 D6 D0, and '0' or 'A' may end one), so a boundary is
+// what a walk from a known one reaches.
+//   \xD6\xD0 U+4E2D, \x81\x40 U+4E02 (ASCII trail), \x94\x39\xFC\x36 U+1F600
+
+MemoText WithGb18030(const std::string& text) {
+    MemoText memo;
+    memo.SetEncoding(TextEncoding::Gb18030);
+    memo.Assign(text, false);
+    return memo;
+}
+
+// Every boundary up to `at`, rounded down, as the walk from 0 finds it.
+std::size_t WalkedBoundaryAtOrBefore(const MemoText& memo, std::size_t at) {
+    std::size_t boundary = 0;
+    for (const std::size_t b : ForwardWalk(memo))
+        if (b <= at) boundary = b;
+    return boundary;
+}
+
+TEST(MemoText, Gb18030BoundariesWalkTheSameBothWays) {
+    const std::string longRun = " " + [] {
+        std::string run;
+        for (int i = 0; i < 300; ++i) run += "\xD6\xD0";
+        return run;
+    }();
+    std::vector<std::size_t> longRunBoundaries{0};
+    for (std::size_t at = 1; at <= longRun.size(); at += 2) longRunBoundaries.push_back(at);
+    const BoundaryCase cases[] = {
+        {"two bytes", "\xD6\xD0", {0, 2}},
+        {"pairs that overlap another pair", "\xD6\xD0\xD6\xD0", {0, 2, 4}},
+        {"ASCII trail byte", "\x81\x40" "A", {0, 2, 3}},
+        {"four bytes with digits inside", "1\x94\x39\xFC\x36" "2", {0, 1, 5, 6}},
+        {"a long run after a space", longRun, longRunBoundaries},
+        {"lead byte before a space", "\xD6 a", {0, 1, 2, 3}},
+        {"lead byte at the end", "a\xD6", {0, 1, 2}},
+        {"four bytes cut short", "\x81\x30\x81", {0, 1, 2, 3}},
+        {"break after a lead byte", "\xD6\r\n\xD0", {0, 1, 3, 4}},
+        {"0x80 and 0xFF alone", "\x80\xFF", {0, 1, 2}},
+        {"UTF-8 bytes read as GB18030", "\xE4\xB8\xAD", {0, 2, 3}},
+        {"NUL after a lead byte", "\xD6\0\xD0\xD6"s, {0, 1, 2, 4}},
+    };
+    for (const BoundaryCase& c : cases) {
+        const MemoText memo = WithGb18030(c.text);
+        const std::string context = std::string(c.what) + ", text [" + Hex(c.text) + "]";
+        EXPECT_EQ(Offsets(ForwardWalk(memo)), Offsets(c.boundaries)) << context;
+        EXPECT_EQ(Offsets(BackwardWalk(memo)), Offsets(c.boundaries)) << context;
+        for (std::size_t at = 0; at <= c.text.size(); ++at) {
+            const auto below = std::upper_bound(c.boundaries.begin(), c.boundaries.end(), at) - 1;
+            EXPECT_EQ(memo.BoundaryAtOrBefore(at), *below) << context << ", at " << at;
+        }
+    }
+}
+
+TEST(MemoText, Gb18030BoundariesOfRandomBytesAreWhereTheWalkFromTheStartStops) {
+    const std::string parts[] = {
+        "a", " ", "0", "A", "\r\n", "\xD6\xD0", "\x94\x39\xFC\x36", "\x81\x40", "\xD6", "\x81\x30",
+        "\x81\x30\x81", "\x80", "\xFF", "\0"s, "\xE4\xB8\xAD",
+    };
+    std::mt19937 engine(20261215u);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t count = engine() % 12;
+        for (std::size_t i = 0; i < count; ++i) text += parts[engine() % std::size(parts)];
+        const MemoText memo = WithGb18030(text);
+        const std::string context = "round " + std::to_string(round) + ", text [" + Hex(text) + "]";
+        ASSERT_EQ(Offsets(BackwardWalk(memo)), Offsets(ForwardWalk(memo))) << context;
+        for (std::size_t at = 0; at <= text.size(); ++at)
+            ASSERT_EQ(memo.BoundaryAtOrBefore(at), WalkedBoundaryAtOrBefore(memo, at)) << context << ", at " << at;
+    }
+}
+
+TEST(MemoText, BoundaryAtOrBeforeRoundsDownInsideUtf8AndCrLf) {
+    const MemoText memo = WithText("a\xE4\xB8\xAD\r\n\xF0\x9F\x98\x80\x80");
+    const std::size_t expected[] = {0, 1, 1, 1, 4, 4, 6, 6, 6, 6, 10, 11};
+    for (std::size_t at = 0; at < std::size(expected); ++at) EXPECT_EQ(memo.BoundaryAtOrBefore(at), expected[at]) << at;
+}
+
+// ---------------------------------------------------------------------------
 // Words
 
 struct WordCase {

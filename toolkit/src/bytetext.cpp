@@ -8,10 +8,6 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 constexpr char32_t kReplacement = 0xFFFD;
 
-}  // namespace
-
-namespace {
-
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -37,9 +33,10 @@ int EscapedByte(char16_t unit) {
     return -1;
 }
 
-}  // namespace
-
-QString BytesToQString(std::string_view bytes) {
+// Bytes to UTF-16 by `decode` (DecodeUtf8 or DecodeGb18030), escaping every
+// byte that starts no character.
+template <class Decode>
+QString Decoded(std::string_view bytes, Decode decode) {
     // Never more UTF-16 units than bytes: the result is written in place and cut.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -52,7 +49,7 @@ QString BytesToQString(std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        if (const std::size_t length = DecodeUtf8(bytes, at, cp)) {
+        if (const std::size_t length = decode(bytes, at, cp)) {
             if (cp < 0x10000) {
                 *out++ = static_cast<char16_t>(cp);
             } else {
@@ -67,6 +64,38 @@ QString BytesToQString(std::string_view bytes) {
     }
     text.truncate(out - begin);
     return text;
+}
+
+}  // namespace
+
+QString BytesToQString(std::string_view bytes) { return Decoded(bytes, DecodeUtf8); }
+
+QString BytesToQString(std::string_view bytes, TextEncoding encoding) {
+    return encoding == TextEncoding::Gb18030 ? Decoded(bytes, DecodeGb18030) : Decoded(bytes, DecodeUtf8);
+}
+
+std::string QStringToBytes(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return QStringToBytes(text);
+    // Runs between escapes go to GB18030 whole, ASCII and all, so that a long
+    // paste is one conversion; an escape is its byte.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
+    const QStringView view(text);
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > runStart) AppendGb18030(bytes, QStringToBytes(view.sliced(runStart, end - runStart).toString()));
+    };
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
+            ++i;  // a character beyond U+FFFF, whose second half is no escape
+        } else if (const int byte = EscapedByte(view[i].unicode()); byte >= 0) {
+            flush(i);
+            bytes += static_cast<char>(byte);
+            runStart = i + 1;
+        }
+    }
+    flush(view.size());
+    return bytes;
 }
 
 void AppendQStringBytes(std::string& bytes, QStringView text) {

@@ -18,14 +18,18 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolButton>
+#include <QActionGroup>
 #include <QTimerEvent>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
+#include "tavrolin/encoding.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/toolkit/application.h"
@@ -72,6 +76,21 @@ void AppendShown(QString& run, char32_t shown) {
     }
 }
 
+// The text of a paste or a drop. Raw text that is not UTF-8 but is GB18030,
+// as a program on a Chinese system may offer it, is read as GB18030, as the
+// same bytes loaded from a file would be.
+QString TextOf(const QMimeData* mime) {
+    if (mime == nullptr) return {};
+    if (!mime->hasFormat(QStringLiteral("text/plain;charset=utf-8")) && mime->hasFormat(QStringLiteral("text/plain"))) {
+        const QByteArray raw = mime->data(QStringLiteral("text/plain"));
+        const std::string_view bytes(raw.constData(), static_cast<std::size_t>(raw.size()));
+        if (DetectEncoding(bytes) == TextEncoding::Gb18030) return BytesToQString(bytes, TextEncoding::Gb18030);
+    }
+    return mime->text();
+}
+
+QString ClipboardText(QClipboard::Mode mode) { return TextOf(QGuiApplication::clipboard()->mimeData(mode)); }
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
@@ -83,7 +102,70 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setAcceptDrops(true);
+    CreateEncodingIndicator();
     UpdateMetrics();
+}
+
+// --- encoding -------------------------------------------------------------------
+
+void TMemo::SetEncoding(TextEncoding encoding) {
+    if (encoding == text_.Encoding()) return;
+    text_.SetEncoding(encoding);
+    text_.CloseStep();
+    selection_.anchor = text_.BoundaryAtOrBefore(selection_.anchor);
+    selection_.cursor = text_.BoundaryAtOrBefore(selection_.cursor);
+    column_ = -1;
+    layout_.MeasureAgain();
+    UpdateScrollBars();
+    UpdateEncodingIndicator();
+    EnsureCursorVisible();
+    viewport()->update();
+}
+
+QMenu* TMemo::CreateEncodingMenu(QWidget* parent) {
+    auto* menu = new QMenu(QStringLiteral("&Encoding"), parent);
+    auto* group = new QActionGroup(menu);
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
+        const std::string_view name = EncodingName(encoding);
+        QAction* action = menu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        action->setCheckable(true);
+        action->setActionGroup(group);
+        action->setData(static_cast<int>(encoding));
+        connect(action, &QAction::triggered, this, [this, encoding] { SetEncoding(encoding); });
+    }
+    // Checked on the one in force whenever it opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, group] {
+        for (QAction* action : group->actions())
+            action->setChecked(action->data().toInt() == static_cast<int>(text_.Encoding()));
+    });
+    return menu;
+}
+
+void TMemo::CreateEncodingIndicator() {
+    // Quiet, beside the horizontal scroll bar inside the frame: it moves no
+    // control and covers no text. A click offers the other encoding.
+    encodingIndicator_ = new QToolButton(this);
+    encodingIndicator_->setObjectName(QStringLiteral("encoding"));
+    encodingIndicator_->setAutoRaise(true);
+    encodingIndicator_->setFocusPolicy(Qt::NoFocus);
+    encodingIndicator_->setPopupMode(QToolButton::InstantPopup);
+    encodingIndicator_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    encodingIndicator_->setStyleSheet(QStringLiteral("QToolButton { padding: 0 4px; border: none; }"
+                                                     "QToolButton::menu-indicator { image: none; width: 0; }"));
+    encodingIndicator_->setForegroundRole(QPalette::PlaceholderText);
+    encodingIndicator_->setToolTip(QStringLiteral("The encoding the list is read in"));
+    encodingIndicator_->setMenu(CreateEncodingMenu(encodingIndicator_));
+    addScrollBarWidget(encodingIndicator_, Qt::AlignRight);
+    UpdateEncodingIndicator();
+}
+
+void TMemo::UpdateEncodingIndicator() {
+    const std::string_view name = EncodingName(text_.Encoding());
+    encodingIndicator_->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    QFont small = font();
+    small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
+    encodingIndicator_->setFont(small);
+    encodingIndicator_->setFixedHeight(horizontalScrollBar()->sizeHint().height());
 }
 
 // --- metrics and scrolling --------------------------------------------------
@@ -194,7 +276,6 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
         painter.fillRect(QRectF(left + from, y, std::max(to - from, 0.0), lineHeight_), palette().highlight());
     }
 
-    const std::string& bytes = text_.Bytes();
     MemoLayout::Mark mark = layout_.StartMark(piece, end, scrollX);
     QString run;
     double runX = 0;
@@ -209,7 +290,7 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
     const QColor selected = palette().highlightedText().color();
     const QColor stand_in = palette().placeholderText().color();
     while (mark.at < end && mark.x < right) {
-        const Glyph glyph = GlyphAt(bytes, mark.at);
+        const Glyph glyph = layout_.GlyphAt(mark.at);
         const double advance = glyph.tab ? layout_.TabAdvance(mark.x) : layout_.Advance(glyph.shown);
         if (mark.x + advance > scrollX && !glyph.tab) {
             const bool inSelection = mark.at >= selectionBegin && mark.at < selectionEnd;
@@ -317,8 +398,11 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
 
 // --- editing ------------------------------------------------------------------
 
-void TMemo::ReplaceText(std::string crlfText, TEditHistory history) {
+void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) {
+    const bool newEncoding = encoding != text_.Encoding();
+    text_.SetEncoding(encoding);
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
+    if (newEncoding) UpdateEncodingIndicator();
     selection_.CollapseTo(0);
     column_ = -1;
     AfterChange();
@@ -353,6 +437,13 @@ void TMemo::InsertText(std::string_view bytes) {
     Edit(begin, end - begin, ToCrLf(bytes), TEditKind::Typing);
 }
 
+void TMemo::TypeText(const QString& text) {
+    const auto [begin, end] = Selection();
+    Edit(begin, end - begin, BytesOf(text), TEditKind::Typing);
+}
+
+std::string TMemo::BytesOf(const QString& text) const { return ToCrLf(QStringToBytes(text, text_.Encoding())); }
+
 void TMemo::DeleteSelection() {
     const auto [begin, end] = Selection();
     if (begin != end) Edit(begin, end - begin, {}, TEditKind::Separate);
@@ -378,7 +469,7 @@ namespace {
 // bytes, and the conversion is paid by whoever pastes, if anyone does.
 class ClipboardBytes final : public QMimeData {
 public:
-    explicit ClipboardBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    ClipboardBytes(std::string bytes, TextEncoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {}
     QStringList formats() const override {
         return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
     }
@@ -387,20 +478,21 @@ public:
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (!hasFormat(mimeType)) return {};
-        if (!text_) text_ = BytesToQString(ToLf(bytes_));
+        if (!text_) text_ = BytesToQString(ToLf(bytes_), encoding_);
         if (type.id() == QMetaType::QByteArray) return text_->toUtf8();
         return *text_;
     }
 
 private:
     std::string bytes_;
+    TextEncoding encoding_;
     mutable std::optional<QString> text_;
 };
 }  // namespace
 
 void TMemo::Copy() const {
     if (selection_.Empty()) return;
-    QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText()));
+    QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText(), text_.Encoding()));
 }
 
 void TMemo::Cut() {
@@ -409,10 +501,10 @@ void TMemo::Cut() {
 }
 
 void TMemo::Paste() {
-    const QString pasted = QGuiApplication::clipboard()->text();
+    const QString pasted = ClipboardText(QClipboard::Clipboard);
     if (pasted.isEmpty()) return;
     const auto [begin, end] = Selection();
-    Edit(begin, end - begin, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
+    Edit(begin, end - begin, BytesOf(pasted), TEditKind::Separate);
 }
 
 // --- keys ---------------------------------------------------------------------
@@ -567,7 +659,7 @@ bool TMemo::HandleEdit(QKeyEvent* event) {
             return c.unicode() >= 0x20 && c.unicode() != 0x7F;
         });
         if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
-        InsertText(QStringToBytes(typed));
+        TypeText(typed);
     }
     return true;
 }
@@ -582,7 +674,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     preedit_ = event->preeditString();
-    if (!event->commitString().isEmpty()) InsertText(QStringToBytes(event->commitString()));
+    if (!event->commitString().isEmpty()) TypeText(event->commitString());
     viewport()->update();
     event->accept();
 }
@@ -615,9 +707,9 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         selecting_ = true;
         MoveTo(at, event->modifiers() & Qt::ShiftModifier);
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        const QString pasted = ClipboardText(QClipboard::Selection);
         MoveTo(at, false);
-        if (!pasted.isEmpty()) Edit(at, 0, ToCrLf(QStringToBytes(pasted)), TEditKind::Separate);
+        if (!pasted.isEmpty()) Edit(at, 0, BytesOf(pasted), TEditKind::Separate);
     }
 }
 
@@ -630,7 +722,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText()), QClipboard::Selection);
+        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText(), text_.Encoding()), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -641,28 +733,40 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(CreateContextMenu());
+    menu->exec(event->globalPos());
+}
+
+QMenu* TMemo::CreateContextMenu() {
     const bool selection = !selection_.Empty();
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
-    menu.addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
-    menu.addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
-    menu.addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
+    menu->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
+    menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
+    menu->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
+    menu->addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
         ->setEnabled(text_.Size() > 0);
-    menu.exec(event->globalPos());
+    menu->addSeparator();
+    menu->addMenu(CreateEncodingMenu(menu));
+    return menu;
 }
 
 // --- find ---------------------------------------------------------------------
 
 FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
     const auto [begin, end] = Selection();
-    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase)
-                                 : FindForward(text_.Bytes(), needle, end, matchCase);
+    // In GB18030 a needle may match the second half of one character and
+    // the first of the next.
+    const FindAccept onBoundaries = [this, size = needle.size()](std::size_t at) {
+        return text_.BoundaryAtOrBefore(at) == at && text_.BoundaryAtOrBefore(at + size) == at + size;
+    };
+    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase, onBoundaries)
+                                 : FindForward(text_.Bytes(), needle, end, matchCase, onBoundaries);
     if (!hit.Found()) return hit;
     selection_.anchor = hit.at;
     MoveTo(hit.at + needle.size(), true);
@@ -744,7 +848,7 @@ void TMemo::dropEvent(QDropEvent* event) {
     // As a paste at the drop point: one undo step.
     const std::size_t at = OffsetAtPoint(event->position().toPoint());
     MoveTo(at, false);
-    Edit(at, 0, ToCrLf(QStringToBytes(mime->text())), TEditKind::Separate);
+    Edit(at, 0, BytesOf(TextOf(mime)), TEditKind::Separate);
     setFocus(Qt::MouseFocusReason);
 }
 

@@ -35,26 +35,26 @@ public:
     }
 
     // The first match lying wholly within [begin, end) of text.
-    std::size_t First(std::string_view text, std::size_t begin, std::size_t end) const {
+    std::size_t First(std::string_view text, std::size_t begin, std::size_t end, const FindAccept& accept) const {
         const std::size_t n = needle_.size();
         if (n == 0 || end > text.size() || begin > end || end - begin < n) return FindHit::kNone;
         const auto last = static_cast<std::uint8_t>(needle_[n - 1]);
         for (std::size_t at = begin; at + n <= end;) {
             const std::uint8_t c = Fold(text[at + n - 1]);
-            if (c == last && Equal(text, at)) return at;
+            if (c == last && Equal(text, at) && (!accept || accept(at))) return at;
             at += forward_[c];
         }
         return FindHit::kNone;
     }
 
     // The last match lying wholly within [begin, end) of text.
-    std::size_t Last(std::string_view text, std::size_t begin, std::size_t end) const {
+    std::size_t Last(std::string_view text, std::size_t begin, std::size_t end, const FindAccept& accept) const {
         const std::size_t n = needle_.size();
         if (n == 0 || end > text.size() || begin > end || end - begin < n) return FindHit::kNone;
         const auto first = static_cast<std::uint8_t>(needle_[0]);
         for (std::size_t at = end - n;;) {
             const std::uint8_t c = Fold(text[at]);
-            if (c == first && Equal(text, at)) return at;
+            if (c == first && Equal(text, at) && (!accept || accept(at))) return at;
             const std::size_t skip = backward_[c];
             if (at - begin < skip) return FindHit::kNone;
             at -= skip;
@@ -81,22 +81,24 @@ private:
 
 }  // namespace
 
-FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase) {
+FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase,
+                    const FindAccept& accept) {
     const Searcher searcher(needle, matchCase);
     from = std::min(from, text.size());
-    if (const std::size_t at = searcher.First(text, from, text.size()); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = searcher.First(text, from, text.size(), accept); at != FindHit::kNone) return {at, false};
     // Round again from the start, over the matches that begin before `from`.
     const std::size_t end = std::min(text.size(), from + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
-    if (const std::size_t at = searcher.First(text, 0, end); at != FindHit::kNone) return {at, true};
+    if (const std::size_t at = searcher.First(text, 0, end, accept); at != FindHit::kNone) return {at, true};
     return {};
 }
 
-FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase) {
+FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase,
+                     const FindAccept& accept) {
     const Searcher searcher(needle, matchCase);
     before = std::min(before, text.size());
     const std::size_t end = std::min(text.size(), before + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
-    if (const std::size_t at = searcher.Last(text, 0, end); at != FindHit::kNone) return {at, false};
-    if (const std::size_t at = searcher.Last(text, before, text.size()); at != FindHit::kNone) return {at, true};
+    if (const std::size_t at = searcher.Last(text, 0, end, accept); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = searcher.Last(text, before, text.size(), accept); at != FindHit::kNone) return {at, true};
     return {};
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "tavrolin/utf8.h"
+#include "tavrolin/encoding.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -16,14 +16,14 @@ constexpr std::size_t kMaxMarkedPieces = 64;
 
 }  // namespace
 
-Glyph GlyphAt(std::string_view text, std::size_t at) {
+Glyph GlyphAt(std::string_view text, std::size_t at, TextEncoding encoding) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x20 && byte < 0x7F) return {1, byte, false, false};
     if (byte == '\t') return {1, U'\t', true, false};
     if (byte < 0x20) return {1, char32_t{0x2400} + byte, false, true};
     if (byte == 0x7F) return {1, 0x2421, false, true};
     char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, at, codePoint);
+    const std::size_t length = DecodeChar(encoding, text, at, codePoint);
     if (length == 0) return {1, 0xFFFD, false, true};
     if (codePoint < 0xA0) return {length, 0xFFFD, false, true};  // C1 controls
     return {length, codePoint, false, false};
@@ -66,7 +66,7 @@ double MemoLayout::AdvanceAt(std::size_t at, double x, std::size_t& length) cons
         length = 1;
         return asciiAdvance_[byte];
     }
-    const Glyph glyph = GlyphAt(text_.Bytes(), at);
+    const Glyph glyph = GlyphAt(at);
     length = glyph.length;
     return glyph.tab ? TabAdvance(x) : Advance(glyph.shown);
 }

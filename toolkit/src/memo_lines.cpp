@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tavrolin/encoding.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
@@ -26,18 +27,18 @@ std::string_view TMemoLines::Line(std::size_t index) const {
 std::string TMemoLines::Text() const { return display_.Text().Bytes(); }
 
 void TMemoLines::SetText(std::string_view text, TEditHistory history) {
-    Assign(ToCrLf(text), history);
+    Assign(ToCrLf(text), history, display_.Text().Encoding());
 }
 
 void TMemoLines::SetText(std::string&& text, TEditHistory history) {
-    Assign(ToCrLf(std::move(text)), history);
+    Assign(ToCrLf(std::move(text)), history, display_.Text().Encoding());
 }
 
-void TMemoLines::Assign(std::string crlfText, TEditHistory history) {
+void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding encoding) {
     if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
-    if (crlfText == display_.Text().Bytes()) return;
+    if (crlfText == display_.Text().Bytes() && encoding == display_.Text().Encoding()) return;
     TUpdateBracket bracket(*this);
-    display_.ReplaceText(std::move(crlfText), history);
+    display_.ReplaceText(std::move(crlfText), history, encoding);
 }
 
 void TMemoLines::Clear() {
@@ -46,7 +47,9 @@ void TMemoLines::Clear() {
 }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
-    Assign(ToCrLf(ReadFileBytes(name, capacity_, kSpareBytes)), TEditHistory::Fresh);
+    std::string bytes = ReadFileBytes(name, capacity_, kSpareBytes);
+    const TextEncoding encoding = DetectEncoding(bytes);
+    Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
     MarkUnchanged();
 }
 

@@ -52,20 +52,52 @@ std::size_t MemoText::NextBoundary(std::size_t at) const {
     if (at >= text_.size()) return text_.size();
     if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
     char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text_, at, codePoint);
+    const std::size_t length = DecodeChar(encoding_, text_, at, codePoint);
     return at + std::max<std::size_t>(length, 1);
 }
 
 std::size_t MemoText::PreviousBoundary(std::size_t at) const {
     if (at == 0) return 0;
     if (at >= 2 && text_[at - 1] == '\n' && text_[at - 2] == '\r') return at - 2;
-    // A lead byte is never a continuation byte, so at most one valid sequence
-    // ends at `at`, and when one does, forward decoding started it there too.
-    for (std::size_t length = 2; length <= 4 && length <= at; ++length) {
-        char32_t codePoint = 0;
-        if (DecodeUtf8(text_, at - length, codePoint) == length) return at - length;
+    if (encoding_ == TextEncoding::Utf8) {
+        // A lead byte is never a continuation byte, so at most one valid
+        // sequence ends at `at`, and when one does, forward decoding started
+        // it there too.
+        for (std::size_t length = 2; length <= 4 && length <= at; ++length) {
+            char32_t codePoint = 0;
+            if (DecodeUtf8(text_, at - length, codePoint) == length) return at - length;
+        }
+        return at - 1;
     }
-    return at - 1;
+    // GB18030 cannot be read backwards (a trail byte may be ASCII or a lead
+    // byte): forwards from the nearest point known to be a boundary.
+    std::size_t boundary = SyncPoint(at - 1);
+    for (std::size_t next = NextBoundary(boundary); next < at; next = NextBoundary(next)) boundary = next;
+    return boundary;
+}
+
+std::size_t MemoText::BoundaryAtOrBefore(std::size_t at) const {
+    if (at >= text_.size()) return text_.size();
+    std::size_t boundary = SyncPoint(at);
+    for (std::size_t next = NextBoundary(boundary); next <= at; next = NextBoundary(next)) boundary = next;
+    return boundary;
+}
+
+std::size_t MemoText::SyncPoint(std::size_t at) const {
+    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+    std::size_t from = at;
+    if (encoding_ == TextEncoding::Utf8) {
+        // Every byte that is not a continuation byte starts a character or
+        // stands alone; a character is at most four bytes long.
+        while (from > 0 && at - from < 3 && (byte(from) & 0xC0) == 0x80) --from;
+    } else {
+        // A byte that only ever stands alone (ASCII below '0', CR and LF
+        // among them) has a boundary on either side of it.
+        while (from > 0 && !IsGb18030SingleOnly(byte(from))) --from;
+    }
+    // The LF of a CR LF is no boundary: the pair is one character.
+    if (from > 0 && byte(from) == '\n' && byte(from - 1) == '\r') --from;
+    return from;
 }
 
 std::size_t MemoText::NextWordEnd(std::size_t at) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/encoding.h"
 #include "tavrolin/utf8.h"
 
 namespace tavrolin::toolkit {
@@ -30,5 +31,11 @@ QString BytesToQString(std::string_view bytes);
 std::string QStringToBytes(const QString& text);
 // QStringToBytes of `text`, appended to `bytes`.
 void AppendQStringBytes(std::string& bytes, QStringView text);
+
+// The same pair for bytes in `encoding`: GB18030 characters decode to their
+// Unicode and are written back as the same bytes; other bytes, and NUL, are
+// escaped as above. Writing GB18030 never loses a character: it holds them all.
+QString BytesToQString(std::string_view bytes, TextEncoding encoding);
+std::string QStringToBytes(const QString& text, TextEncoding encoding);
 
 }  // namespace tavrolin::toolkit

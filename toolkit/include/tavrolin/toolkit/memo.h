@@ -20,8 +20,10 @@
 #include "tavrolin/toolkit/memo_selection.h"
 #include "tavrolin/toolkit/memo_text.h"
 
+class QMenu;
 class QMimeData;
 class QPainter;
+class QToolButton;
 
 namespace tavrolin::toolkit {
 
@@ -30,9 +32,11 @@ class TMemoFindBar;
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
 // straight from the bytes; so a list of millions of lines, or one line of
-// hundreds of megabytes, loads and scrolls at once. Bytes that are not UTF-8
-// show as U+FFFD and control characters as their pictures (U+2400 on); both
-// stay the bytes they were.
+// hundreds of megabytes, loads and scrolls at once. The bytes are read as
+// UTF-8 or as GB18030, as the user or the loaded file chose; bytes that are
+// no character show as U+FFFD and control characters as framed names; both
+// stay the bytes they were. The encoding in force shows at the end of the
+// horizontal scroll bar.
 class TMemo : public QAbstractScrollArea, private TMemoDisplay {
 public:
     explicit TMemo(QWidget* parent);
@@ -40,6 +44,12 @@ public:
     TMemoLines& Lines() { return lines_; }
     const TMemoLines& Lines() const { return lines_; }
     const MemoText& Text() const override { return text_; }
+
+    // How the bytes are read. Changing it changes no byte: the characters are
+    // drawn, measured, stepped over, copied and typed in the new encoding,
+    // and the cursor and the selection move back to character boundaries.
+    TextEncoding Encoding() const { return text_.Encoding(); }
+    void SetEncoding(TextEncoding encoding);
 
     // The cursor and the selection, as byte offsets on character boundaries.
     std::size_t CursorPosition() const { return selection_.cursor; }
@@ -61,7 +71,11 @@ public:
     // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
     void InsertText(std::string_view bytes);
 
-    // Selects the next match of `needle` (bytes, breaks as CR LF) after the
+    // The menu the right button opens; the caller owns it.
+    QMenu* CreateContextMenu();
+
+    // Selects the next match of `needle` (bytes, breaks as CR LF) that starts
+    // and ends on character boundaries after the
     // selection, or with `backward` the one before it, going round the ends,
     // and scrolls it into view. The selection stays when there is none.
     FindHit Find(std::string_view needle, bool backward, bool matchCase);
@@ -101,7 +115,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void ReplaceText(std::string crlfText, TEditHistory history) override;
+    void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override;
     void HoldDisplay(bool held) override;
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
@@ -114,6 +128,15 @@ private:
     // The local file a drop would load, or empty.
     static QString DroppedFile(const QMimeData* mime);
     bool CanTake(const QMimeData* mime) const;
+
+    // Types `text` (keys, an input method) over the selection in the memo's encoding.
+    void TypeText(const QString& text);
+    // `text` (pasted or dropped) as the memo's bytes, breaks as CR LF.
+    std::string BytesOf(const QString& text) const;
+    // A choice between the encodings, checked on the one in force.
+    QMenu* CreateEncodingMenu(QWidget* parent);
+    void CreateEncodingIndicator();
+    void UpdateEncodingIndicator();
 
     void UpdateMetrics();
     void UpdateScrollBars();
@@ -137,6 +160,7 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    QToolButton* encodingIndicator_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.

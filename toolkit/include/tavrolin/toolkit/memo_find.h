@@ -3,6 +3,7 @@
 // skip-ahead search, so that a list of millions of lines is searched at once.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace tavrolin::toolkit {
@@ -15,14 +16,20 @@ struct FindHit {
     bool Found() const { return at != kNone; }
 };
 
+// Whether a match starting at `at` counts (for the memo: whether it starts and
+// ends on character boundaries); unset, every match counts.
+using FindAccept = std::function<bool(std::size_t at)>;
+
 // Without `matchCase`, ASCII letters match either case; other bytes match
 // only themselves. An empty needle matches nowhere.
 //
 // The first match that starts at or after `from`; failing that, the first in
 // the whole text, marked wrapped.
-FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase);
+FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase,
+                    const FindAccept& accept = {});
 // The last match that starts before `before`; failing that, the last in the
 // whole text, marked wrapped.
-FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase);
+FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase,
+                     const FindAccept& accept = {});
 
 }  // namespace tavrolin::toolkit

@@ -21,12 +21,13 @@ struct Glyph {
     std::size_t length;  // its bytes
     char32_t shown;      // what is drawn for it
     bool tab;
-    bool special;        // a stand-in: a control picture, or U+FFFD for a byte that is not UTF-8
+    bool special;        // a stand-in: a control picture, or U+FFFD for a byte that is no character
 };
 
-// The character at `at` (a boundary of `text`, not its end): a tab, a
-// printable character, or the stand-in drawn for a control or a broken byte.
-Glyph GlyphAt(std::string_view text, std::size_t at);
+// The character at `at` (a boundary of `text`, not its end) read in
+// `encoding`: a tab, a printable character, or the stand-in drawn for a
+// control or a broken byte.
+Glyph GlyphAt(std::string_view text, std::size_t at, TextEncoding encoding);
 
 class MemoLayout {
 public:
@@ -49,6 +50,11 @@ public:
     // Brings widths and places up to the text's latest change; call it after
     // every change.
     void AfterChange();
+    // Measures every line again: after the text's encoding changed.
+    void MeasureAgain() { MeasureAll(); }
+
+    // The character at the boundary `at` of the text, read in its encoding.
+    Glyph GlyphAt(std::size_t at) const { return toolkit::GlyphAt(text_.Bytes(), at, text_.Encoding()); }
 
     // At least the widest line's width, for the horizontal range: exact after
     // a whole replacement or new widths; edits only let it grow, by at most

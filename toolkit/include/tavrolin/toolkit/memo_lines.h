@@ -27,8 +27,9 @@ enum class TEditHistory {
 class TMemoDisplay {
 public:
     virtual const MemoText& Text() const = 0;
-    // The whole text replaced by `crlfText`, whose breaks are all CR LF.
-    virtual void ReplaceText(std::string crlfText, TEditHistory history) = 0;
+    // The whole text replaced by `crlfText`, whose breaks are all CR LF, read
+    // in `encoding` from now on.
+    virtual void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) = 0;
     // Stops redrawing, or starts again with one redraw at once.
     virtual void HoldDisplay(bool held) = 0;
 
@@ -50,8 +51,8 @@ public:
     std::string_view Line(std::size_t index) const override;
     std::string Text() const;
 
-    // Every line break becomes CR LF, then the text replaces the whole memo;
-    // an equal text changes nothing. Throws EInvalidOperation "Text exceeds
+    // Every line break becomes CR LF, then the text replaces the whole memo,
+    // read in the memo's encoding; an equal text changes nothing. Throws EInvalidOperation "Text exceeds
     // memo capacity" when the result is above Capacity(), changing nothing.
     void SetText(std::string_view text, TEditHistory history = TEditHistory::Undoable);
     // The same, taking over a text the caller no longer needs (no copy of it).
@@ -62,8 +63,9 @@ public:
     // Empties the list, as an edit that can be undone.
     void Clear();
     // The file's bytes as the new text (SetText with a fresh history: undoing
-    // a load would keep the whole earlier text in memory). Throws EFOpenError
-    // "Cannot open file NAME" or EInvalidOperation; nothing changes then.
+    // a load would keep the whole earlier text in memory), read in the
+    // encoding DetectEncoding finds. Throws EFOpenError "Cannot open file
+    // NAME" or EInvalidOperation; nothing changes then.
     void LoadFromFile(const std::string& name);
     // Replaces the file with the text byte for byte, all or nothing. Throws
     // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
@@ -85,7 +87,7 @@ public:
     void MarkUnchanged() const;
 
 private:
-    void Assign(std::string crlfText, TEditHistory history);
+    void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
 
     TMemoDisplay& display_;
     mutable std::uint64_t unchangedVersion_ = 0;

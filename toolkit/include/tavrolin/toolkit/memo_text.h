@@ -1,6 +1,7 @@
 #pragma once
 // The text behind the memo: one byte string whose line breaks are all CR LF,
-// the start of every piece between breaks, and the undo history. The view
+// the start of every piece between breaks, the encoding its characters are
+// read in, and the undo history. The view
 // draws from it and edits go through it, so the bytes the list hands out are
 // the bytes on screen, with no second copy and no decoding of the whole text.
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tavrolin/encoding.h"
 
 namespace tavrolin::toolkit {
 
@@ -41,10 +44,17 @@ public:
     // The list's lines: the pieces, less a final empty one.
     std::size_t LineCount() const;
 
-    // Character steps. A valid UTF-8 sequence is one character, CR LF is one,
-    // and every other byte is one on its own. `at` must be a boundary.
+    // How the bytes are read. Changing it changes no byte and no step of the
+    // history; offsets that were boundaries may then fall inside characters.
+    TextEncoding Encoding() const { return encoding_; }
+    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+
+    // Character steps. A character of the encoding is one, CR LF is one, and
+    // every other byte is one on its own. `at` must be a boundary.
     std::size_t NextBoundary(std::size_t at) const;
     std::size_t PreviousBoundary(std::size_t at) const;
+    // The boundary at or before any offset up to Size().
+    std::size_t BoundaryAtOrBefore(std::size_t at) const;
     // Word steps, as Ctrl+Right and Ctrl+Left move: over any blanks and
     // punctuation, then over the word (letters, digits, '_', non-ASCII).
     std::size_t NextWordEnd(std::size_t at) const;
@@ -102,8 +112,13 @@ private:
     // Drops the oldest undo steps while the history holds more than its budget.
     void KeepWithinBudget();
 
+    // A boundary at or before `at`, found without reading before it: the
+    // characters from there lead to every boundary up to `at`.
+    std::size_t SyncPoint(std::size_t at) const;
+
     std::string text_;
     std::vector<std::size_t> starts_{0};
+    TextEncoding encoding_ = TextEncoding::Utf8;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     std::uint64_t version_ = 0;

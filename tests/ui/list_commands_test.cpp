@@ -50,6 +50,7 @@ struct LoadCase {
     std::string file;
     std::string text;  // the list's text after loading, and the file saved from it
     std::size_t lines;
+    TextEncoding encoding = TextEncoding::Utf8;  // how the list reads it
 };
 
 TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
@@ -64,7 +65,9 @@ TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "1234567890|x\r\n", "\xEF\xBB\xBF" "1234567890|x\r\n", 1},
         {"a NUL inside a line", "ab\0cd\r\nef"s, "ab\0cd\r\nef"s, 2},
         {"UTF-16", "\xFF\xFE" "1\0" "2\0\r\0\n\0"s, "\xFF\xFE" "1\0" "2\0\r\n\0\r\n\0"s, 3},
-        {"invalid UTF-8 (GBK text)", "\xB1\xB1\xBE\xA9\xFF\r\n", "\xB1\xB1\xBE\xA9\xFF\r\n", 1},
+        {"neither UTF-8 nor GB18030", "\xB1\xB1\xBE\xA9\xFF\r\n", "\xB1\xB1\xBE\xA9\xFF\r\n", 1},
+        {"GBK text", "\xB1\xB1\xBE\xA9\n", "\xB1\xB1\xBE\xA9\r\n", 1, TextEncoding::Gb18030},
+        {"UTF-8 text", "北京\n", "北京\r\n", 1},
     };
     int i = 0;
     for (const LoadCase& c : cases) {
@@ -74,6 +77,7 @@ TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
         EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded}) << c.what;
         EXPECT_EQ(Hex(Lines().Text()), Hex(c.text)) << c.what;
         EXPECT_EQ(Lines().Count(), c.lines) << c.what;
+        EXPECT_EQ(form->Memo1->Encoding(), c.encoding) << c.what;
         EXPECT_EQ(form->Label9->Caption(), std::to_string(c.lines)) << c.what;
         EXPECT_EQ(form->ProgressBar1->Max(), static_cast<int>(c.lines)) << c.what;
         EXPECT_EQ(form->ProgressBar1->Position(), 0) << c.what;

@@ -2,13 +2,17 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf...]   default: 1000000 100m 256t 1000000f
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg...]
+//   default: 1000000 100m 256t 1000000f 1000000g
 //
 // MIBm is one line of that many MiB: load, the End key with a repaint, two
 // typed keys with a repaint each, batch and save. MIBt is a list of that
 // many MiB with keys typed at its very start. LINESf is a list of that many
 // lines searched from its start: for a needle in its last line but one, as
 // the find bar's Enter does it with the repaint, and for one that is not there.
+// LINESg is a Chinese log of that many lines, once in UTF-8 and once in
+// GB18030: load, Ctrl+End with its repaint, batch and save of each, and the
+// ratio of the two.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +36,7 @@
 #include <QtTest/QTest>
 
 #include "log_lines.h"
+#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/memo_find_bar.h"
@@ -254,12 +259,68 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     std::remove(input.c_str());
 }
 
+// The list commands a reader of a log uses, on one file.
+struct ListTimes {
+    Timing load, end, batch, save;
+    double Total() const { return load.wall + end.wall + batch.wall + save.wall; }
+};
+
+ListTimes TimeList(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, const std::string& input,
+                   const std::string& output) {
+    ListTimes times;
+    prompter.next = input;
+    times.load = Measure([&] { form.Button4->click(); });
+    form.Memo1->setFocus();
+    times.end = Measure([&] {
+        QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+        form.Memo1->viewport()->repaint();
+    });
+    times.batch = Measure([&] { form.Button3->click(); });
+    prompter.next = output;
+    times.save = Measure([&] { form.Button5->click(); });
+    return times;
+}
+
+// A Chinese log of `lines` lines in UTF-8 and in GB18030, side by side.
+void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t lines,
+                  const std::string& folder) {
+    const std::string utf8Input = folder + "/zh-utf8-" + std::to_string(lines) + ".log";
+    const std::string gbInput = folder + "/zh-gb18030-" + std::to_string(lines) + ".log";
+    const std::string output = folder + "/zh-out.log";
+    {
+        std::string utf8, gb;
+        for (const std::string& line : tavrolin::bench::MakeChineseLogLines(lines)) {
+            utf8.append(line).append("\r\n");
+            tavrolin::toolkit::AppendGb18030(gb, QString::fromStdString(line));
+            gb.append("\r\n");
+        }
+        std::ofstream(utf8Input, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+        std::ofstream(gbInput, std::ios::binary).write(gb.data(), static_cast<std::streamsize>(gb.size()));
+    }
+    std::printf("%8zu Chinese log lines, seconds wall/cpu: load, Ctrl+End with its repaint, batch, save; total\n", lines);
+    double totals[2] = {};
+    int i = 0;
+    for (const std::string& input : {utf8Input, gbInput}) {
+        const ListTimes t = TimeList(form, prompter, input, output);
+        const std::string_view found = tavrolin::toolkit::EncodingName(form.Memo1->Encoding());
+        std::printf("         %-7.*s %3.0f MiB: %.2f/%.2f, %.3f/%.3f, %.2f/%.2f, %.2f/%.2f; %.2f\n",
+                    static_cast<int>(found.size()), found.data(),
+                    static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), t.load.wall, t.load.cpu,
+                    t.end.wall, t.end.cpu, t.batch.wall, t.batch.cpu, t.save.wall, t.save.cpu, t.Total());
+        totals[i++] = t.Total();
+        std::remove(input.c_str());
+    }
+    std::printf("         GB18030 takes %.2f times the UTF-8 log's time (goal: at most 1.20)\n", totals[1] / totals[0]);
+    std::fflush(stdout);
+    std::remove(output.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f"};
+    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
@@ -280,6 +341,8 @@ int main(int argc, char** argv) {
                 RunLongLine(form, prompter, size, folder);
             } else if (run.back() == 'f') {
                 RunFind(form, prompter, size, folder);
+            } else if (run.back() == 'g') {
+                RunEncodings(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

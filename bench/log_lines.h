@@ -41,4 +41,36 @@ inline std::vector<std::string> MakeLogLines(std::size_t count) {
     return lines;
 }
 
+// The same mix written in Chinese, in UTF-8: about 80 bytes a line, with a
+// third of each line's characters Chinese.
+inline std::vector<std::string> MakeChineseLogLines(std::size_t count) {
+    static constexpr const char* kMessages[] = {
+        " 信息 订单服务: GET /api/v1/orders?page=2 返回 200 用时 12 毫秒",
+        " 警告 数据库: 表 events 慢查询 用时 1543 毫秒",
+        " 错误 认证: 用户 4711 的令牌已过期, 拒绝刷新",
+        " 调试 缓存: 最近 60 秒命中率 0.93",
+    };
+    static constexpr const char* kOtherLines[] = {
+        "    在 com.example.Service.handle(Service.java:118)",
+        "堆栈跟踪 (最近一次调用): 文件 \"worker.py\", 第 42 行",
+        "---------------------------------------------------------------",
+    };
+    std::mt19937 rng(20100222);
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    std::uint32_t stamp = 1266822000;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (rng() % 10 < 7) {
+            stamp += rng() % 5;
+            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
+        } else {
+            line = kOtherLines[rng() % std::size(kOtherLines)];
+        }
+        if (line.size() < 80) line.resize(80, '.');
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 }  // namespace tavrolin::bench

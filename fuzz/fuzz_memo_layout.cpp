@@ -1,7 +1,8 @@
 // The list's layout under any sequence of edits, undos and replacements read
 // from the input, with whole-number widths so that sums are exact. Lines are
 // made long by repeating the input's bytes, so that remembered places along
-// them are built, kept, moved and dropped. Properties, after every change:
+// them are built, kept, moved and dropped; the bytes are read as UTF-8 or as
+// GB18030, and the reading changes between edits. Properties, after every change:
 // - the x of a boundary equals the sum of the advances before it on its line;
 // - the boundary nearest to that x is the boundary itself;
 // - the horizontal range reaches the end of every line.
@@ -19,6 +20,7 @@
 namespace {
 
 using tavrolin::NormalizeLineBreaks;
+using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
 using tavrolin::toolkit::GlyphAt;
 using tavrolin::toolkit::MemoLayout;
@@ -63,13 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     FuzzedDataProvider provider(data, size);
     MemoText text;
+    text.SetEncoding(provider.ConsumeBool() ? TextEncoding::Gb18030 : TextEncoding::Utf8);
     MemoLayout layout(text);
     layout.SetMeasure(Width);
     text.Assign(Repeated(provider, 64, 400), false);
     layout.AfterChange();
     int operations = 0;
     while (provider.remaining_bytes() > 0 && ++operations < 32) {
-        switch (provider.ConsumeIntegralInRange(0, 3)) {
+        switch (provider.ConsumeIntegralInRange(0, 4)) {
             case 0:
             case 1: {
                 const std::size_t at = BoundaryNear(text, provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
@@ -82,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2:
                 if (text.CanUndo()) text.Undo();
                 break;
+            case 3:  // the other reading: every width and place measured again
+                text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+                layout.MeasureAgain();
+                Check(text, layout, provider, input);
+                continue;
             default:
                 text.Assign(Repeated(provider, 64, 400), provider.ConsumeBool());
                 break;

@@ -2,7 +2,9 @@
 // replacements read from the input. Properties:
 // - every line break stays CR LF, and the piece starts always equal those
 //   computed afresh from the bytes;
-// - character steps are inverse and never stop inside CR LF;
+// - character steps are inverse and never stop inside CR LF, whichever
+//   encoding the bytes are read in, and every offset rounds down to the
+//   boundary before it;
 // - from the latest step of the history, undoing everything gives back the
 //   text the history started from, and redoing everything that text again.
 
@@ -19,6 +21,7 @@ namespace {
 
 using tavrolin::LineStarts;
 using tavrolin::NormalizeLineBreaks;
+using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
@@ -47,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     FuzzedDataProvider provider(data, size);
     MemoText text;
+    text.SetEncoding(provider.ConsumeBool() ? TextEncoding::Gb18030 : TextEncoding::Utf8);
     text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(256)), false);
     std::string base = text.Bytes();  // what undoing everything must give back
     int operations = 0;
     while (provider.remaining_bytes() > 0 && ++operations < 64) {
-        switch (provider.ConsumeIntegralInRange(0, 5)) {
+        switch (provider.ConsumeIntegralInRange(0, 6)) {
             case 0:
             case 1: {
                 const std::size_t at = Walk(text, 0, provider.ConsumeIntegralInRange<std::size_t>(0, 64));
@@ -70,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 4:
                 text.CloseStep();
                 break;
+            case 5:  // read the bytes the other way: no byte and no step changes
+                text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+                break;
             default: {
                 const bool undoable = provider.ConsumeBool();
                 text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(64)), undoable);
@@ -85,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t next = text.NextBoundary(at);
         if (next <= at || text.PreviousBoundary(next) != at) Fail("character steps are not inverse", input);
         if (text.Bytes()[next - 1] == '\r') Fail("a step stops inside CR LF", input);
+        for (std::size_t p = at; p < next; ++p)
+            if (text.BoundaryAtOrBefore(p) != at) Fail("an offset does not round down to its boundary", input);
     }
     while (text.CanRedo()) text.Redo();
     const std::string latest = text.Bytes();

@@ -125,7 +125,7 @@ TEST(QStringToBytes, WritesGb18030KeepingEscapedBytes) {
         {"CJK and emoji", {0x4E2D, 0x6587, 0xD83D, 0xDE00}, "\xD6\xD0\xCE\xC4\x94\x39\xFC\x36"},
         {"ASCII around an escape", {'a', 0xDCD6, 'b'}, "a\xD6" "b"},
         {"an escape before a character it could start", {0xDCD6, 0xDCD0, 0x4E2D}, "\xD6\xD0\xD6\xD0"},
-        {"a pair whose second half looks like an escape", {0xD840, 0xDC87}, "\xFE\x51"},
+        {"a pair whose second half looks like an escape", {0xD840, 0xDC87}, "\x95\x32\x90\x31"},
         {"unpaired surrogate", {0xD83D, 'a'}, "\x84\x31\xA4\x37" "a"},
         {"U+0000 typed", {0}, "\0"s},
     };

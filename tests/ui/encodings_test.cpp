@@ -16,6 +16,7 @@ namespace tavrolin::ui {
 namespace {
 
 using namespace fixtures;
+using toolkit::TextEncoding;
 
 // Three lines in GB18030 with CR LF: stamps at two line starts, 北京时间,
 // 中文 and U+20000 (four bytes), and 日志 before a stamp that is not a head.

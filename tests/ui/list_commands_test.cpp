@@ -44,6 +44,7 @@ using tavrolin::testing::Box;
 using tavrolin::testing::Hex;
 using tavrolin::testing::RecordingPrompter;
 using toolkit::Application;
+using toolkit::TextEncoding;
 
 struct LoadCase {
     const char* what;

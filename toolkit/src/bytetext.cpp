@@ -83,7 +83,7 @@ std::string QStringToBytes(const QString& text, TextEncoding encoding) {
     const QStringView view(text);
     qsizetype runStart = 0;
     const auto flush = [&](qsizetype end) {
-        if (end > runStart) AppendGb18030(bytes, QStringToBytes(view.sliced(runStart, end - runStart).toString()));
+        if (end > runStart) AppendGb18030(bytes, view.sliced(runStart, end - runStart));
     };
     for (qsizetype i = 0; i < view.size(); ++i) {
         if (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {

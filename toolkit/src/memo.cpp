@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/toolkit/application.h"

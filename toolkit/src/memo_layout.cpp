@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 
 namespace tavrolin::toolkit {
 namespace {

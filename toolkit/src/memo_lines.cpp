@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/utf8.h"
 
 namespace tavrolin::toolkit {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 
 namespace tavrolin::toolkit {
 

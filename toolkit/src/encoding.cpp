@@ -1,18 +1,20 @@
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 
-#include <iconv.h>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "tavrolin/utf8.h"
 
-namespace tavrolin {
+namespace tavrolin::toolkit {
 namespace {
 
 // The first and second bytes of a two-byte character: 81..FE, 40..FE (7F
@@ -24,51 +26,65 @@ constexpr std::size_t kTrails = kTrailLast - kTrailFirst + 1;
 bool IsLead(unsigned char byte) { return byte >= kLeadFirst && byte <= kLeadLast; }
 bool IsFourByteDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
 
-// One iconv conversion, closed when it goes.
-class Converter {
+// Qt's GB18030 converters, opened once: opening an ICU converter is slow.
+class Codec {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (Works()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    Codec()
+        : decoder_("GB18030", QStringConverter::Flag::Stateless),
+          encoder_("GB18030", QStringConverter::Flag::Stateless) {}
 
-    bool Works() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool Works() const { return decoder_.isValid() && encoder_.isValid(); }
 
-    // The code point of the one GB18030 character in `sequence`, or 0 when
-    // iconv takes it for anything else. Only for a GB18030 to UTF-32BE converter.
-    char32_t DecodeOne(const unsigned char* sequence, std::size_t length) {
+    // The one code point that `sequence` stands for, or 0 when the converter
+    // reads anything else, or would write the code point as other bytes.
+    // What it cannot read it reads as U+FFFD (or U+001A), which it writes
+    // otherwise; so the way back tells an error, where hasError() would not:
+    // Qt keeps an ICU converter's error past resetState().
+    char32_t Character(const unsigned char* sequence, qsizetype length) {
         if (!Works()) return 0;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char in[4];
-        std::memcpy(in, sequence, length);
-        unsigned char out[8];
-        char* inAt = in;
-        char* outAt = reinterpret_cast<char*>(out);
-        std::size_t inLeft = length, outLeft = sizeof out;
-        if (iconv(cd_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return 0;
-        if (inLeft != 0 || outLeft != sizeof out - 4) return 0;
-        return char32_t{out[0]} << 24 | char32_t{out[1]} << 16 | char32_t{out[2]} << 8 | out[3];
+        const QByteArrayView bytes(sequence, length);
+        decoder_.resetState();
+        const QString decoded = decoder_.decode(bytes);
+        char32_t codePoint = 0;
+        if (decoded.size() == 1 && !decoded[0].isSurrogate()) {
+            codePoint = decoded[0].unicode();
+        } else if (decoded.size() == 2 && decoded[0].isHighSurrogate() && decoded[1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(decoded[0], decoded[1]);
+        } else {
+            return 0;
+        }
+        const QByteArray back = Encode(decoded);
+        return back == bytes ? codePoint : 0;
     }
 
-    iconv_t Get() const { return cd_; }
+    QByteArray Encode(QStringView text) {
+        encoder_.resetState();
+        return encoder_.encode(text);
+    }
 
 private:
-    iconv_t cd_;
+    QStringDecoder decoder_;
+    QStringEncoder encoder_;
 };
 
-// Every two-byte character's code point (0: not a character), asked of iconv
-// once, at the first need.
+// The codec for single characters and for text being written, one user at a time.
+std::mutex codecGuard;
+Codec& SharedCodec() {
+    static Codec codec;
+    return codec;
+}
+
+// Every two-byte character's code point (0: not a character), asked of the
+// converter once, at the first need.
 class TwoByteTable {
 public:
     TwoByteTable() {
-        Converter decoder("UTF-32BE", "GB18030");
+        Codec codec;
         for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead) {
             for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
                 if (trail == 0x7F) continue;
                 const unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-                codePoints_[(lead - kLeadFirst) * kTrails + (trail - kTrailFirst)] = decoder.DecodeOne(pair, 2);
+                codePoints_[(lead - kLeadFirst) * kTrails + (trail - kTrailFirst)] = codec.Character(pair, 2);
             }
         }
     }
@@ -86,17 +102,15 @@ const TwoByteTable& TwoBytes() {
     return table;
 }
 
-// Four-byte characters (the rarer ideographs, emoji), asked of iconv as they
-// are met and remembered.
+// Four-byte characters (the rarer ideographs, emoji), asked of the converter
+// as they are met and remembered.
 char32_t FindFourBytes(const unsigned char* sequence) {
-    static std::mutex guard;
-    static Converter decoder("UTF-32BE", "GB18030");
     static std::unordered_map<std::uint32_t, char32_t> known;
     const std::uint32_t key = std::uint32_t{sequence[0]} << 24 | std::uint32_t{sequence[1]} << 16 |
                               std::uint32_t{sequence[2]} << 8 | sequence[3];
-    const std::lock_guard lock(guard);
+    const std::lock_guard lock(codecGuard);
     const auto [it, added] = known.try_emplace(key, 0);
-    if (added) it->second = decoder.DecodeOne(sequence, 4);
+    if (added) it->second = SharedCodec().Character(sequence, 4);
     return it->second;
 }
 
@@ -171,28 +185,24 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     return TextEncoding::Utf8;
 }
 
-void AppendGb18030(std::string& out, std::string_view utf8) {
-    static constexpr char kReplacement[] = "\x84\x31\xA4\x37";  // U+FFFD
-    Converter encoder("GB18030", "UTF-8");
-    if (!encoder.Works()) {
-        out.append(utf8);  // nothing better can be done; the codec check in the tests fails such a build
-        return;
-    }
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outAt = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t done = iconv(encoder.Get(), &in, &inLeft, &outAt, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outAt - buffer));
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // Not UTF-8 after all (EILSEQ, or EINVAL at a cut end): a stand-in for the byte.
-            out.append(kReplacement, 4);
-            ++in;
-            --inLeft;
-        }
-    }
+bool HasGb18030Converter() {
+    const std::lock_guard lock(codecGuard);
+    return SharedCodec().Works();
 }
 
-}  // namespace tavrolin
+void AppendGb18030(std::string& out, QStringView text) {
+    // The converter would drop a lone surrogate without a word.
+    QString whole = text.toString();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (whole[i].isSurrogate()) {
+            whole[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    const std::lock_guard lock(codecGuard);
+    const QByteArray bytes = SharedCodec().Encode(whole);
+    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace tavrolin::toolkit

@@ -2,15 +2,16 @@
 // characters decode as the standard says, every character written back is
 // the same bytes, and a loaded text is taken for the right encoding.
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "tavrolin/encoding.h"
+#include "tavrolin/toolkit/encoding.h"
 
-namespace tavrolin {
+namespace tavrolin::toolkit {
 namespace {
 
 using namespace std::string_literals;
@@ -25,38 +26,31 @@ std::string Hex(std::string_view bytes) {
     return out;
 }
 
-std::string Utf8Of(char32_t cp) {
+std::string Gb18030Of(const QString& text) {
     std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    AppendGb18030(out, text);
+    return out;
+}
+
+// Not QString::fromUcs4, which drops U+FEFF as a byte-order mark.
+std::string Gb18030Of(char32_t cp) {
+    QString text;
+    if (cp < 0x10000) {
+        text += QChar(static_cast<char16_t>(cp));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        text += QChar(QChar::highSurrogate(cp));
+        text += QChar(QChar::lowSurrogate(cp));
     }
-    return out;
+    return Gb18030Of(text);
 }
 
-std::string Gb18030Of(std::string_view utf8) {
-    std::string out;
-    AppendGb18030(out, utf8);
-    return out;
-}
-
-TEST(Gb18030Test, TheSystemConverterIsThere) {
-    // Without glibc's GB18030 module every Chinese log would show as U+FFFD.
+TEST(Gb18030Test, TheConverterIsThere) {
+    // Without it every Chinese log would show as U+FFFD.
     char32_t cp = 0;
-    ASSERT_EQ(DecodeGb18030("\xD6\xD0", 0, cp), 2u) << "glibc's GB18030 converter is missing";
+    ASSERT_TRUE(HasGb18030Converter()) << "Qt offers no GB18030 converter (is it built with ICU?)";
+    ASSERT_EQ(DecodeGb18030("\xD6\xD0", 0, cp), 2u);
     EXPECT_EQ(cp, U'中');
-    EXPECT_EQ(Hex(Gb18030Of("中文😀")), Hex("\xD6\xD0\xCE\xC4\x94\x39\xFC\x36"));
+    EXPECT_EQ(Hex(Gb18030Of(QString::fromUtf8("中文😀"))), Hex("\xD6\xD0\xCE\xC4\x94\x39\xFC\x36"));
 }
 
 struct DecodeCase {
@@ -106,7 +100,7 @@ TEST(Gb18030Test, EveryCharacterIsWrittenBackAsItsOwnBytes) {
         char32_t cp = 0;
         if (DecodeGb18030(bytes, 0, cp) != bytes.size()) return;
         ++checked;
-        EXPECT_EQ(Hex(Gb18030Of(Utf8Of(cp))), Hex(bytes)) << "U+" << std::hex << static_cast<unsigned>(cp);
+        EXPECT_EQ(Hex(Gb18030Of(cp)), Hex(bytes)) << "U+" << std::hex << static_cast<unsigned>(cp);
     };
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) roundTrip({static_cast<char>(lead), static_cast<char>(trail)});
@@ -125,9 +119,21 @@ TEST(Gb18030Test, EveryCharacterIsWrittenBackAsItsOwnBytes) {
     EXPECT_GT(checked, 60000);
 }
 
-TEST(Gb18030Test, WritesAStandInForBytesThatAreNotUtf8) {
-    EXPECT_EQ(Hex(Gb18030Of("a\xFF" "b")), Hex("a\x84\x31\xA4\x37" "b"));
-    EXPECT_EQ(Hex(Gb18030Of("a\xE4\xB8")), Hex("a\x84\x31\xA4\x37\x84\x31\xA4\x37"));
+TEST(Gb18030Test, EveryUnicodeCharacterIsWrittenAndReadBack) {
+    // A character typed into a GB18030 list must never be lost: all of the
+    // basic plane, and every 13th beyond it.
+    for (char32_t cp = 1; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 13) {
+        if (cp >= 0xD800 && cp < 0xE000) continue;
+        const std::string bytes = Gb18030Of(cp);
+        char32_t back = 0;
+        ASSERT_EQ(DecodeGb18030(bytes, 0, back), bytes.size()) << "U+" << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(back, cp) << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
+TEST(Gb18030Test, WritesAStandInForASurrogateOutsideAPair) {
+    const char16_t units[] = {'a', 0xD800, 'b', 0xDC00};
+    EXPECT_EQ(Hex(Gb18030Of(QString::fromUtf16(units, 4))), Hex("a\x84\x31\xA4\x37" "b\x84\x31\xA4\x37"));
 }
 
 struct DetectCase {
@@ -160,4 +166,4 @@ TEST(DetectEncodingTest, UnicodeFirstThenGb18030ElseUnicode) {
 }
 
 }  // namespace
-}  // namespace tavrolin
+}  // namespace tavrolin::toolkit

@@ -2,6 +2,7 @@
 // MemoLayout places them, and the keys, mouse, clipboard and input method
 // that edit it.
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -18,9 +19,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QToolButton>
-#include <QActionGroup>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,11 +29,11 @@
 #include <memory>
 #include <optional>
 
-#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/toolkit/memo.h"
 #include "tavrolin/toolkit/memo_find_bar.h"
 

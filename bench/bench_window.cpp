@@ -10,9 +10,9 @@
 // many MiB with keys typed at its very start. LINESf is a list of that many
 // lines searched from its start: for a needle in its last line but one, as
 // the find bar's Enter does it with the repaint, and for one that is not there.
-// LINESg is a Chinese log of that many lines, once in UTF-8 and once in
-// GB18030: load, Ctrl+End with its repaint, batch and save of each, and the
-// ratio of the two.
+// LINESg is a Chinese log of that many lines in UTF-8 and in GB18030: load,
+// Ctrl+End with its repaint, batch and save of each, twice in turn, and the
+// ratio of the best of each.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -298,19 +298,25 @@ void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
         std::ofstream(gbInput, std::ios::binary).write(gb.data(), static_cast<std::streamsize>(gb.size()));
     }
     std::printf("%8zu Chinese log lines, seconds wall/cpu: load, Ctrl+End with its repaint, batch, save; total\n", lines);
-    double totals[2] = {};
-    int i = 0;
-    for (const std::string& input : {utf8Input, gbInput}) {
-        const ListTimes t = TimeList(form, prompter, input, output);
-        const std::string_view found = tavrolin::toolkit::EncodingName(form.Memo1->Encoding());
-        std::printf("         %-7.*s %3.0f MiB: %.2f/%.2f, %.3f/%.3f, %.2f/%.2f, %.2f/%.2f; %.2f\n",
-                    static_cast<int>(found.size()), found.data(),
-                    static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), t.load.wall, t.load.cpu,
-                    t.end.wall, t.end.cpu, t.batch.wall, t.batch.cpu, t.save.wall, t.save.cpu, t.Total());
-        totals[i++] = t.Total();
-        std::remove(input.c_str());
+    // Twice each, taking turns, the best of each: the first run in a process
+    // also pays for memory the system hands out for the first time.
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const std::string& input = i == 0 ? utf8Input : gbInput;
+            const ListTimes t = TimeList(form, prompter, input, output);
+            const std::string_view found = tavrolin::toolkit::EncodingName(form.Memo1->Encoding());
+            std::printf("         %-7.*s %3.0f MiB: %.2f/%.2f, %.3f/%.3f, %.2f/%.2f, %.2f/%.2f; %.2f\n",
+                        static_cast<int>(found.size()), found.data(),
+                        static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), t.load.wall, t.load.cpu,
+                        t.end.wall, t.end.cpu, t.batch.wall, t.batch.cpu, t.save.wall, t.save.cpu, t.Total());
+            best[i] = std::min(best[i], t.Total());
+        }
     }
-    std::printf("         GB18030 takes %.2f times the UTF-8 log's time (goal: at most 1.20)\n", totals[1] / totals[0]);
+    std::remove(utf8Input.c_str());
+    std::remove(gbInput.c_str());
+    std::printf("         best of each: GB18030 takes %.2f times the UTF-8 log's time (goal: at most 1.20)\n",
+                best[1] / best[0]);
     std::fflush(stdout);
     std::remove(output.c_str());
 }

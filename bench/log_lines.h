@@ -11,6 +11,32 @@
 
 namespace tavrolin::bench {
 
+namespace detail {
+
+// `count` lines: seven in ten a creeping Unix time and one of `messages`,
+// the others one of `others`; all padded with dots to 80 bytes.
+template <std::size_t M, std::size_t O>
+std::vector<std::string> MakeLines(std::size_t count, const char* const (&messages)[M], const char* const (&others)[O]) {
+    std::mt19937 rng(20100222);
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    std::uint32_t stamp = 1266822000;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (rng() % 10 < 7) {
+            stamp += rng() % 5;
+            line = std::to_string(stamp) + messages[rng() % M];
+        } else {
+            line = others[rng() % O];
+        }
+        if (line.size() < 80) line.resize(80, '.');
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace detail
+
 inline std::vector<std::string> MakeLogLines(std::size_t count) {
     static constexpr const char* kMessages[] = {
         " INFO  http: GET /api/v1/orders?page=2 200 12ms",
@@ -23,26 +49,11 @@ inline std::vector<std::string> MakeLogLines(std::size_t count) {
         "Traceback (most recent call last): File \"worker.py\", line 42",
         "---------------------------------------------------------------",
     };
-    std::mt19937 rng(20100222);
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    std::uint32_t stamp = 1266822000;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string line;
-        if (rng() % 10 < 7) {
-            stamp += rng() % 5;
-            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
-        } else {
-            line = kOtherLines[rng() % std::size(kOtherLines)];
-        }
-        line.resize(80, '.');
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return detail::MakeLines(count, kMessages, kOtherLines);
 }
 
-// The same mix written in Chinese, in UTF-8: about 80 bytes a line, with a
-// third of each line's characters Chinese.
+// The same mix written in Chinese, in UTF-8, with about a third of each
+// line's characters Chinese.
 inline std::vector<std::string> MakeChineseLogLines(std::size_t count) {
     static constexpr const char* kMessages[] = {
         " 信息 订单服务: GET /api/v1/orders?page=2 返回 200 用时 12 毫秒",
@@ -55,22 +66,7 @@ inline std::vector<std::string> MakeChineseLogLines(std::size_t count) {
         "堆栈跟踪 (最近一次调用): 文件 \"worker.py\", 第 42 行",
         "---------------------------------------------------------------",
     };
-    std::mt19937 rng(20100222);
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    std::uint32_t stamp = 1266822000;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string line;
-        if (rng() % 10 < 7) {
-            stamp += rng() % 5;
-            line = std::to_string(stamp) + kMessages[rng() % std::size(kMessages)];
-        } else {
-            line = kOtherLines[rng() % std::size(kOtherLines)];
-        }
-        if (line.size() < 80) line.resize(80, '.');
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return detail::MakeLines(count, kMessages, kOtherLines);
 }
 
 }  // namespace tavrolin::bench

@@ -306,6 +306,38 @@ TEST(MemoText, Gb18030BoundariesOfRandomBytesAreWhereTheWalkFromTheStartStops) {
     }
 }
 
+// Long runs with no byte that only stands alone: steps back start from
+// boundaries earlier walks passed, and an edit must not leave a stale one.
+TEST(MemoText, Gb18030StepsBackInLongRunsStayRightThroughEdits) {
+    const std::string parts[] = {"\xD6\xD0", "\x94\x39\xFC\x36", "\x81\x41", "A", "0", "\xD6", "\x81\x30"};
+    std::mt19937 engine(20261216u);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        while (text.size() < 20000) text += parts[engine() % std::size(parts)];
+        MemoText memo = WithGb18030(text);
+        for (int step = 0; step < 12; ++step) {
+            const std::vector<std::size_t> walked = ForwardWalk(memo);
+            const std::string context = "round " + std::to_string(round) + ", step " + std::to_string(step);
+            // Backwards from a few places, as Backspace and Left go.
+            for (int probe = 0; probe < 4; ++probe) {
+                std::size_t k = engine() % walked.size();
+                for (int back = 0; back < 3 && k > 0; ++back, --k)
+                    ASSERT_EQ(memo.PreviousBoundary(walked[k]), walked[k - 1]) << context << ", at " << walked[k];
+                const std::size_t at = engine() % (memo.Size() + 1);
+                ASSERT_EQ(memo.BoundaryAtOrBefore(at), WalkedBoundaryAtOrBefore(memo, at)) << context << ", at " << at;
+            }
+            // An edit that may join bytes across its ends, or an undo of one.
+            if (step % 4 == 3 && memo.CanUndo()) {
+                memo.Undo();
+            } else {
+                const std::size_t at = walked[engine() % walked.size()];
+                const std::size_t end = std::min(memo.Size(), at + engine() % 6);
+                memo.Replace(at, end - at, parts[engine() % std::size(parts)], TEditKind::Separate);
+            }
+        }
+    }
+}
+
 TEST(MemoText, BoundaryAtOrBeforeRoundsDownInsideUtf8AndCrLf) {
     const MemoText memo = WithText("a\xE4\xB8\xAD\r\n\xF0\x9F\x98\x80\x80");
     const std::size_t expected[] = {0, 1, 1, 1, 4, 4, 6, 6, 6, 6, 10, 11};

@@ -71,15 +71,31 @@ std::size_t MemoText::PreviousBoundary(std::size_t at) const {
     }
     // GB18030 cannot be read backwards (a trail byte may be ASCII or a lead
     // byte): forwards from the nearest point known to be a boundary.
-    std::size_t boundary = SyncPoint(at - 1);
-    for (std::size_t next = NextBoundary(boundary); next < at; next = NextBoundary(next)) boundary = next;
-    return boundary;
+    return WalkBack(at, false);
 }
 
 std::size_t MemoText::BoundaryAtOrBefore(std::size_t at) const {
     if (at >= text_.size()) return text_.size();
-    std::size_t boundary = SyncPoint(at);
-    for (std::size_t next = NextBoundary(boundary); next <= at; next = NextBoundary(next)) boundary = next;
+    return WalkBack(at, true);
+}
+
+std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
+    std::size_t boundary = SyncPoint(inclusive ? limit : limit - 1);
+    // No boundary is known between the sync point and the limit (it would
+    // have been the sync point): those met on the way are added as one run.
+    std::vector<std::size_t> met;
+    std::size_t remembered = boundary;
+    for (std::size_t next = NextBoundary(boundary); inclusive ? next <= limit : next < limit; next = NextBoundary(next)) {
+        boundary = next;
+        if (encoding_ == TextEncoding::Gb18030 && boundary - remembered >= kKnownSpan) {
+            met.push_back(boundary);
+            remembered = boundary;
+        }
+    }
+    if (!met.empty()) {
+        const auto at = std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), met.front());
+        knownBoundaries_.insert(at, met.begin(), met.end());
+    }
     return boundary;
 }
 
@@ -92,12 +108,19 @@ std::size_t MemoText::SyncPoint(std::size_t at) const {
         while (from > 0 && at - from < 3 && (byte(from) & 0xC0) == 0x80) --from;
     } else {
         // A byte that only ever stands alone (ASCII below '0', CR and LF
-        // among them) has a boundary on either side of it.
-        while (from > 0 && !IsGb18030SingleOnly(byte(from))) --from;
+        // among them) has a boundary on either side of it; so has a known one.
+        const auto after = std::upper_bound(knownBoundaries_.begin(), knownBoundaries_.end(), at);
+        const std::size_t known = after == knownBoundaries_.begin() ? 0 : *(after - 1);
+        while (from > known && !IsGb18030SingleOnly(byte(from))) --from;
     }
     // The LF of a CR LF is no boundary: the pair is one character.
     if (from > 0 && byte(from) == '\n' && byte(from - 1) == '\r') --from;
     return from;
+}
+
+void MemoText::SetEncoding(TextEncoding encoding) {
+    encoding_ = encoding;
+    knownBoundaries_.clear();
 }
 
 std::size_t MemoText::NextWordEnd(std::size_t at) const {
@@ -209,6 +232,10 @@ std::size_t MemoText::TakeStep(std::vector<Step>& from, std::vector<Step>& to) {
 }
 
 std::string MemoText::Apply(std::size_t at, std::size_t length, std::string bytes) {
+    // Whether an offset is a boundary depends on the bytes up to two after
+    // it: those known up to three before the change stay known.
+    knownBoundaries_.erase(std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), at < 2 ? 0 : at - 2),
+                           knownBoundaries_.end());
     std::string removed;
     lastChange_ = {at, length, bytes.size()};
     if (at == 0 && length == text_.size()) {

@@ -47,7 +47,7 @@ public:
     // How the bytes are read. Changing it changes no byte and no step of the
     // history; offsets that were boundaries may then fall inside characters.
     TextEncoding Encoding() const { return encoding_; }
-    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    void SetEncoding(TextEncoding encoding);
 
     // Character steps. A character of the encoding is one, CR LF is one, and
     // every other byte is one on its own. `at` must be a boundary.
@@ -115,10 +115,18 @@ private:
     // A boundary at or before `at`, found without reading before it: the
     // characters from there lead to every boundary up to `at`.
     std::size_t SyncPoint(std::size_t at) const;
+    // The last boundary before `limit`, or with `inclusive` at or before it,
+    // walked to from SyncPoint.
+    std::size_t WalkBack(std::size_t limit, bool inclusive) const;
 
     std::string text_;
     std::vector<std::size_t> starts_{0};
     TextEncoding encoding_ = TextEncoding::Utf8;
+    // Of a GB18030 text, boundaries that walks back passed, at most one per
+    // kKnownSpan bytes and in rising order: the next step back in a long run
+    // of Chinese characters starts from one of them, not from the run's start.
+    static constexpr std::size_t kKnownSpan = 4096;
+    mutable std::vector<std::size_t> knownBoundaries_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     std::uint64_t version_ = 0;

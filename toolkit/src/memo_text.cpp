@@ -71,23 +71,43 @@ std::size_t MemoText::PreviousBoundary(std::size_t at) const {
     }
     // GB18030 cannot be read backwards (a trail byte may be ASCII or a lead
     // byte): forwards from the nearest point known to be a boundary.
+    const std::vector<std::size_t>& recent = recentBoundaries_;
+    if (!recent.empty() && recent.front() < at && at <= recent.back()) {
+        const auto it = std::lower_bound(recent.begin(), recent.end(), at);
+        if (*it == at) return *(it - 1);
+    }
     return WalkBack(at, false);
 }
 
 std::size_t MemoText::BoundaryAtOrBefore(std::size_t at) const {
     if (at >= text_.size()) return text_.size();
+    const std::vector<std::size_t>& recent = recentBoundaries_;
+    if (!recent.empty() && recent.front() <= at && at <= recent.back())
+        return *(std::upper_bound(recent.begin(), recent.end(), at) - 1);
     return WalkBack(at, true);
 }
 
 std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
     std::size_t boundary = SyncPoint(inclusive ? limit : limit - 1);
+    if (encoding_ == TextEncoding::Utf8) {
+        for (std::size_t next = NextBoundary(boundary); inclusive ? next <= limit : next < limit; next = NextBoundary(next))
+            boundary = next;
+        return boundary;
+    }
     // No boundary is known between the sync point and the limit (it would
     // have been the sync point): those met on the way are added as one run.
     std::vector<std::size_t> met;
     std::size_t remembered = boundary;
-    for (std::size_t next = NextBoundary(boundary); inclusive ? next <= limit : next < limit; next = NextBoundary(next)) {
+    // The last kRecentCount boundaries passed, the limit too when it is one,
+    // in a ring.
+    std::vector<std::size_t> ring(kRecentCount);
+    std::size_t passed = 0;
+    ring[passed++ % kRecentCount] = boundary;
+    for (std::size_t next = NextBoundary(boundary); next <= limit && next > boundary; next = NextBoundary(next)) {
+        ring[passed++ % kRecentCount] = next;
+        if (next == limit && !inclusive) break;
         boundary = next;
-        if (encoding_ == TextEncoding::Gb18030 && boundary - remembered >= kKnownSpan) {
+        if (boundary - remembered >= kKnownSpan) {
             met.push_back(boundary);
             remembered = boundary;
         }
@@ -96,6 +116,9 @@ std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
         const auto at = std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), met.front());
         knownBoundaries_.insert(at, met.begin(), met.end());
     }
+    recentBoundaries_.clear();
+    for (std::size_t i = passed > kRecentCount ? passed - kRecentCount : 0; i < passed; ++i)
+        recentBoundaries_.push_back(ring[i % kRecentCount]);
     return boundary;
 }
 
@@ -121,6 +144,7 @@ std::size_t MemoText::SyncPoint(std::size_t at) const {
 void MemoText::SetEncoding(TextEncoding encoding) {
     encoding_ = encoding;
     knownBoundaries_.clear();
+    recentBoundaries_.clear();
 }
 
 std::size_t MemoText::NextWordEnd(std::size_t at) const {
@@ -236,6 +260,7 @@ std::string MemoText::Apply(std::size_t at, std::size_t length, std::string byte
     // it: those known up to three before the change stay known.
     knownBoundaries_.erase(std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), at < 2 ? 0 : at - 2),
                            knownBoundaries_.end());
+    recentBoundaries_.clear();
     std::string removed;
     lastChange_ = {at, length, bytes.size()};
     if (at == 0 && length == text_.size()) {

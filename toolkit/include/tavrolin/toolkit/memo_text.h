@@ -127,6 +127,11 @@ private:
     // of Chinese characters starts from one of them, not from the run's start.
     static constexpr std::size_t kKnownSpan = 4096;
     mutable std::vector<std::size_t> knownBoundaries_;
+    // Every boundary of the last stretch the latest such walk passed, in
+    // rising order and ending where it stopped: steps further back, one after
+    // another (Left held down, Ctrl+Left), are looked up, not walked again.
+    static constexpr std::size_t kRecentCount = 1024;
+    mutable std::vector<std::size_t> recentBoundaries_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     std::uint64_t version_ = 0;

@@ -214,6 +214,14 @@ TEST(MemoText, BoundariesWalkTheSameBothWays) {
     }
 }
 
+// A text of fewer than `most` pieces drawn at random from `parts`.
+template <std::size_t N>
+std::string RandomText(std::mt19937& engine, const std::string (&parts)[N], std::size_t most) {
+    std::string text;
+    for (std::size_t count = engine() % most; count > 0; --count) text += parts[engine() % N];
+    return text;
+}
+
 // Random texts built from awkward pieces: every boundary must be an offset
 // outside CR LF and outside valid sequences, and every such offset a boundary.
 TEST(MemoText, BoundariesOfRandomBytesAreExactlyTheCharacterEdges) {
@@ -223,9 +231,7 @@ TEST(MemoText, BoundariesOfRandomBytesAreExactlyTheCharacterEdges) {
     };
     std::mt19937 engine(20250611u);
     for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        const std::size_t count = engine() % 10;
-        for (std::size_t i = 0; i < count; ++i) text += parts[engine() % std::size(parts)];
+        const std::string text = RandomText(engine, parts, 10);
         const MemoText memo = WithText(text);
         const std::string expected = Offsets(ExpectedBoundaries(text));
         ASSERT_EQ(Offsets(ForwardWalk(memo)), expected) << "round " << round << ", text [" << Hex(text) << "]";
@@ -295,9 +301,7 @@ TEST(MemoText, Gb18030BoundariesOfRandomBytesAreWhereTheWalkFromTheStartStops) {
     };
     std::mt19937 engine(20261215u);
     for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        const std::size_t count = engine() % 12;
-        for (std::size_t i = 0; i < count; ++i) text += parts[engine() % std::size(parts)];
+        const std::string text = RandomText(engine, parts, 12);
         const MemoText memo = WithGb18030(text);
         const std::string context = "round " + std::to_string(round) + ", text [" + Hex(text) + "]";
         ASSERT_EQ(Offsets(BackwardWalk(memo)), Offsets(ForwardWalk(memo))) << context;

@@ -56,13 +56,16 @@ public:
     std::string next;
 };
 
-// The benchmark's log lines as one CR LF text.
-std::string MakeLog(std::size_t count) {
-    std::string log;
-    log.reserve(count * 82);
-    for (const std::string& line : tavrolin::bench::MakeLogLines(count)) log.append(line).append("\r\n");
-    return log;
+// Lines as one text, each followed by CR LF.
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    text.reserve(lines.size() * 82);
+    for (const std::string& line : lines) text.append(line).append("\r\n");
+    return text;
 }
+
+// The benchmark's log lines as one CR LF text.
+std::string MakeLog(std::size_t count) { return JoinCrLf(tavrolin::bench::MakeLogLines(count)); }
 
 double PeakMiB() {
     rusage usage{};
@@ -93,9 +96,9 @@ Timing Measure(Step step) {
 }
 
 // One key typed into the memo, with the repaint the user waits for.
-Timing TypeKey(tavrolin::toolkit::TMemo* memo, Qt::Key key) {
+Timing TypeKey(tavrolin::toolkit::TMemo* memo, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return Measure([&] {
-        QTest::keyClick(memo, key);
+        QTest::keyClick(memo, key, modifiers);
         memo->viewport()->repaint();
     });
 }
@@ -126,9 +129,7 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     std::printf("         Select All + Copy of the whole list: %.3f/%.3f s (goal well under 0.5)\n", copy.wall, copy.cpu);
     // The same conversion by the gawk one-liner of scripts/bench-cli, on the
     // same file, best of three.
-    const std::string gawk = "LC_ALL=C gawk '{ h = substr($0, 1, 10)\n"
-                             "  if (h ~ /^ *[-+]?[0-9]+$/ && h + 0 != 0) print strftime(\"%Y-%m-%d %H:%M:%S\", h + 28800, 1) substr($0, 11)\n"
-                             "  else print }' '" + input + "' > '" + folder + "/gawk.log'";
+    const std::string gawk = "LC_ALL=C gawk -f '" TAVROLIN_BEIJING_AWK "' '" + input + "' > '" + folder + "/gawk.log'";
     Timing best{1e9, 1e9};
     for (int run = 0; run < 3; ++run) {
         int status = 0;
@@ -204,8 +205,7 @@ void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std
     prompter.next = input;
     const Timing load = Measure([&] { form.Button4->click(); });
     memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
-    memo->viewport()->repaint();
+    TypeKey(memo, Qt::Key_Home, Qt::ControlModifier);
     const Timing type = TypeKey(memo, Qt::Key_X);
     const Timing typeAgain = TypeKey(memo, Qt::Key_X);
     const Timing erase = TypeKey(memo, Qt::Key_Backspace);
@@ -271,10 +271,7 @@ ListTimes TimeList(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, cons
     prompter.next = input;
     times.load = Measure([&] { form.Button4->click(); });
     form.Memo1->setFocus();
-    times.end = Measure([&] {
-        QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
-        form.Memo1->viewport()->repaint();
-    });
+    times.end = TypeKey(form.Memo1, Qt::Key_End, Qt::ControlModifier);
     times.batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     times.save = Measure([&] { form.Button5->click(); });
@@ -288,12 +285,9 @@ void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
     const std::string gbInput = folder + "/zh-gb18030-" + std::to_string(lines) + ".log";
     const std::string output = folder + "/zh-out.log";
     {
-        std::string utf8, gb;
-        for (const std::string& line : tavrolin::bench::MakeChineseLogLines(lines)) {
-            utf8.append(line).append("\r\n");
-            tavrolin::toolkit::AppendGb18030(gb, QString::fromStdString(line));
-            gb.append("\r\n");
-        }
+        const std::string utf8 = JoinCrLf(tavrolin::bench::MakeChineseLogLines(lines));
+        std::string gb;
+        tavrolin::toolkit::AppendGb18030(gb, QString::fromStdString(utf8));
         std::ofstream(utf8Input, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
         std::ofstream(gbInput, std::ios::binary).write(gb.data(), static_cast<std::streamsize>(gb.size()));
     }

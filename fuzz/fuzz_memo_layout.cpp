@@ -37,10 +37,10 @@ std::string Repeated(FuzzedDataProvider& provider, std::size_t maxLength, std::s
     return NormalizeLineBreaks(out);
 }
 
+// The first boundary at or after `at`.
 std::size_t BoundaryNear(const MemoText& text, std::size_t at) {
-    std::size_t p = text.PieceStart(text.PieceOf(at));
-    while (p < at) p = text.NextBoundary(p);
-    return p;
+    const std::size_t before = text.BoundaryAtOrBefore(at);
+    return before == at ? at : text.NextBoundary(before);
 }
 
 void Check(const MemoText& text, const MemoLayout& layout, FuzzedDataProvider& provider, std::string_view input) {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 3:  // the other reading: every width and place measured again
                 text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
-                layout.MeasureAgain();
+                layout.MeasureAll();
                 Check(text, layout, provider, input);
                 continue;
             default:

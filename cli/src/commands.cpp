@@ -102,8 +102,6 @@ std::string CheckInput(const std::string& name) {
     return {};
 }
 
-// True when `fd` is the regular file that `out` writes to: read while written,
-// it would give new bytes for old and, appended to, never end.
 std::string InputIsOutput(const std::string& name) {
     return ErrorDisplayText(FormatMessage("input file %s is the output file", ShownName(name)));
 }
@@ -113,6 +111,8 @@ bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer&
                   Console& console) {
     try {
         InputFile input(name);
+        // Read while written, the output would give new bytes for old and,
+        // appended to, never end.
         if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
         ConvertStream(input.Fd(), buffer, out);
         return true;

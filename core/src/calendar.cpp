@@ -38,7 +38,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
                                           std::to_string(hour) + ":" + std::to_string(minute) + ":" +
                                               std::to_string(second) + "." + std::to_string(millisecond)));
     }
-    return TimeFraction(((hour * 60LL + minute) * 60 + second) * 1000 + millisecond);
+    return TimeFraction(MsOfDay(hour, minute, second, millisecond));
 }
 
 }  // namespace tavrolin

@@ -50,6 +50,18 @@ inline double CombineDayAndTime(std::int64_t dayNumber, double fraction) {
     return static_cast<double>(sum);
 }
 
+// The serial value `ms` milliseconds after the midnight that begins serial
+// day 0 (1899-12-30; before it, `ms` is negative).
+inline double SerialFromMs(std::int64_t ms) {
+    const std::int64_t day = FloorDiv(ms, kMsPerDay);
+    return CombineDayAndTime(day, TimeFraction(ms - day * kMsPerDay));
+}
+
+// Milliseconds since midnight of a time of day whose parts are in range.
+constexpr std::int64_t MsOfDay(std::int64_t hour, std::int64_t minute, std::int64_t second, std::int64_t millisecond) {
+    return ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
+}
+
 struct DecodedSerial {
     std::int64_t dayNumber;  // serial day, 1899-12-30 is 0
     std::int64_t msOfDay;    // [0, 86399999]

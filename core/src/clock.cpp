@@ -21,11 +21,13 @@ std::int64_t SystemUnixMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Milliseconds since 1970-01-01 00:00 Beijing time, by the clock in force.
+std::int64_t BeijingMsNow() { return ReadUnixMilliseconds() + BeijingOffsetSeconds * 1000LL; }
+
 }  // namespace
 
 int detail::CurrentBeijingYear() {
-    const std::int64_t days = FloorDiv(ReadUnixMilliseconds() + BeijingOffsetSeconds * 1000LL, kMsPerDay);
-    return static_cast<int>(detail::CivilFromDays(days).year);
+    return static_cast<int>(detail::CivilFromDays(FloorDiv(BeijingMsNow(), kMsPerDay)).year);
 }
 
 void SetClock(UnixMillisecondsClock clock) {
@@ -41,10 +43,6 @@ std::int64_t ReadUnixMilliseconds() {
     return SystemUnixMilliseconds();
 }
 
-TDateTime Now() {
-    const std::int64_t ms = ReadUnixMilliseconds() + BeijingOffsetSeconds * 1000LL;
-    const std::int64_t days = FloorDiv(ms, kMsPerDay);  // since 1970-01-01
-    return CombineDayAndTime(days + UnixEpochSerial, TimeFraction(ms - days * kMsPerDay));
-}
+TDateTime Now() { return SerialFromMs(BeijingMsNow() + UnixEpochSerial * kMsPerDay); }
 
 }  // namespace tavrolin

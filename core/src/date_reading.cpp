@@ -1,8 +1,5 @@
 // Reading date-time texts: the locale's forms, then the year-first, ISO 8601
 // and Chinese forms, with an optional zone.
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -221,7 +218,7 @@ bool ReadTimePart(TextReader& reader, const TimeForm& form, std::int64_t& msOfDa
     }
     reader.SkipSpaces();
     if (hour > 23 || minute > 59 || second > 59 || millisecond > 999) return false;
-    msOfDay = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
+    msOfDay = MsOfDay(hour, minute, second, millisecond);
     return true;
 }
 
@@ -383,7 +380,7 @@ std::optional<TDateTime> BeijingSerial(const WrittenTime& written) {
     const std::int64_t ms = written.dayNumber * kMsPerDay + written.msOfDay + shift;
     const std::int64_t day = FloorDiv(ms, kMsPerDay);
     if (day < DayNumber(1, 1, 1) || day > DayNumber(9999, 12, 31)) return std::nullopt;
-    return CombineDayAndTime(day, TimeFraction(ms - day * kMsPerDay));
+    return SerialFromMs(ms);
 }
 
 }  // namespace

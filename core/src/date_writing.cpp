@@ -29,7 +29,6 @@ void WriteTwoDigits(char* out, unsigned value) {  // value in [0, 99]
     std::memcpy(out, &kDigitPairs[std::size_t{2} * value], 2);
 }
 
-
 // The "yyyy-mm-dd hh:nn" text of a Beijing minute and the time separator
 // after it: everything but the seconds.
 constexpr std::size_t kMinuteTextBytes = 17;

@@ -25,8 +25,7 @@ TDateTime BeijingSecondsToSerial(long double beijingSeconds) {
         // Before 1899-12-30 a serial value reads its fraction forward from the
         // day's midnight, which the linear form above does not give.
         const auto seconds = static_cast<std::int64_t>(beijingSeconds);
-        const std::int64_t days = FloorDiv(seconds, SecondsPerDay);
-        serial = CombineDayAndTime(days + UnixEpochSerial, TimeFraction((seconds - days * SecondsPerDay) * 1000));
+        serial = SerialFromMs((seconds + UnixEpochSerial * std::int64_t{SecondsPerDay}) * 1000);
     }
     faults.Check();
     return serial;

@@ -15,14 +15,20 @@ detail::WriteFunction gWrite = nullptr;
 
 void detail::SetWriteFunction(WriteFunction write) { gWrite = write; }
 
-void AdviseHugePages(void* data, std::size_t size) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+void AdviseWholePages(void* data, std::size_t size, std::size_t page, int advice) {
     char* const begin = static_cast<char*>(data);
-    const std::size_t skip = (kHugePage - reinterpret_cast<std::uintptr_t>(begin) % kHugePage) % kHugePage;
+    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(begin) % page) % page;
     if (size <= skip) return;
-    const std::size_t length = (size - skip) / kHugePage * kHugePage;
+    const std::size_t length = (size - skip) / page * page;
+    if (length > 0) (void)madvise(begin + skip, length, advice);
+}
+
+void AdviseHugePages(void* data, std::size_t size) {
 #ifdef MADV_HUGEPAGE
-    if (length > 0) madvise(begin + skip, length, MADV_HUGEPAGE);
+    AdviseWholePages(data, size, kHugePageBytes, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
 #endif
 }
 

@@ -33,8 +33,6 @@ using tavrolin::UniqueFd;
 constexpr const char* kInput = "1234567890 a\r\nplain\n0000000001 b\n";
 constexpr const char* kConverted = "2009-02-14 07:31:30 a\r\nplain\n1970-01-01 08:00:01 b\n";
 
-
-
 // Each kind of target given to -o: what it is afterwards and what it holds.
 TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
     const fs::path in = Put("in.log", kInput);
@@ -91,7 +89,7 @@ TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
         const RunResult r = RunCli({"-o", target, in.string()}, c.options);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(KindOf(c.look.string()), c.kind);
+        EXPECT_EQ(KindOf(c.look), c.kind);
         EXPECT_EQ(c.received(r), c.expected);
     }
     EXPECT_EQ(fs::hard_link_count(dir_ / "linked.log"), 2u);
@@ -106,7 +104,7 @@ TEST_F(CliTest, AFifoTargetIsWrittenToItsReader) {
     const RunResult r = RunCli({"-o", fifo.string(), in.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(reader.Take(), kConverted);
-    EXPECT_EQ(KindOf(fifo.string()), "fifo");
+    EXPECT_EQ(KindOf(fifo), "fifo");
 }
 
 TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
@@ -117,7 +115,7 @@ TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
     const std::string full = FullDevice();
     RunResult r = RunCli({"-o", null.string(), in.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(KindOf(null.string()), "char device");
+    EXPECT_EQ(KindOf(null), "char device");
     r = RunCli({"--output=" + full, in.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");

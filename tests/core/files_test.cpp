@@ -144,7 +144,6 @@ TEST_F(WriteFileBytesTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     EXPECT_EQ(Slurp(target), "new");
 }
 
-
 TEST_F(WriteFileBytesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     const std::string path = Write("keep.log", "the user's old file");
     detail::SetWriteFunction(&testing::FullAfter<4>);

@@ -46,7 +46,6 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-
 std::string WayName(WriteWay way) {
     switch (way) {
     case WriteWay::Replace: return "replace";
@@ -318,7 +317,6 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWritten) {
     EXPECT_EQ(KindOf(socketPath), "socket");
     close(sock);
 }
-
 
 // The failure after part of the bytes has gone over the old ones, and the one
 // without a Commit: both leave the old file whole under each of its names.

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace tavrolin::testing {
 
 // "file", "link", "char device", "fifo", "socket", "folder", "other" or "missing".
-inline std::string KindOf(const std::string& path) {
+inline std::string KindOf(const std::filesystem::path& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return "missing";
     if (S_ISREG(st.st_mode)) return "file";

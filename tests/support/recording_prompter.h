@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "tavrolin/toolkit/prompts.h"
 
 namespace tavrolin::testing {
@@ -65,18 +66,5 @@ private:
         return answer;
     }
 };
-
-// Bytes as escaped hex, for failure messages about binary text.
-inline std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
 
 }  // namespace tavrolin::testing

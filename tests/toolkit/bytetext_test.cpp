@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_prompter.h"
+#include "hex.h"
 
 namespace tavrolin::toolkit {
 namespace {

@@ -5,26 +5,17 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "hex.h"
 #include "tavrolin/toolkit/encoding.h"
 
 namespace tavrolin::toolkit {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Hex(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned char>(c));
-        out += two;
-    }
-    return out;
-}
+using tavrolin::testing::Hex;
 
 std::string Gb18030Of(const QString& text) {
     std::string out;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "recording_prompter.h"
+#include "hex.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
 
@@ -252,12 +252,9 @@ MemoText WithGb18030(const std::string& text) {
     return memo;
 }
 
-// Every boundary up to `at`, rounded down, as the walk from 0 finds it.
-std::size_t WalkedBoundaryAtOrBefore(const MemoText& memo, std::size_t at) {
-    std::size_t boundary = 0;
-    for (const std::size_t b : ForwardWalk(memo))
-        if (b <= at) boundary = b;
-    return boundary;
+// The last of rising `boundaries` at or before `at`.
+std::size_t AtOrBefore(const std::vector<std::size_t>& boundaries, std::size_t at) {
+    return *(std::upper_bound(boundaries.begin(), boundaries.end(), at) - 1);
 }
 
 TEST(MemoText, Gb18030BoundariesWalkTheSameBothWays) {
@@ -288,8 +285,7 @@ TEST(MemoText, Gb18030BoundariesWalkTheSameBothWays) {
         EXPECT_EQ(Offsets(ForwardWalk(memo)), Offsets(c.boundaries)) << context;
         EXPECT_EQ(Offsets(BackwardWalk(memo)), Offsets(c.boundaries)) << context;
         for (std::size_t at = 0; at <= c.text.size(); ++at) {
-            const auto below = std::upper_bound(c.boundaries.begin(), c.boundaries.end(), at) - 1;
-            EXPECT_EQ(memo.BoundaryAtOrBefore(at), *below) << context << ", at " << at;
+            EXPECT_EQ(memo.BoundaryAtOrBefore(at), AtOrBefore(c.boundaries, at)) << context << ", at " << at;
         }
     }
 }
@@ -304,9 +300,10 @@ TEST(MemoText, Gb18030BoundariesOfRandomBytesAreWhereTheWalkFromTheStartStops) {
         const std::string text = RandomText(engine, parts, 12);
         const MemoText memo = WithGb18030(text);
         const std::string context = "round " + std::to_string(round) + ", text [" + Hex(text) + "]";
-        ASSERT_EQ(Offsets(BackwardWalk(memo)), Offsets(ForwardWalk(memo))) << context;
+        const std::vector<std::size_t> walked = ForwardWalk(memo);
+        ASSERT_EQ(Offsets(BackwardWalk(memo)), Offsets(walked)) << context;
         for (std::size_t at = 0; at <= text.size(); ++at)
-            ASSERT_EQ(memo.BoundaryAtOrBefore(at), WalkedBoundaryAtOrBefore(memo, at)) << context << ", at " << at;
+            ASSERT_EQ(memo.BoundaryAtOrBefore(at), AtOrBefore(walked, at)) << context << ", at " << at;
     }
 }
 
@@ -328,7 +325,7 @@ TEST(MemoText, Gb18030StepsBackInLongRunsStayRightThroughEdits) {
                 for (int back = 0; back < 3 && k > 0; ++back, --k)
                     ASSERT_EQ(memo.PreviousBoundary(walked[k]), walked[k - 1]) << context << ", at " << walked[k];
                 const std::size_t at = engine() % (memo.Size() + 1);
-                ASSERT_EQ(memo.BoundaryAtOrBefore(at), WalkedBoundaryAtOrBefore(memo, at)) << context << ", at " << at;
+                ASSERT_EQ(memo.BoundaryAtOrBefore(at), AtOrBefore(walked, at)) << context << ", at " << at;
             }
             // An edit that may join bytes across its ends, or an undo of one.
             if (step % 4 == 3 && memo.CanUndo()) {

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "file_faults.h"
 #include "list_fixture.h"
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
@@ -465,22 +466,9 @@ TEST_F(ListCommandsTest, SavingOntoANodeOrALinkedFileKeepsItWhatItIs) {
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"fifo", "linked.log", "null", "second-name.log"}));
 }
 
-// Takes the first 5 bytes, then reports a full disk.
-std::size_t gWritten = 0;
-ssize_t FullAfterFiveBytes(int fd, const void* bytes, std::size_t size) {
-    if (gWritten >= 5) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const std::size_t part = std::min<std::size_t>(size, 5 - gWritten);
-    gWritten += part;
-    return ::write(fd, bytes, part);
-}
-
 TEST_F(ListCommandsTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     const std::string target = WriteFile("keep.log", "the user's old file\r\n");
-    gWritten = 0;
-    detail::SetWriteFunction(&FullAfterFiveBytes);
+    detail::SetWriteFunction(&testing::FullAfter<5>);  // then a full disk
     Save(target);
     detail::SetWriteFunction(nullptr);
     EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});

@@ -89,6 +89,11 @@ QString TextOf(const QMimeData* mime) {
     return mime->text();
 }
 
+QString EncodingLabel(TextEncoding encoding) {
+    const std::string_view name = EncodingName(encoding);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 QString ClipboardText(QClipboard::Mode mode) { return TextOf(QGuiApplication::clipboard()->mimeData(mode)); }
 
 }  // namespace
@@ -115,7 +120,7 @@ void TMemo::SetEncoding(TextEncoding encoding) {
     selection_.anchor = text_.BoundaryAtOrBefore(selection_.anchor);
     selection_.cursor = text_.BoundaryAtOrBefore(selection_.cursor);
     column_ = -1;
-    layout_.MeasureAgain();
+    layout_.MeasureAll();
     UpdateScrollBars();
     UpdateEncodingIndicator();
     EnsureCursorVisible();
@@ -126,8 +131,7 @@ QMenu* TMemo::CreateEncodingMenu(QWidget* parent) {
     auto* menu = new QMenu(QStringLiteral("&Encoding"), parent);
     auto* group = new QActionGroup(menu);
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
-        const std::string_view name = EncodingName(encoding);
-        QAction* action = menu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        QAction* action = menu->addAction(EncodingLabel(encoding));
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setData(static_cast<int>(encoding));
@@ -155,17 +159,17 @@ void TMemo::CreateEncodingIndicator() {
     encodingIndicator_->setForegroundRole(QPalette::PlaceholderText);
     encodingIndicator_->setToolTip(QStringLiteral("The encoding the list is read in"));
     encodingIndicator_->setMenu(CreateEncodingMenu(encodingIndicator_));
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    QFont small = font();
+    small.setPixelSize(std::max(8, barHeight - 4));
+    encodingIndicator_->setFont(small);
+    encodingIndicator_->setFixedHeight(barHeight);
     addScrollBarWidget(encodingIndicator_, Qt::AlignRight);
     UpdateEncodingIndicator();
 }
 
 void TMemo::UpdateEncodingIndicator() {
-    const std::string_view name = EncodingName(text_.Encoding());
-    encodingIndicator_->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    QFont small = font();
-    small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
-    encodingIndicator_->setFont(small);
-    encodingIndicator_->setFixedHeight(horizontalScrollBar()->sizeHint().height());
+    encodingIndicator_->setText(EncodingLabel(text_.Encoding()));
 }
 
 // --- metrics and scrolling --------------------------------------------------
@@ -176,7 +180,8 @@ void TMemo::UpdateMetrics() {
     const QFontMetricsF metrics(drawFont_);
     lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
     ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-    const QFontMetricsF markMetrics(MarkFont(drawFont_));
+    markFont_ = MarkFont(drawFont_);
+    const QFontMetricsF markMetrics(markFont_);
     layout_.SetMeasure([metrics, markMetrics](char32_t shown) {
         if (const QLatin1StringView name = ControlName(shown); !name.isEmpty())
             return std::ceil(markMetrics.horizontalAdvance(name)) + 4;  // the frame and a pixel either side
@@ -302,11 +307,10 @@ void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t s
             }
             if (const QLatin1StringView name = ControlName(glyph.shown); !name.isEmpty()) {
                 // A framed abbreviation (NUL, ESC, ...) in the stand-in colour.
-                run.clear();
                 const QRectF box(left + mark.x + 1, y + 2, advance - 2, lineHeight_ - 4);
                 painter.setPen(color);
                 painter.drawRect(box);
-                painter.setFont(MarkFont(drawFont_));
+                painter.setFont(markFont_);
                 painter.drawText(box, Qt::AlignCenter, name);
                 painter.setFont(drawFont_);
             } else {
@@ -488,6 +492,13 @@ private:
     TextEncoding encoding_;
     mutable std::optional<QString> text_;
 };
+
+// Whether a paste has anything to paste. The memo's own copy has (it is never
+// empty), and is not made text just to ask.
+bool ClipboardHasText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return dynamic_cast<const ClipboardBytes*>(clipboard->mimeData()) != nullptr || !clipboard->text().isEmpty();
+}
 }  // namespace
 
 void TMemo::Copy() const {
@@ -746,7 +757,7 @@ QMenu* TMemo::CreateContextMenu() {
     menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
     menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
     menu->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
-        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        ->setEnabled(ClipboardHasText());
     menu->addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)

@@ -30,8 +30,8 @@ public:
         // when its first byte is c. Bytes not in the needle skip it whole.
         forward_.fill(n);
         backward_.fill(n);
-        for (std::size_t i = 0; i + 1 < n; ++i) forward_[Fold(needle_[i])] = n - 1 - i;
-        for (std::size_t i = n; i-- > 1;) backward_[Fold(needle_[i])] = i;
+        for (std::size_t i = 0; i + 1 < n; ++i) forward_[static_cast<std::uint8_t>(needle_[i])] = n - 1 - i;
+        for (std::size_t i = n; i-- > 1;) backward_[static_cast<std::uint8_t>(needle_[i])] = i;
     }
 
     // The first match lying wholly within [begin, end) of text.

@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "tavrolin/lines.h"
-#include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/memo.h"
 
 namespace tavrolin::toolkit {
@@ -52,7 +50,7 @@ void TMemoFindBar::FindAgain(bool backward) {
         return;
     }
     // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
-    const FindHit hit = memo_->Find(ToCrLf(QStringToBytes(needle_->text(), memo_->Encoding())), backward, matchCase_->isChecked());
+    const FindHit hit = memo_->Find(memo_->BytesOf(needle_->text()), backward, matchCase_->isChecked());
     if (!hit.Found()) {
         status_->setText(QStringLiteral("Not found"));
     } else if (hit.wrapped) {

@@ -98,13 +98,13 @@ std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
     // have been the sync point): those met on the way are added as one run.
     std::vector<std::size_t> met;
     std::size_t remembered = boundary;
-    // The last kRecentCount boundaries passed, the limit too when it is one,
-    // in a ring.
-    std::vector<std::size_t> ring(kRecentCount);
-    std::size_t passed = 0;
-    ring[passed++ % kRecentCount] = boundary;
+    // The boundaries passed, the limit too when it is one; of a long walk,
+    // the last kRecentCount to twice that.
+    recentBoundaries_.assign(1, boundary);
     for (std::size_t next = NextBoundary(boundary); next <= limit && next > boundary; next = NextBoundary(next)) {
-        ring[passed++ % kRecentCount] = next;
+        if (recentBoundaries_.size() == 2 * kRecentCount)
+            recentBoundaries_.erase(recentBoundaries_.begin(), recentBoundaries_.begin() + kRecentCount);
+        recentBoundaries_.push_back(next);
         if (next == limit && !inclusive) break;
         boundary = next;
         if (boundary - remembered >= kKnownSpan) {
@@ -116,9 +116,6 @@ std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
         const auto at = std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), met.front());
         knownBoundaries_.insert(at, met.begin(), met.end());
     }
-    recentBoundaries_.clear();
-    for (std::size_t i = passed > kRecentCount ? passed - kRecentCount : 0; i < passed; ++i)
-        recentBoundaries_.push_back(ring[i % kRecentCount]);
     return boundary;
 }
 
@@ -154,20 +151,28 @@ std::size_t MemoText::NextWordEnd(std::size_t at) const {
 }
 
 std::size_t MemoText::PreviousWordStart(std::size_t at) const {
-    const auto before = [&](std::size_t p) { return ClassOf(text_, PreviousBoundary(p)); };
-    while (at > 0 && before(at) != CharClass::Word) at = PreviousBoundary(at);
-    while (at > 0 && before(at) == CharClass::Word) at = PreviousBoundary(at);
+    // Back while the character before is of the kind `word` says; each step
+    // back found once, as in GB18030 it may take a walk.
+    const auto back = [&](bool word) {
+        for (std::size_t previous = 0; at > 0 && (ClassOf(text_, previous = PreviousBoundary(at)) == CharClass::Word) == word;)
+            at = previous;
+    };
+    back(false);
+    back(true);
     return at;
 }
 
 std::pair<std::size_t, std::size_t> MemoText::WordAround(std::size_t at) const {
     if (at >= text_.size() || ClassOf(text_, at) == CharClass::Break) {
-        if (at == 0 || ClassOf(text_, PreviousBoundary(at)) == CharClass::Break) return {at, at};
-        at = PreviousBoundary(at);
+        if (at == 0) return {at, at};
+        const std::size_t previous = PreviousBoundary(at);
+        if (ClassOf(text_, previous) == CharClass::Break) return {at, at};
+        at = previous;
     }
     const CharClass kind = ClassOf(text_, at);
     std::size_t begin = at;
-    while (begin > 0 && ClassOf(text_, PreviousBoundary(begin)) == kind) begin = PreviousBoundary(begin);
+    for (std::size_t previous = 0; begin > 0 && ClassOf(text_, previous = PreviousBoundary(begin)) == kind;)
+        begin = previous;
     std::size_t end = NextBoundary(at);
     while (end < text_.size() && ClassOf(text_, end) == kind) end = NextBoundary(end);
     return {begin, end};
@@ -193,8 +198,7 @@ std::size_t MemoText::HistoryBudget() const {
 }
 
 void MemoText::KeepWithinBudget() {
-    std::size_t held = 0;
-    for (const Step& step : redo_) held += step.removed.size();
+    std::size_t held = 0;  // the redo steps are gone: every change clears them first
     auto keep = undo_.end();
     // From the newest back: the newest step always stays, so that the last
     // change can be taken back whatever its size.

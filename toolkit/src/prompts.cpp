@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStyle>
 
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
@@ -32,6 +31,9 @@ QMessageBox::Icon IconOf(unsigned flags) {
     default: return QMessageBox::NoIcon;
     }
 }
+
+// Whether the flags ask save / don't save / cancel rather than only OK.
+bool AsksYesNoCancel(unsigned flags) { return (flags & 0x0F) == MB_YESNOCANCEL; }
 
 std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const FileDialogRequest& request) {
     QFileDialog dialog(OwnerWindow());
@@ -89,7 +91,7 @@ public:
         QPointer<QWidget> previous = QApplication::activeWindow();
         box->exec();
         if (previous) previous->activateWindow();
-        if ((flags & 0x0F) != MB_YESNOCANCEL) return IDOK;
+        if (!AsksYesNoCancel(flags)) return IDOK;
         switch (box->standardButton(box->clickedButton())) {
         case QMessageBox::Save: return IDYES;
         case QMessageBox::Discard: return IDNO;
@@ -114,7 +116,7 @@ std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::
     const QString fullText = BytesToQString(text);
     const QString title = BytesToQString(caption);
     const QString shown = ShownText(fullText);
-    const bool question = (flags & 0x0F) == MB_YESNOCANCEL;
+    const bool question = AsksYesNoCancel(flags);
     auto box = std::make_unique<QMessageBox>(
         IconOf(flags), title, shown,
         question ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel : QMessageBox::Ok, owner);

@@ -39,6 +39,13 @@ ssize_t ReadSome(int fd, char* into, std::size_t size);
 // Every byte, or false with errno set when the system takes no more.
 bool WriteAll(int fd, const char* bytes, std::size_t size);
 
+// The huge pages the system hands out, where it does.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// madvise(`advice`) on the whole pages of `page` bytes inside [data, data +
+// size); a range with none, or a refusal, leaves things as they were.
+void AdviseWholePages(void* data, std::size_t size, std::size_t page, int advice);
+
 // Asks for huge pages behind the whole 2 MiB pages inside [data, data + size),
 // before the buffer is first written: a text of many megabytes is then filled
 // with one page fault per 2 MiB instead of one per 4 KiB. Only advice: a

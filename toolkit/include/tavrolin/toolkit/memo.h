@@ -70,6 +70,9 @@ public:
     void SelectAll();
     // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
     void InsertText(std::string_view bytes);
+    // `text` (typed, pasted, dropped, searched for) as the memo's bytes: in
+    // its encoding, breaks as CR LF.
+    std::string BytesOf(const QString& text) const;
 
     // The menu the right button opens; the caller owns it.
     QMenu* CreateContextMenu();
@@ -131,8 +134,6 @@ private:
 
     // Types `text` (keys, an input method) over the selection in the memo's encoding.
     void TypeText(const QString& text);
-    // `text` (pasted or dropped) as the memo's bytes, breaks as CR LF.
-    std::string BytesOf(const QString& text) const;
     // A choice between the encodings, checked on the one in force.
     QMenu* CreateEncodingMenu(QWidget* parent);
     void CreateEncodingIndicator();
@@ -165,6 +166,7 @@ private:
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.
     QFont drawFont_;
+    QFont markFont_;  // the control marks' names
     int lineHeight_ = 1;
     int ascent_ = 0;
     int horizontalUnit_ = 1;  // pixels per scroll bar step, so that any width fits an int

@@ -50,8 +50,9 @@ public:
     // Brings widths and places up to the text's latest change; call it after
     // every change.
     void AfterChange();
-    // Measures every line again: after the text's encoding changed.
-    void MeasureAgain() { MeasureAll(); }
+    // Forgets every place and measures every line again, as after a new
+    // measure: after the text's encoding changed.
+    void MeasureAll();
 
     // The character at the boundary `at` of the text, read in its encoding.
     Glyph GlyphAt(std::size_t at) const { return toolkit::GlyphAt(text_.Bytes(), at, text_.Encoding()); }
@@ -76,7 +77,6 @@ public:
     std::size_t OffsetAtX(std::size_t piece, double x) const;
 
 private:
-    void MeasureAll();
     void AdjustMarks(const MemoText::Change& change);
 
     const MemoText& text_;

@@ -109,7 +109,8 @@ private:
     std::string Apply(std::size_t at, std::size_t length, std::string bytes);
     void SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes);
     bool JoinsLast(std::size_t at, std::size_t length, std::string_view bytes, TEditKind kind) const;
-    // Drops the oldest undo steps while the history holds more than its budget.
+    // Drops the oldest undo steps while the history holds more than its
+    // budget; called after a change, which leaves nothing to redo.
     void KeepWithinBudget();
 
     // A boundary at or before `at`, found without reading before it: the
@@ -127,9 +128,10 @@ private:
     // of Chinese characters starts from one of them, not from the run's start.
     static constexpr std::size_t kKnownSpan = 4096;
     mutable std::vector<std::size_t> knownBoundaries_;
-    // Every boundary of the last stretch the latest such walk passed, in
-    // rising order and ending where it stopped: steps further back, one after
-    // another (Left held down, Ctrl+Left), are looked up, not walked again.
+    // Every boundary of the last stretch (kRecentCount or more) the latest
+    // such walk passed, in rising order and ending where it stopped: steps
+    // further back, one after another (Left held down, Ctrl+Left), are looked
+    // up, not walked again.
     static constexpr std::size_t kRecentCount = 1024;
     mutable std::vector<std::size_t> recentBoundaries_;
     std::vector<Step> undo_;

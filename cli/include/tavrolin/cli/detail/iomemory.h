@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
@@ -20,7 +21,7 @@ namespace tavrolin::cli {
 // virtual machine; the batch took a third less time with them.
 class IoMemory {
 public:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePage = kHugePageBytes;
 
     explicit IoMemory(std::size_t size) {
         // Below half a huge page, rounding up would waste more than it saves.
@@ -29,9 +30,7 @@ public:
         const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
         bytes_ = static_cast<char*>(std::aligned_alloc(alignment, rounded));
         if (bytes_ == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        if (huge) (void)madvise(bytes_, rounded, MADV_HUGEPAGE);  // a refusal leaves small pages
-#endif
+        if (huge) AdviseHugePages(bytes_, rounded);  // a refusal leaves small pages
     }
     ~IoMemory() { std::free(bytes_); }
     IoMemory(const IoMemory&) = delete;
@@ -48,12 +47,7 @@ private:
 // Where the call is missing or refused, the pages still come on first touch.
 inline void PrefaultPages(char* bytes, std::size_t size) {
 #if defined(MADV_POPULATE_WRITE)
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    // madvise takes whole pages: from the first that starts inside the bytes.
-    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(bytes) % page) % page;
-    if (size <= skip) return;
-    const std::size_t whole = (size - skip) / page * page;
-    if (whole > 0) (void)madvise(bytes + skip, whole, MADV_POPULATE_WRITE);
+    AdviseWholePages(bytes, size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
 #else
     (void)bytes;
     (void)size;

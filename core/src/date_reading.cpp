@@ -165,29 +165,22 @@ int TakeMarker(TextReader& reader, const TRegionalSettings& settings) {
     return -1;
 }
 
-// A part of a second after the seconds: '.' or ',' right before digits, or
-// the locale's decimal separator. Any number of digits; the first three are
-// kept as milliseconds. `beyondSecond` tells whether anything but zeros was
-// written. False for a separator that stands alone.
+// A part of a second after the seconds: '.' or ',' right before it, or the
+// locale's decimal separator. Any number of digits; the first three are kept
+// as milliseconds, and `beyondSecond` tells whether anything but zeros was
+// written. A separator without digits is not part of the time, and fails it
+// when it ends the text ("15:00:00.").
 bool ReadFraction(TextReader& reader, const TRegionalSettings& settings, int& millisecond, bool& beyondSecond) {
     TextReader ahead = reader;
-    ahead.SkipSpaces();
-    const bool adjacent = reader.Peek() == '.' || reader.Peek() == ',';
-    if (ahead.Peek() == settings.DecimalSep) {
+    if (reader.Peek() == '.' || reader.Peek() == ',') {
+        ahead.Skip(1);
+    } else {
+        ahead.SkipSpaces();
+        if (ahead.Peek() != settings.DecimalSep) return true;
         ahead.Skip(1);
         ahead.SkipSpaces();
-        if (!IsDigit(ahead.Peek())) return false;
-    } else if (adjacent && IsDigit(reader.Peek(1))) {
-        ahead = reader;
-        ahead.Skip(1);
-    } else if (adjacent) {
-        // A stop or a comma after the time: the text goes on, unless it ends here.
-        ahead = reader;
-        ahead.Skip(1);
-        return !ahead.OnlySpacesLeft();
-    } else {
-        return true;
     }
+    if (!IsDigit(ahead.Peek())) return !ahead.OnlySpacesLeft();
     int digits = 0;
     for (; IsDigit(ahead.Peek()); ahead.Skip(1), ++digits) {
         if (digits < 3) millisecond = millisecond * 10 + (ahead.Peek() - '0');

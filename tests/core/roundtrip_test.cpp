@@ -30,15 +30,15 @@ std::string ChronoBeijingText(std::int64_t unixSeconds) {
     return text;
 }
 
-TEST(Calendar, DayNumbersMatchTheCivilCalendarOnEveryDay) {
+TEST_F(RoundTripTest, DayNumbersMatchTheCivilCalendarOnEveryDay) {
     const std::int64_t first = detail::DaysFromCivil(1, 1, 1);
     const std::int64_t last = detail::DaysFromCivil(9999, 12, 31);
     for (std::int64_t days = first; days <= last; ++days) {
         const detail::CivilDate date = detail::CivilFromDays(days);
         ASSERT_EQ(detail::DaysFromCivil(date.year, date.month, date.day), days) << "days " << days;
-        ASSERT_EQ(EncodeDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-                  static_cast<double>(days + UnixEpochSerial))
-            << date.year << "-" << date.month << "-" << date.day;
+        char text[48];
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
+        ASSERT_EQ(StrToDateTime(text), static_cast<double>(days + UnixEpochSerial)) << text;
     }
 }
 

@@ -70,7 +70,9 @@ TEST_F(RoundTripTest, BatchTextsEqualTheTextsOfTheirSerialValues) {
         if (line.size() > BatchHeadBytes || head == 0) return;
         const std::string viaSerial = FormatDateTime(
             DateTimePattern, BeijingSecondsToSerial(static_cast<long double>(head) + BeijingOffsetSeconds));
-        ASSERT_EQ(ConvertLine(line), viaSerial) << "head " << line;
+        std::string converted;
+        AppendConvertedLine(converted, line);
+        ASSERT_EQ(converted, viaSerial) << "head " << line;
         ASSERT_EQ(viaSerial, ChronoBeijingText(head)) << "head " << line;
     };
     for (std::int64_t edge : {-999999999LL, -28800LL, -1LL, 1LL, 2147483647LL, 2147483648LL, 9999999999LL}) check(edge);

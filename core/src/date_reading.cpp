@@ -168,8 +168,8 @@ int TakeMarker(TextReader& reader, const TRegionalSettings& settings) {
 // A part of a second after the seconds: '.' or ',' right before it, or the
 // locale's decimal separator. Any number of digits; the first three are kept
 // as milliseconds, and `beyondSecond` tells whether anything but zeros was
-// written. A separator without digits is not part of the time, and fails it
-// when it ends the text ("15:00:00.").
+// written. A separator without digits ends the time when a space follows it
+// ("15:00:00, INFO"), and fails it otherwise ("15:00:00.", "15:00:00.Z").
 bool ReadFraction(TextReader& reader, const TRegionalSettings& settings, int& millisecond, bool& beyondSecond) {
     TextReader ahead = reader;
     if (reader.Peek() == '.' || reader.Peek() == ',') {
@@ -180,7 +180,7 @@ bool ReadFraction(TextReader& reader, const TRegionalSettings& settings, int& mi
         ahead.Skip(1);
         ahead.SkipSpaces();
     }
-    if (!IsDigit(ahead.Peek())) return !ahead.OnlySpacesLeft();
+    if (!IsDigit(ahead.Peek())) return ahead.Peek() == ' ' && !ahead.OnlySpacesLeft();
     int digits = 0;
     for (; IsDigit(ahead.Peek()); ahead.Skip(1), ++digits) {
         if (digits < 3) millisecond = millisecond * 10 + (ahead.Peek() - '0');
@@ -425,6 +425,7 @@ int PlaceTwoDigitYear(int year, int currentYear) {
 //   %/  the locale's date separator    %a  a weekday name, if there is one
 //   %T  a time of day                  %t  the text ends, or a time follows
 //   %Z  a zone, if there is one        %f  a part of a second, if there is one
+//   %!  no number follows
 //   %4Y %2m %2d %2H %2M %2S  exactly that many digits, spaces not skipped; the
 //       last of a run must not be followed by a digit
 //   [x] x, if it is there;  a space: spaces, if there are any;
@@ -536,6 +537,11 @@ private:
                 if (!ReadTimeHere()) return Outcome::NotThisForm;
                 return ReadZone(reader_, zoneMinutes_);
             }
+            case '!': {
+                TextReader ahead = reader_;
+                ahead.SkipSpaces();
+                return IsDigit(ahead.Peek()) ? Outcome::NotThisForm : Outcome::Read;
+            }
             case 'Z':
                 if (!FinishFieldTime()) return Outcome::NotThisForm;
                 return ReadZone(reader_, zoneMinutes_);
@@ -621,7 +627,7 @@ constexpr std::string_view kOtherForms[] = {
     "%a%d %b %Y%t",           // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800
     "%d/%b/%Y:%T%Z",          // web server logs: 22/Feb/2010:15:00:00 +0800
     "%d-%b-%Y%t",             // 22-Feb-2010 15:00:00
-    "%a%b %d %T%Z",           // syslog: Feb 22 15:00:00
+    "%a%b %d %T%Z%!",         // syslog: Feb 22 15:00:00
     "%m月%d日%a%t",           // 2月22日 15:00
 };
 

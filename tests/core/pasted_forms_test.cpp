@@ -230,7 +230,8 @@ TEST_F(PastedFormsTest, EachFormReadsAsItsInstantOrIsRefusedWithItsReason) {
         {"*", {"2010-02-22 15:00:00.123456", k1500}},
         {"*", {"2010-02-22 15:00:00,123456789", k1500}},
         {"*", {"2010-02-22 15:00:00, INFO", k1500}},
-        {"*", {"2010-02-22 15:00:00.x", k1500}},
+        {"*", {"2010-02-22 15:00:00.x", kNotADateTime}},
+        {"*", {"2010-02-22T07:00:00.Z", kNotADateTime}},
         {"*", {"2010-02-22 15:00:00,", kNotADateTime}},
         {"*", {"2010-02-22 15:00:00. ", kNotADateTime}},
         // A time alone may be followed by words, not by numbers.
@@ -397,6 +398,7 @@ TEST_F(PastedFormsTest, EachFormReadsAsItsInstantOrIsRefusedWithItsReason) {
         {"*", {"Feb 22 15:00:00", "1740207600"}},
         {"*", {"Feb 22 15:00:00 myhost sshd[42]: session opened", "1740207600"}},
         {"*", {"2月30日", kNotADateTime}},
+        {"*", {"Mon Feb 22 15:00:00 CST 10", kNotADateTime}},
         // The end of a day is the next day's midnight; leap seconds do not exist here.
         {"*", {"2010-02-21 24:00:00", k2010Midnight}},
         {"*", {"2010-02-21 24:00", k2010Midnight}},

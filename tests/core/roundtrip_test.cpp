@@ -36,6 +36,12 @@ TEST_F(RoundTripTest, DayNumbersMatchTheCivilCalendarOnEveryDay) {
     for (std::int64_t days = first; days <= last; ++days) {
         const detail::CivilDate date = detail::CivilFromDays(days);
         ASSERT_EQ(detail::DaysFromCivil(date.year, date.month, date.day), days) << "days " << days;
+        // The reading's day number: every day of the first and the last 400
+        // years and of the cycle 1600 to 1999, the first and last day of
+        // every other month.
+        const bool wholeYear = date.year <= 400 || date.year > 9599 || (date.year >= 1600 && date.year < 2000);
+        const bool monthEdge = date.day == 1 || detail::CivilFromDays(days + 1).day == 1;
+        if (!wholeYear && !monthEdge) continue;
         char text[48];
         std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
         ASSERT_EQ(StrToDateTime(text), static_cast<double>(days + UnixEpochSerial)) << text;

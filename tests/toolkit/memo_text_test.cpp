@@ -34,7 +34,7 @@ MemoText WithText(const std::string& text) {
 }
 
 // The list's lines: the pieces between CR LF breaks, a final empty one not
-// counted; a lone CR or LF is part of its line.
+// counted. A lone CR or LF is made a break before the text is taken.
 TEST(MemoTextLines, AreThePiecesBetweenCrLfWithoutAFinalEmptyOne) {
     using Lines = std::vector<std::string>;
     struct Case {
@@ -49,12 +49,12 @@ TEST(MemoTextLines, AreThePiecesBetweenCrLfWithoutAFinalEmptyOne) {
         {"a\r\nb", {"a", "b"}},
         {"a\r\nb\r\n", {"a", "b"}},
         {"\r\n\r\n\r\n", {"", "", ""}},
-        {"a\rb\nc", {"a\rb\nc"}},  // only CR LF separates lines
-        {"a\r\r\nb", {"a\r", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\r\nb", {"a", "", "b"}},
         {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
     };
     for (const auto& c : cases) {
-        const MemoText memo = WithText(c.text);
+        const MemoText memo = WithText(ToCrLf(c.text));
         Lines lines;
         for (std::size_t i = 0; i < memo.LineCount(); ++i) lines.emplace_back(memo.Piece(i));
         EXPECT_EQ(lines, c.lines) << "text: [" << Hex(c.text) << "]";

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "stamp_arguments.h"
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -96,6 +98,7 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     bool outputGiven = false;
     bool helpAsked = false;
     bool optionsEnded = false;
+    StampArguments stamps;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -110,6 +113,8 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
             outputGiven = true;
         } else if (!error.empty()) {
             return {{}, error};
+        } else if (StampOption(args, i, stamps, error)) {
+            if (!error.empty()) return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {
                 helpAsked = true;
@@ -127,9 +132,11 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     if (helpAsked) {
         // Help wins over the other options, but words to convert mean a mistake.
         if (!command.operands.empty()) return {{}, "--help takes no arguments"};
-        return {{Mode::Help, {}, {}}, {}};
+        return {{Mode::Help, {}, {}, {}}, {}};
     }
     result.error = detail::CheckCombination(command, outputGiven);
+    if (result.error.empty()) result.error = CheckStampArguments(stamps, command.mode == Mode::Batch);
+    command.stamps = stamps.options;
     return result;
 }
 

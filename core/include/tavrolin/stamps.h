@@ -56,6 +56,8 @@ public:
     StampConverter(const StampOptions& options, char timeSep);
 
     const StampOptions& Options() const { return options_; }
+    // The writer of the time texts, in the zone and with the time separator.
+    BeijingTextWriter& Texts() { return texts_; }
 
     // Appends `line` (without its break) converted to `out`.
     void AppendLine(std::string& out, std::string_view line);

@@ -33,22 +33,34 @@ constexpr auto kByteClass = [] {
 unsigned char ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 bool Is(char c, unsigned char cls) { return (ClassOf(c) & cls) != 0; }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the sixteen at p is a digit.
+unsigned DigitBits(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 up count as below '0'.
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+}
+#endif
+
 // The first digit in [p, end), or end. Most bytes of a log are not digits:
 // sixteen are tested at once.
 const char* FindDigit(const char* p, const char* end) {
 #if defined(__SSE2__)
-    const __m128i belowZero = _mm_set1_epi8('0' - 1);
-    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Signed compares: bytes from 0x80 up count as below '0'.
-        const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, belowZero), _mm_cmplt_epi8(bytes, aboveNine))));
-        if (digits != 0) return p + std::countr_zero(digits);
-        p += 16;
-    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned digits = DigitBits(p)) return p + std::countr_zero(digits);
 #endif
     while (p < end && !Is(*p, kDigit)) ++p;
+    return p;
+}
+
+// The first byte from p on that is not a digit, or end.
+const char* SkipDigits(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16)
+        if (const unsigned others = ~DigitBits(p) & 0xFFFFU) return p + std::countr_zero(others);
+#endif
+    while (p < end && Is(*p, kDigit)) ++p;
     return p;
 }
 
@@ -105,7 +117,7 @@ const char* StampConverter::ScanAny(const char* context, const char* from, const
         p = FindDigit(p, end);
         if (p == end) return end;
         const char* const run = p;
-        while (p < end && Is(*p, kDigit)) ++p;
+        p = SkipDigits(p, end);
         const auto digits = static_cast<std::size_t>(p - run);
         if (p == end && !final) return digits > MaxStampDigits ? end : run;
         if (!IsStampLength(digits)) continue;

@@ -133,11 +133,7 @@ public:
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    static std::int64_t TenDigits(const char* run) {
-        std::int64_t value = 0;
-        for (int i = 0; i < 10; ++i) value = value * 10 + (run[i] - '0');
-        return value;
-    }
+    static std::int64_t TenDigits(const char* run) { return detail::TenDigitsValue(run); }
 
     StampOptions options_;
     BeijingTextWriter texts_;

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "stamp_arguments.h"
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -96,6 +98,7 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     bool outputGiven = false;
     bool helpAsked = false;
     bool optionsEnded = false;
+    StampArguments stamps;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -110,6 +113,8 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
             outputGiven = true;
         } else if (!error.empty()) {
             return {{}, error};
+        } else if (StampOption(args, i, stamps, error)) {
+            if (!error.empty()) return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {
                 helpAsked = true;
@@ -127,14 +132,17 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     if (helpAsked) {
         // Help wins over the other options, but words to convert mean a mistake.
         if (!command.operands.empty()) return {{}, "--help takes no arguments"};
-        return {{Mode::Help, {}, {}}, {}};
+        return {{Mode::Help, {}, {}, {}}, {}};
     }
     result.error = detail::CheckCombination(command, outputGiven);
+    if (result.error.empty()) result.error = CheckStampArguments(stamps, command.mode == Mode::Batch);
+    command.stamps = stamps.options;
     return result;
 }
 
 std::string_view UsageText() {
-    return "Usage: tavrolin-cli [-o OUT] [FILE...]\n"
+    return "Usage: tavrolin-cli [-o OUT] [--stamps=RULE] [--annotate] [--zone=OFFSET]\n"
+           "                    [--years=FROM-TO] [FILE...]\n"
            "       tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "       tavrolin-cli --to-unix [--] DATETIME...\n"
            "       tavrolin-cli --now\n"
@@ -145,13 +153,25 @@ std::string_view UsageText() {
 std::string_view HelpText() {
     return "tavrolin-cli converts Unix time stamps to Beijing time (UTC+8) and back.\n"
            "\n"
-           "  tavrolin-cli [-o OUT | --output=OUT] [FILE...]\n"
+           "  tavrolin-cli [-o OUT | --output=OUT] [--stamps=RULE] [--annotate]\n"
+           "               [--zone=OFFSET] [--years=FROM-TO] [FILE...]\n"
            "      Copies the FILEs (standard input when none is given, or for \"-\")\n"
-           "      to standard output, or to OUT (\"-\": standard output), replacing a\n"
-           "      Unix time in the first ten bytes of a line by its Beijing time\n"
-           "      \"yyyy-mm-dd hh:nn:ss\". Every other byte, line breaks included, is\n"
-           "      kept. A regular file OUT changes only when everything succeeded;\n"
+           "      to standard output, or to OUT (\"-\": standard output), replacing\n"
+           "      Unix times (by default one in the first ten bytes of a line) by\n"
+           "      their Beijing time \"yyyy-mm-dd hh:nn:ss\". Every other byte, line\n"
+           "      breaks included, is kept. A regular file OUT changes only when everything succeeded;\n"
            "      a device, a FIFO or /dev/stdout is written as lines come.\n"
+           "      --stamps=RULE  which digits are a Unix time:\n"
+           "        head10  the first ten bytes of a line (the default)\n"
+           "        head    10, 13, 16 or 19 digits starting the line; the digits past\n"
+           "                the tenth are kept as the fraction: 2010-02-22 15:00:00.123\n"
+           "        any     such a run anywhere, standing alone (not inside a longer\n"
+           "                number, a word, an id or a dotted number), within --years\n"
+           "      --annotate     (head, any) keep the number, add \" [time]\" after it\n"
+           "      --zone=OFFSET  the written time's zone: UTC, +08:00 (the default),\n"
+           "                     -05:00, +0530, from -14:00 to +14:00\n"
+           "      --years=FROM-TO  (any) the years of the written times, 2000-2099 by\n"
+           "                     default\n"
            "  tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "      Prints the Beijing time of each Unix time, one per line.\n"
            "  tavrolin-cli --to-unix [--] DATETIME...\n"

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tavrolin/stamps.h"
+
 namespace tavrolin::cli {
 
 enum class Mode { Batch, ToBeijing, ToUnix, Now, Help, Version };
@@ -13,6 +15,7 @@ struct Command {
     Mode mode = Mode::Batch;
     std::string outputPath;              // -o OUT; empty: standard output
     std::vector<std::string> operands;   // files or texts to convert
+    StampOptions stamps;                 // the batch's rule
 };
 
 // Either a command or, for bad usage, the reason (`error` not empty).

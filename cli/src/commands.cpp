@@ -107,14 +107,14 @@ std::string InputIsOutput(const std::string& name) {
 }
 
 // Read errors are failures of one input; write errors end the whole run.
-bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer& out, int outFd,
-                  Console& console) {
+bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span<char> buffer, OutputBuffer& out,
+                  int outFd, Console& console) {
     try {
         InputFile input(name);
         // Read while written, the output would give new bytes for old and,
         // appended to, never end.
         if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
-        ConvertStream(input.Fd(), buffer, out);
+        ConvertStream(input.Fd(), buffer, out, stamps);
         return true;
     } catch (const Failure& e) {
         console.Say(e.Text());
@@ -127,25 +127,26 @@ bool ConvertInput(const std::string& name, std::span<char> buffer, OutputBuffer&
     }
 }
 
-int BatchToStdout(const std::vector<std::string>& inputs, std::span<char> buffer,
+int BatchToStdout(const std::vector<std::string>& inputs, const StampOptions& stamps, std::span<char> buffer,
                   Console& console) {
     bool allDone = true;
     for (const auto& name : inputs)
-        allDone = ConvertInput(name, buffer, console.Out(), STDOUT_FILENO, console) && allDone;
+        allDone = ConvertInput(name, stamps, buffer, console.Out(), STDOUT_FILENO, console) && allDone;
     console.Out().Flush();
     return allDone ? kExitOk : kExitFailed;
 }
 
 // Converts one input into `file`. An input that is the target itself, written
 // in place, is read from the target's old bytes.
-bool ConvertInputTo(const std::string& name, OutputFile& file, std::span<char> buffer, OutputBuffer& out,
-                    Console& console) {
-    if (file.Way() != WriteWay::InPlace || name == "-") return ConvertInput(name, buffer, out, file.Fd(), console);
+bool ConvertInputTo(const std::string& name, const StampOptions& stamps, OutputFile& file, std::span<char> buffer,
+                    OutputBuffer& out, Console& console) {
+    if (file.Way() != WriteWay::InPlace || name == "-")
+        return ConvertInput(name, stamps, buffer, out, file.Fd(), console);
     try {
         InputFile input(name);
-        if (!file.Writes(input.Fd())) return ConvertInput(name, buffer, out, file.Fd(), console);
+        if (!file.Writes(input.Fd())) return ConvertInput(name, stamps, buffer, out, file.Fd(), console);
         if (file.OldBytes() < 0) throw Failure(InputIsOutput(name));
-        ConvertStream(file.OldBytes(), buffer, out);
+        ConvertStream(file.OldBytes(), buffer, out, stamps);
         return true;
     } catch (const Failure& e) {
         console.Say(e.Text());
@@ -155,7 +156,7 @@ bool ConvertInputTo(const std::string& name, OutputFile& file, std::span<char> b
 
 // Every input is checked before the target is touched, so that one run names
 // every input that cannot be read; then the target changes only on success.
-int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath,
+int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
                 std::span<char> buffer, Console& console) {
     bool readable = true;
     for (const auto& name : inputs) {
@@ -174,7 +175,7 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
     }
     OutputBuffer out(file->Fd(), kIoBufferBytes);
     for (const auto& name : inputs)
-        if (!ConvertInputTo(name, *file, buffer, out, console)) return kExitFailed;  // target as it was
+        if (!ConvertInputTo(name, stamps, *file, buffer, out, console)) return kExitFailed;  // target as it was
     out.Flush();
     try {
         file->Commit();
@@ -231,7 +232,7 @@ void Console::ErrorRaw(std::string_view text) {
     (void)WriteAll(STDERR_FILENO, text.data(), text.size());  // nowhere left to report a failure to
 }
 
-int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath,
+int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
              Console& console) {
     static const std::vector<std::string> kStandardInput{"-"};
     const auto& names = inputs.empty() ? kStandardInput : inputs;
@@ -240,8 +241,8 @@ int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPa
     static_assert(kBufferBytes <= IoMemory::kHugePage);
     const IoMemory buffer(kBufferBytes);
     const std::span<char> span(buffer.get(), kBufferBytes);
-    if (outputPath.empty() || outputPath == "-") return detail::BatchToStdout(names, span, console);
-    return detail::BatchToFile(names, outputPath, span, console);
+    if (outputPath.empty() || outputPath == "-") return detail::BatchToStdout(names, stamps, span, console);
+    return detail::BatchToFile(names, outputPath, stamps, span, console);
 }
 
 int RunToBeijing(const std::vector<std::string>& args, Console& console) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavrolin/cli/detail/output.h"
+#include "tavrolin/stamps.h"
 
 namespace tavrolin::cli {
 
@@ -36,9 +37,10 @@ private:
     OutputBuffer out_;
 };
 
-// Converts `inputs` ("-" or none: standard input) in order, to standard
-// output or, with `outputPath`, to that file, replaced only on success.
-int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath,
+// Converts `inputs` ("-" or none: standard input) in order by the rule of
+// `stamps`, to standard output or, with `outputPath`, to that file, replaced
+// only on success.
+int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
              Console& console);
 
 // One output line per argument; a failing argument gives a message instead.

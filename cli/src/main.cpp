@@ -19,7 +19,7 @@ namespace {
 int Run(const tavrolin::cli::Command& command, tavrolin::cli::Console& console) {
     using namespace tavrolin::cli;
     switch (command.mode) {
-    case Mode::Batch: return RunBatch(command.operands, command.outputPath, console);
+    case Mode::Batch: return RunBatch(command.operands, command.outputPath, command.stamps, console);
     case Mode::ToBeijing: return RunToBeijing(command.operands, console);
     case Mode::ToUnix: return RunToUnix(command.operands, console);
     case Mode::Now: return RunNow(console);

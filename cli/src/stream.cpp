@@ -9,6 +9,7 @@
 
 #include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/stamps.h"
 #include "tavrolin/settings.h"
 
 #if defined(__SSE2__)
@@ -19,37 +20,77 @@ namespace tavrolin::cli {
 
 namespace detail {
 
-// Number of head bytes of a line whose bytes before the break are
-// [begin, contentEnd).
-std::size_t HeadSize(const char* begin, const char* contentEnd) {
-    return std::min<std::size_t>(static_cast<std::size_t>(contentEnd - begin), BatchHeadBytes);
-}
+// The batch rule for the stream: the head's Unix time, over the first ten
+// bytes.
+class Head10Rule {
+public:
+    static constexpr std::size_t kSettleBytes = BatchHeadBytes;  // bytes that decide a head
+    static constexpr std::size_t kMaxText = BeijingTextBytes;
+
+    explicit Head10Rule(StampConverter& rule) : rule_(rule) {}
+    // Whether the line holds a stamp; `to` is the end of the bytes it stands for.
+    bool Find(std::string_view line, std::size_t& to) {
+        if (!HeadUnixSeconds(line, seconds_)) return false;
+        to = std::min(line.size(), BatchHeadBytes);
+        return true;
+    }
+    static std::size_t From(std::size_t /*to*/) { return 0; }
+    std::size_t Write(std::string_view /*line*/, std::size_t /*to*/, char* out) {
+        rule_.Texts().Write(seconds_, out);
+        return BeijingTextBytes;
+    }
+
+private:
+    StampConverter& rule_;
+    std::int64_t seconds_ = 0;
+};
+
+// A run of stamp length at the line's start.
+class HeadRule {
+public:
+    static constexpr std::size_t kSettleBytes = MaxStampDigits;
+    static constexpr std::size_t kMaxText = MaxStampTextBytes;
+
+    explicit HeadRule(StampConverter& rule) : rule_(rule), annotate_(rule.Options().annotate) {}
+    static bool Find(std::string_view line, std::size_t& to) {
+        to = StampConverter::HeadRun(line);
+        return to != 0;
+    }
+    std::size_t From(std::size_t to) const { return annotate_ ? to : 0; }
+    std::size_t Write(std::string_view line, std::size_t to, char* out) {
+        return rule_.WriteStampText(line.data(), to, out);
+    }
+
+private:
+    StampConverter& rule_;
+    bool annotate_;
+};
 
 // Converts the lines of one buffer. Unchanged bytes are copied in runs, so a
 // stretch of lines without stamps costs one copy.
+template <typename Rule>
 class ChunkWriter {
 public:
-    ChunkWriter(const char* start, BeijingTextWriter& texts, OutputBuffer& out)
-        : pending_(start), texts_(texts), out_(out) {}
+    ChunkWriter(const char* start, Rule& rule, OutputBuffer& out) : pending_(start), rule_(rule), out_(out) {}
 
     // The line [begin, contentEnd) followed by its break (possibly none).
     void Line(const char* begin, const char* contentEnd) {
-        std::int64_t seconds = 0;
-        if (!HeadUnixSeconds(std::string_view(begin, static_cast<std::size_t>(contentEnd - begin)), seconds)) return;
-        const auto run = static_cast<std::size_t>(begin - pending_);
-        // Usually the bytes before the head and the text fit the buffer: both
+        const std::string_view line(begin, static_cast<std::size_t>(contentEnd - begin));
+        std::size_t to = 0;
+        if (!rule_.Find(line, to)) return;
+        const auto run = static_cast<std::size_t>(begin + rule_.From(to) - pending_);
+        // Usually the bytes before the stamp and its text fit the buffer: both
         // go straight in, after one bounds check.
-        if (char* to = out_.Room(run + BeijingTextBytes)) {
-            std::memcpy(to, pending_, run);
-            texts_.Write(seconds, to + run);
-            out_.Commit(run + BeijingTextBytes);
+        if (char* at = out_.Room(run + Rule::kMaxText)) {
+            std::memcpy(at, pending_, run);
+            out_.Commit(run + rule_.Write(line, to, at + run));
         } else {
-            char text[BeijingTextBytes];
-            texts_.Write(seconds, text);
+            char text[Rule::kMaxText];
+            const std::size_t size = rule_.Write(line, to, text);
             out_.Append(pending_, run);
-            out_.Append(text, BeijingTextBytes);
+            out_.Append(text, size);
         }
-        pending_ = begin + HeadSize(begin, contentEnd);
+        pending_ = begin + to;
     }
 
     void FinishAt(const char* end) {
@@ -59,7 +100,7 @@ public:
 
 private:
     const char* pending_;  // first byte not yet written
-    BeijingTextWriter& texts_;
+    Rule& rule_;
     OutputBuffer& out_;
 };
 
@@ -98,14 +139,18 @@ const char* ForEachLine(const char* begin, const char* end, OnLine&& onLine) {
     return line;
 }
 
-// Carries lines across the blocks of the input. A line not finished in its
-// block is written at once when its head is settled (eleven bytes without a
-// break: the content then has at least ten), and the rest of it is copied up
-// to its LF. A shorter start is carried in front of the next block, in the
-// block's slack, so that every head is converted from contiguous bytes.
+// Carries lines across the blocks of the input, for the rules that look at
+// a line's start. A line not finished in its block is written at once when
+// its head is settled (one byte more than the rule looks at, without a
+// break), and the rest of it is copied up to its LF. A shorter start is
+// carried in front of the next block, in the block's slack, so that every
+// head is converted from contiguous bytes.
+template <typename Rule>
 class LineCarrier {
 public:
-    LineCarrier(OutputBuffer& out, char timeSep) : out_(out), texts_(timeSep) {}
+    static_assert(Rule::kSettleBytes < kCarrySlack);
+
+    LineCarrier(OutputBuffer& out, StampConverter& rule) : out_(out), rule_(rule) {}
 
     // `block` must have kCarrySlack writable bytes in front of it.
     void Block(std::span<char> block) {
@@ -118,12 +163,12 @@ public:
             pos = FinishLongLine(pos, end);
             if (pos == nullptr) return;
         }
-        ChunkWriter writer(pos, texts_, out_);
+        ChunkWriter<Rule> writer(pos, rule_, out_);
         pos = ForEachLine(pos, end, [&writer](const char* line, const char* lf) {
             writer.Line(line, (lf > line && lf[-1] == '\r') ? lf - 1 : lf);
         });
         const auto rest = static_cast<std::size_t>(end - pos);
-        if (rest > BatchHeadBytes) {
+        if (rest > Rule::kSettleBytes) {
             writer.Line(pos, end);
             writer.FinishAt(end);
             insideLongLine_ = true;
@@ -138,7 +183,7 @@ public:
     // so a CR at its end is its own byte.
     void Finish() {
         if (carried_ == 0) return;
-        ChunkWriter writer(carry_, texts_, out_);
+        ChunkWriter<Rule> writer(carry_, rule_, out_);
         writer.Line(carry_, carry_ + carried_);
         writer.FinishAt(carry_ + carried_);
         carried_ = 0;
@@ -160,28 +205,108 @@ private:
     }
 
     OutputBuffer& out_;
-    BeijingTextWriter texts_;
-    char carry_[BatchHeadBytes] = {};
+    Rule rule_;
+    char carry_[kCarrySlack] = {};
     std::size_t carried_ = 0;     // bytes in carry_, the start of a line
     bool insideLongLine_ = false;  // head already written, copy up to the LF
 };
 
-}  // namespace detail
+// The any rule over the stream: lines do not matter to it, only the bytes
+// around each run of digits. What it has not settled at a block's end (a run
+// the next bytes could still lengthen) is carried in front of the next block
+// with three bytes before it, already written, for the run's neighbours.
+class AnyCarrier final : public StampConverter::Sink {
+public:
+    static constexpr std::size_t kContextBytes = 3;
+    static_assert(kContextBytes + MaxStampDigits + 2 <= kCarrySlack);
 
-void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
-    if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
-    BlockReader blocks(inFd, buffer, detail::kCarrySlack);
-    // The settings stay the same for a whole stream.
-    detail::LineCarrier lines(out, RegionalSettings().TimeSep);
+    AnyCarrier(OutputBuffer& out, StampConverter& rule) : out_(out), rule_(rule) {}
+
+    // `block` must have kCarrySlack writable bytes in front of it.
+    void Block(std::span<char> block) {
+        char* const begin = block.data() - carried_;
+        std::memcpy(begin, carry_, carried_);
+        const char* const end = block.data() + block.size();
+        Scan(begin, end, false);
+    }
+
+    void Finish() {
+        Scan(carry_, carry_ + carried_, true);
+        carried_ = 0;
+    }
+
+    void Stamp(const char* begin, const char* end) override {
+        const char* const from = rule_.ReplacedFrom(begin, end);
+        const auto run = static_cast<std::size_t>(from - pending_);
+        if (char* at = out_.Room(run + MaxStampTextBytes)) {
+            std::memcpy(at, pending_, run);
+            out_.Commit(run + rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), at + run));
+        } else {
+            char text[MaxStampTextBytes];
+            const std::size_t size = rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), text);
+            out_.Append(pending_, run);
+            out_.Append(text, size);
+        }
+        pending_ = end;
+    }
+
+private:
+    void Scan(const char* begin, const char* end, bool final) {
+        const char* const from = begin + context_;
+        pending_ = from;
+        const char* const settled = rule_.ScanAny(begin, from, end, final, *this);
+        out_.Append(pending_, static_cast<std::size_t>(settled - pending_));
+        context_ = std::min<std::size_t>(kContextBytes, static_cast<std::size_t>(settled - begin));
+        const char* const keep = settled - context_;
+        carried_ = static_cast<std::size_t>(end - keep);
+        std::memmove(carry_, keep, carried_);
+    }
+
+    OutputBuffer& out_;
+    StampConverter& rule_;
+    const char* pending_ = nullptr;  // first byte of the scan not yet written
+    char carry_[kCarrySlack] = {};
+    std::size_t carried_ = 0;  // bytes in carry_
+    std::size_t context_ = 0;  // of them, written already
+};
+
+template <typename Carrier>
+void Stream(BlockReader& blocks, Carrier& carrier, OutputBuffer& out) {
     for (;;) {
         // A live input (a pipe, a terminal): what has been converted goes out
         // before waiting for more, so each line shows as soon as it is whole.
         if (blocks.WouldWait()) out.Send();
         const std::span<char> block = blocks.Next();
         if (block.empty()) break;
-        lines.Block(block);
+        carrier.Block(block);
     }
-    lines.Finish();
+    carrier.Finish();
+}
+
+}  // namespace detail
+
+void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out, const StampOptions& options) {
+    if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
+    BlockReader blocks(inFd, buffer, detail::kCarrySlack);
+    // The settings stay the same for a whole stream.
+    StampConverter rule(options, RegionalSettings().TimeSep);
+    switch (options.rule) {
+    case StampRule::Head10: {
+        detail::LineCarrier<detail::Head10Rule> lines(out, rule);
+        detail::Stream(blocks, lines, out);
+        break;
+    }
+    case StampRule::Head: {
+        detail::LineCarrier<detail::HeadRule> lines(out, rule);
+        detail::Stream(blocks, lines, out);
+        break;
+    }
+    case StampRule::Any: {
+        detail::AnyCarrier bytes(out, rule);
+        detail::Stream(blocks, bytes, out);
+        break;
+    }
+    }
 }
 
 }  // namespace tavrolin::cli

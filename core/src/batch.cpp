@@ -40,12 +40,12 @@ bool HeadToBeijingText(std::string_view line, char* out) {
 }
 
 std::uint64_t BeijingTextWriter::StartMinute(std::int64_t unixSeconds) {
-    // Beijing minutes start with Unix minutes, so the seconds are those of
-    // the Unix time (counted forward from the minute's start when negative).
-    static_assert(BeijingOffsetSeconds % 60 == 0);
+    // Minutes of a zone of whole minutes start with Unix minutes, so the
+    // seconds are those of the Unix time (counted forward from the minute's
+    // start when negative).
     const std::int64_t second = (unixSeconds % 60 + 60) % 60;
     minuteStart_ = unixSeconds - second;
-    detail::WriteBeijingSecondsText(minuteStart_ + BeijingOffsetSeconds, timeSep_, minuteText_);
+    detail::WriteBeijingSecondsText(minuteStart_ + zoneOffset_, timeSep_, minuteText_);
     return static_cast<std::uint64_t>(second);
 }
 

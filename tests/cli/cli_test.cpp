@@ -105,6 +105,30 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndUsage) {
         {"-o", "out", "--to-beijing", "1"},
         {"--now", "x"},
         {"--version", "x"},
+        {"--stamps"},
+        {"--stamps=", "f"},
+        {"--stamps=tail"},
+        {"--stamps=head", "--stamps=any"},
+        {"--stampsy"},
+        {"--annotate"},
+        {"--annotate", "--stamps=head10"},
+        {"--stamps=head", "--annotate", "--annotate"},
+        {"--zone=+14:01"},
+        {"--zone=-15:00"},
+        {"--zone=+8:00"},
+        {"--zone=+08:60"},
+        {"--zone=+08:"},
+        {"--zone=GMT"},
+        {"--zone=UTC", "--zone=UTC"},
+        {"--zone"},
+        {"--stamps=any", "--years=2099-2000"},
+        {"--stamps=any", "--years=0-2000"},
+        {"--stamps=any", "--years=2000-10000"},
+        {"--stamps=any", "--years=2000"},
+        {"--years=2000-2099"},
+        {"--stamps=head", "--years=2000-2099"},
+        {"--to-beijing", "--zone=UTC", "1"},
+        {"--now", "--stamps=any"},
     };
     for (const auto& args : cases) {
         const RunResult r = RunCli(args);
@@ -112,6 +136,34 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndUsage) {
         EXPECT_EQ(r.out, "") << Describe(args);
         EXPECT_EQ(r.err.rfind("tavrolin-cli: ", 0), 0u) << Describe(args) << r.err;
         EXPECT_NE(r.err.find("Usage: tavrolin-cli"), std::string::npos) << Describe(args);
+    }
+}
+
+// The rule options in their forms, through a whole run.
+TEST_F(CliTest, StampOptionsChooseTheRuleAndTheZone) {
+    const std::string input = "1266822000123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{}, "2010-02-22 15:00:00123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+        {{"--stamps=head10"}, "2010-02-22 15:00:00123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+        {{"--stamps", "head"}, "2010-02-22 15:00:00.123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+        {{"--stamps=any"},
+         "2010-02-22 15:00:00.123 ts=2010-02-22 15:00:00 v=1.1266822000\r\n{\"t\":2020-09-13 20:26:40.000}\n"},
+        {{"--stamps=any", "--annotate", "--zone=UTC"},
+         "1266822000123 [2010-02-22 07:00:00.123] ts=1266822000 [2010-02-22 07:00:00] v=1.1266822000\r\n"
+         "{\"t\":1600000000000 [2020-09-13 12:26:40.000]}\n"},
+        {{"--stamps=any", "--zone", "-05:00", "--years", "2015-2099"},
+         "1266822000123 ts=1266822000 v=1.1266822000\r\n{\"t\":2020-09-13 07:26:40.000}\n"},
+        {{"--zone=+0530", "--stamps=head"}, "2010-02-22 12:30:00.123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+        {{"--zone=+14", "--stamps=any", "--years=2010-2010"},
+         "2010-02-22 21:00:00.123 ts=2010-02-22 21:00:00 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunCli(c.args, {input});
+        EXPECT_EQ(r.status, 0) << Describe(c.args) << r.err;
+        EXPECT_EQ(r.out, c.out) << Describe(c.args);
     }
 }
 

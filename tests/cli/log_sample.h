@@ -8,21 +8,30 @@
 #include <string_view>
 
 #include "tavrolin/batch.h"
+#include "tavrolin/stamps.h"
 
 namespace tavrolin::testing {
 
 // The expected output: each line (up to LF, a CR before the LF being part of
 // the break) converted by AppendConvertedLine, followed by its own break.
-inline std::string ReferenceConvert(std::string_view input) {
+// With `rule`, each line is converted by it instead.
+inline std::string ReferenceConvert(std::string_view input, StampConverter* rule = nullptr) {
+    const auto convert = [rule](std::string& out, std::string_view line) {
+        if (rule) {
+            out += rule->ConvertLine(line);
+        } else {
+            AppendConvertedLine(out, line);
+        }
+    };
     std::string out;
     while (!input.empty()) {
         const auto lf = input.find('\n');
         if (lf == std::string_view::npos) {
-            AppendConvertedLine(out, input);
+            convert(out, input);
             break;
         }
         const bool crlf = lf > 0 && input[lf - 1] == '\r';
-        AppendConvertedLine(out, input.substr(0, crlf ? lf - 1 : lf));
+        convert(out, input.substr(0, crlf ? lf - 1 : lf));
         out += crlf ? "\r\n" : "\n";
         input.remove_prefix(lf + 1);
     }
@@ -46,6 +55,26 @@ inline std::string MakeLogSample(std::uint32_t seed, int lines, bool finalBreak)
     for (int i = 0; i < lines; ++i) {
         text += kHeads[pick(std::size(kHeads))];
         text += kTails[pick(std::size(kTails))];
+        if (i + 1 < lines || finalBreak) text += pick(2) ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+// Lines of modern logs: stamps of 10 to 19 digits at the start, in key=value
+// pairs and JSON, next to near misses (other lengths, ids, versions, signs),
+// with CR LF and LF breaks and GB18030 and UTF-8 bytes. Deterministic.
+inline std::string MakeModernLogSample(std::uint32_t seed, int lines, bool finalBreak) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    static constexpr std::string_view kPieces[] = {
+        "1266822000",     "1266822000123", "1266822000123456", "1266822000123456789", "126682200",
+        "12668220001",    " ts=",          "{\"time\":",        "}",                   "v1.",
+        ".5",             "-",             "x",                 "0xdead",              "\xCA\xB1",
+        "\x81\x30\x81", "\r",            "_",                 " ",                   "=",
+        "\xe5\xa4\x84", "0000000000",    "4102444800",        "00000000000000000000000"};
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        for (int n = pick(7); n > 0; --n) text += kPieces[pick(std::size(kPieces))];
         if (i + 1 < lines || finalBreak) text += pick(2) ? "\r\n" : "\n";
     }
     return text;

@@ -26,13 +26,15 @@ protected:
     // Runs ConvertStream, reading `input` in blocks of `blockBytes` from a
     // file (read ahead by a thread) or from a pipe (read in place).
     static std::string Convert(const std::string& input, std::size_t blockBytes,
-                               std::size_t outputCapacity = 7, bool fromPipe = false) {
+                               std::size_t outputCapacity = 7, bool fromPipe = false,
+                               const tavrolin::StampOptions& rule = {}) {
         return ConvertWithBuffer(input, tavrolin::cli::StreamBufferBytes(blockBytes),
-                                 outputCapacity, fromPipe);
+                                 outputCapacity, fromPipe, rule);
     }
 
     static std::string ConvertWithBuffer(const std::string& input, std::size_t bufferSize,
-                                         std::size_t outputCapacity, bool fromPipe) {
+                                         std::size_t outputCapacity, bool fromPipe,
+                                         const tavrolin::StampOptions& rule = {}) {
         int inFd = -1;
         std::FILE* inFile = nullptr;
         if (fromPipe) {
@@ -53,7 +55,7 @@ protected:
         std::vector<char> buffer(bufferSize);
         {
             tavrolin::cli::OutputBuffer sink(fileno(out), outputCapacity);
-            tavrolin::cli::ConvertStream(inFd, buffer, sink);
+            tavrolin::cli::ConvertStream(inFd, buffer, sink, rule);
             sink.Flush();
         }
         std::string result;
@@ -122,6 +124,52 @@ TEST_F(StreamTest, PipesAreReadInPlaceWithTheSameResult) {
     const std::string expected = ReferenceConvert(input);
     for (std::size_t size : {1, 10, 11, 12, 37, 1 << 16})
         ASSERT_EQ(Convert(input, size, 7, true), expected) << "blocks of " << size << " bytes";
+}
+
+// Every rule over the stream gives what it gives line by line, however the
+// blocks cut lines, runs of digits and the bytes around them.
+TEST_F(StreamTest, EveryRuleMatchesItsLineFormForEveryBufferSize) {
+    using tavrolin::StampOptions;
+    using tavrolin::StampRule;
+    const StampOptions rules[] = {
+        {StampRule::Head10, false, 0, 2000, 2099},
+        {StampRule::Head, false, tavrolin::BeijingOffsetSeconds, 2000, 2099},
+        {StampRule::Head, true, -5 * 3600, 2000, 2099},
+        {StampRule::Any, false, tavrolin::BeijingOffsetSeconds, 2000, 2099},
+        {StampRule::Any, true, 0, 1970, 9999},
+    };
+    for (const auto& rule : rules) {
+        for (bool finalBreak : {true, false}) {
+            const std::string input = tavrolin::testing::MakeModernLogSample(3, 200, finalBreak);
+            tavrolin::StampConverter converter(rule, ':');
+            const std::string expected = ReferenceConvert(input, &converter);
+            ASSERT_NE(expected, input);
+            for (std::size_t size = 1; size <= 40; ++size)
+                ASSERT_EQ(Convert(input, size, 7, false, rule), expected)
+                    << tavrolin::StampRuleName(rule.rule) << ", blocks of " << size << " bytes, final break "
+                    << finalBreak;
+            ASSERT_EQ(Convert(input, 1 << 16, 1 << 16, false, rule), expected);
+            for (std::size_t size : {1, 23, 24, 25, 1 << 16})
+                ASSERT_EQ(Convert(input, size, 7, true, rule), expected) << "from a pipe, blocks of " << size;
+        }
+    }
+}
+
+// A line longer than a block keeps the rule's result: the head rule settles
+// the head and copies the rest; the any rule finds stamps all along it.
+TEST_F(StreamTest, LongLinesUnderEveryRule) {
+    using tavrolin::StampRule;
+    std::string line = "1266822000123";
+    for (int i = 0; i < 200; ++i) line += " k=1266822000 v1.1266822000 x";
+    line += "\r\n1266822000\n";
+    for (const StampRule kind : {StampRule::Head10, StampRule::Head, StampRule::Any}) {
+        const tavrolin::StampOptions rule{kind, false, tavrolin::BeijingOffsetSeconds, 2000, 2099};
+        tavrolin::StampConverter converter(rule, ':');
+        const std::string expected = ReferenceConvert(line, &converter);
+        for (std::size_t size : {7, 19, 20, 21, 64, 1000})
+            EXPECT_EQ(Convert(line, size, 7, false, rule), expected)
+                << tavrolin::StampRuleName(kind) << ", blocks of " << size;
+    }
 }
 
 // Stamp texts are cached from one line to the next; a changed time separator

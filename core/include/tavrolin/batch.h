@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/datetime.h"
 #include "tavrolin/detail/digits.h"
 #include "tavrolin/line_source.h"
 
@@ -69,12 +70,14 @@ inline bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
     return detail::OtherHeadUnixSeconds(line.substr(0, head), seconds);
 }
 
-// The Beijing time texts of a run of Unix times with one time separator. Log
-// times mostly stay in the minute of the time before, and then the text is
-// the minute's text with two new digits, written without a call.
+// The time texts of a run of Unix times with one time separator, in a zone
+// of whole minutes (Beijing by default). Log times mostly stay in the minute
+// of the time before, and then the text is the minute's text with two new
+// digits, written without a call.
 class BeijingTextWriter {
 public:
-    explicit BeijingTextWriter(char timeSep) : timeSep_(timeSep) {}
+    explicit BeijingTextWriter(char timeSep, int zoneOffsetSeconds = BeijingOffsetSeconds)
+        : timeSep_(timeSep), zoneOffset_(zoneOffsetSeconds) {}
 
     char TimeSep() const { return timeSep_; }
 
@@ -96,6 +99,7 @@ private:
     std::uint64_t StartMinute(std::int64_t unixSeconds);
 
     char timeSep_;
+    int zoneOffset_;  // a multiple of 60
     std::int64_t minuteStart_ = std::numeric_limits<std::int64_t>::min();  // no head's minute
     char minuteText_[BeijingTextBytes] = {};
 };

@@ -6,14 +6,15 @@
 
 #include "tavrolin/cli/detail/output.h"
 #include "tavrolin/cli/detail/readahead.h"
+#include "tavrolin/stamps.h"
 
 namespace tavrolin::cli {
 
 namespace detail {
-// Room in front of each read block for the start of a line whose head was not
-// settled in the block before (at most ten bytes), rounded up to keep the
-// block's data aligned.
-inline constexpr std::size_t kCarrySlack = 16;
+// Room in front of each read block for the bytes a rule had not settled in
+// the block before (the start of a line, or a run of digits and the bytes
+// around it), rounded up to keep the block's data aligned.
+inline constexpr std::size_t kCarrySlack = 32;
 }  // namespace detail
 
 // The work buffer that ConvertStream splits into read blocks of `blockBytes`.
@@ -24,8 +25,8 @@ constexpr std::size_t StreamBufferBytes(std::size_t blockBytes) {
 // The smallest work buffer: read blocks of one byte.
 inline constexpr std::size_t kMinStreamBuffer = StreamBufferBytes(1);
 
-// Reads `inFd` to its end and appends every line to `out` with its head
-// converted when it holds a Unix time. Lines end at LF; a CR right before the
+// Reads `inFd` to its end and appends every line to `out` with its stamps
+// converted by the rule of `options` (the batch rule by default). Lines end at LF; a CR right before the
 // LF belongs to the break; each line keeps its own break, and a last line
 // without one stays without. A line longer than a read block is streamed
 // through.
@@ -33,6 +34,6 @@ inline constexpr std::size_t kMinStreamBuffer = StreamBufferBytes(1);
 // read ahead by a second thread. Any other input is read as it comes, and
 // what `out` holds is sent whenever the input has nothing ready. A read failure throws
 // EStreamError.
-void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out);
+void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out, const StampOptions& options = {});
 
 }  // namespace tavrolin::cli

@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need; sourced by the scripts.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev locales
                 qt6-base-dev qt6-base-dev-tools libgl-dev
                 parallel)  # a test cuts a log into parts with GNU parallel
 # The window: Qt's platform plugins, the SVG plugin for the icon, a font with

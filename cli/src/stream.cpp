@@ -9,7 +9,6 @@
 
 #include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/batch.h"
-#include "tavrolin/settings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -171,8 +170,7 @@ private:
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out) {
     if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
     BlockReader blocks(inFd, buffer, detail::kCarrySlack);
-    // The settings stay the same for a whole stream.
-    detail::LineCarrier lines(out, RegionalSettings().TimeSep);
+    detail::LineCarrier lines(out, kOutputTimeSep);
     for (;;) {
         // A live input (a pipe, a terminal): what has been converted goes out
         // before waiting for more, so each line shows as soon as it is whole.

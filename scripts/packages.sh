@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need; sourced by the scripts.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev locales
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev qt6-base-dev-tools libgl-dev
-                parallel)  # a test cuts a log into parts with GNU parallel
+                parallel   # a test cuts a log into parts with GNU parallel
+                locales)   # locale tests compile the locales they need into a scratch folder
 # The window: Qt's platform plugins, the SVG plugin for the icon, a font with
 # Chinese glyphs for the captions.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6

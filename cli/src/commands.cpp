@@ -224,6 +224,7 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
         out.Flush();
         file->Commit();
     } catch (const EWriteError& e) {
+        if (e.SystemError() == EPIPE) throw;  // a reader gone: ends the program as it ends cat
         console.Say(WriteMessage(outputPath, e.SystemError()));
         return kExitFailed;
     } catch (const EFCreateError& e) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -259,12 +260,18 @@ TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFile(target), "old\n");
 }
 
-// Started with its output and messages on /dev/null, not waited for.
+// Started with its output and messages on /dev/null, not waited for, on one
+// processor: its threads then take turns as on a busy machine, and the writer
+// often has buffers queued when the converting thread stops.
 pid_t StartCli(const std::vector<std::string>& args) {
     std::vector<char*> argv = CliArgv(args);
     const pid_t pid = fork();
     if (pid == 0) {
         DefaultSignals();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
         const int null = open("/dev/null", O_RDWR);
         for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
         execv(argv[0], argv.data());
@@ -279,7 +286,7 @@ pid_t StartCli(const std::vector<std::string>& args) {
 // thread still at work. (scripts/stress-signals runs this by the hundred on a
 // larger file.)
 TEST_F(CliTest, ASignalAtAnyMomentLeavesTheTargetOldOrNew) {
-    const std::string body = MakeLogSample(17, 1000000, true);
+    const std::string body = MakeLogSample(17, 500000, true);
     const fs::path in = Put("in.log", body);
     const std::string expected = ReferenceConvert(body);
     const std::string old = MakeLogSample(5, 3000, false);

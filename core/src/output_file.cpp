@@ -352,34 +352,33 @@ void OutputFile::Commit() {
 
 void OutputFile::CommitReplace() {
     if (fsync(fd_) != 0) ThrowWriteError(errno);
-    UniqueFd made = std::move(owned_);
+    if (close(owned_.release()) != 0) ThrowWriteError(errno);
     fd_ = -1;
+    int renameError = 0;
     {
         const detail::WriteSection section;
         if (rename(tempPath_.c_str(), path_.c_str()) == 0) {
             detail::Unguard();
             tempPath_.clear();
+        } else {
+            renameError = errno;
         }
     }
-    if (!tempPath_.empty()) {
-        const int error = errno;
-        // A file mounted over another cannot be renamed over, but can be
-        // written: the new bytes are copied into it.
-        if (error != EBUSY) {
-            owned_ = std::move(made);
-            fd_ = owned_.get();
-            Refuse(error);
-        }
-        CopyIntoPlace(std::move(made));
+    // A file mounted over another cannot be renamed over, but can be
+    // written: the new bytes are copied into it.
+    if (renameError == EBUSY) {
+        CopyIntoPlace();
         return;
     }
-    if (close(made.release()) != 0) ThrowWriteError(errno);
+    if (renameError != 0) Refuse(renameError);
     // Best effort: the rename has happened; this only makes it durable sooner.
     UniqueFd folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) fsync(folder.get());
 }
 
-void OutputFile::CopyIntoPlace(UniqueFd made) {
+void OutputFile::CopyIntoPlace() {
+    UniqueFd made(open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (made.get() < 0) Refuse(errno);
     {
         const detail::WriteSection section;
         unlink(tempPath_.c_str());  // its bytes stay readable through `made`
@@ -393,7 +392,6 @@ void OutputFile::CopyIntoPlace(UniqueFd made) {
     const detail::WriteSection section;
     if (!detail::CopyBytes(made.get(), fd_, madeStat.st_size) || fsync(fd_) != 0) ThrowWriteError(errno);
     detail::Unguard();
-    done_ = true;
 }
 
 void OutputFile::Discard() noexcept {

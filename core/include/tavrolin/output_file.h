@@ -94,7 +94,7 @@ private:
     bool TryReplace(const std::string& path, bool exists, const struct stat& st);
     void OpenInPlace(const std::string& path, const struct stat& st);
     void CommitReplace();
-    void CopyIntoPlace(UniqueFd made);
+    void CopyIntoPlace();
     [[noreturn]] void Refuse(int error) const;
     void Discard() noexcept;
 

@@ -2,7 +2,8 @@
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev qt6-base-dev-tools libgl-dev
                 parallel   # a test cuts a log into parts with GNU parallel
-                python3)   # a second implementation of the stamp rules checks the first
+                python3    # a second implementation of the stamp rules checks the first
+                locales)   # locale tests compile the locales they need into a scratch folder
 # The window: Qt's platform plugins, the SVG plugin for the icon, a font with
 # Chinese glyphs for the captions.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-qpa-plugins libqt6svg6

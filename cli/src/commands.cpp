@@ -64,12 +64,34 @@ std::string ShownName(std::string_view name) {
 
 // "Cannot open file NAME: REASON", as file tools write it; without a known
 // reason the message takes the display's period.
-std::string FileMessage(std::string_view pattern, std::string_view name, int error) {
-    std::string text = FormatMessage(pattern, ShownName(name));
+std::string WithReason(std::string text, int error) {
     if (error == 0) return ErrorDisplayText(text);
     text += ": ";
     text += std::strerror(error);
     return text;
+}
+
+std::string FileMessage(std::string_view pattern, std::string_view name, int error) {
+    return WithReason(FormatMessage(pattern, ShownName(name)), error);
+}
+
+// A failed read or write of an input or of the target, named as the user gave
+// it: "-" is standard input or output.
+std::string ReadMessage(std::string_view name, int error) {
+    if (name == "-") return WithReason("Cannot read standard input", error);
+    return FileMessage("Cannot read file %s", name, error);
+}
+
+std::string WriteMessage(std::string_view name, int error) {
+    if (name.empty() || name == "-") return WithReason("Cannot write standard output", error);
+    return FileMessage("Cannot write file %s", name, error);
+}
+
+// The old bytes of a target written in place could not be kept.
+std::string BackupMessage(std::string_view name, const EBackupError& e) {
+    std::string text = FormatMessage("Cannot back up file %s in the temporary folder ", ShownName(name));
+    text += ShownName(e.Folder());
+    return WithReason(std::move(text), e.SystemError());
 }
 
 // An input file opened for reading; "-" is standard input, left open.
@@ -90,10 +112,25 @@ private:
     UniqueFd owned_;
 };
 
+// Why standard input cannot be read: a descriptor the caller closed (opened
+// write-only on /dev/null at start, see main) or one not open for reading,
+// or a folder. 0 when it may be read.
+int StandardInputError() {
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0) return errno;
+    if ((flags & O_ACCMODE) == O_WRONLY) return EBADF;
+    struct stat st {};
+    if (fstat(STDIN_FILENO, &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
 // What can be told of an input without opening it: opening a FIFO would take
 // its writer's bytes, or keep it waiting. Empty when it may be read.
 std::string CheckInput(const std::string& name) {
-    if (name == "-") return {};
+    if (name == "-") {
+        const int error = StandardInputError();
+        return error == 0 ? std::string() : ReadMessage(name, error);
+    }
     struct stat st {};
     if (stat(name.c_str(), &st) != 0) return FileMessage(messages::kCannotOpen, name, errno);
     if (S_ISDIR(st.st_mode)) return FileMessage(messages::kCannotOpen, name, EISDIR);
@@ -122,7 +159,7 @@ bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span
     } catch (const EWriteError&) {
         throw;
     } catch (const EStreamError& e) {
-        console.Error(e.Message());
+        console.Say(ReadMessage(name, e.SystemError()));
         return false;
     }
 }
@@ -151,6 +188,11 @@ bool ConvertInputTo(const std::string& name, const StampOptions& stamps, OutputF
     } catch (const Failure& e) {
         console.Say(e.Text());
         return false;
+    } catch (const EWriteError&) {
+        throw;
+    } catch (const EStreamError& e) {
+        console.Say(ReadMessage(name, e.SystemError()));
+        return false;
     }
 }
 
@@ -169,16 +211,23 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
     std::optional<OutputFile> file;
     try {
         file.emplace(outputPath);
+    } catch (const EBackupError& e) {
+        console.Say(BackupMessage(outputPath, e));
+        return kExitFailed;
     } catch (const EFCreateError& e) {
         console.Say(FileMessage(messages::kCannotCreate, outputPath, e.SystemError()));
         return kExitFailed;
     }
-    OutputBuffer out(file->Fd(), kIoBufferBytes);
-    for (const auto& name : inputs)
-        if (!ConvertInputTo(name, stamps, *file, buffer, out, console)) return kExitFailed;  // target as it was
-    out.Flush();
     try {
+        OutputBuffer out(*file, kIoBufferBytes);
+        for (const auto& name : inputs)
+            if (!ConvertInputTo(name, stamps, *file, buffer, out, console)) return kExitFailed;  // target as it was
+        out.Flush();
         file->Commit();
+    } catch (const EWriteError& e) {
+        if (e.SystemError() == EPIPE) throw;  // a reader gone: ends the program as it ends cat
+        console.Say(WriteMessage(outputPath, e.SystemError()));
+        return kExitFailed;
     } catch (const EFCreateError& e) {
         console.Say(FileMessage(messages::kCannotCreate, outputPath, e.SystemError()));
         return kExitFailed;
@@ -223,7 +272,9 @@ void Console::Say(std::string_view text) {
 
 void Console::SayHere(std::string_view text) {
     std::string line(detail::kProgramPrefix);
-    line += text;
+    // A value or a name in the message may hold bytes that would move the
+    // cursor or clear the terminal: they are shown escaped.
+    line += detail::ShownName(text);
     line += '\n';
     ErrorRaw(line);
 }
@@ -246,8 +297,14 @@ int RunBatch(const std::vector<std::string>& inputs, const std::string& outputPa
 }
 
 int RunToBeijing(const std::vector<std::string>& args, Console& console) {
-    return detail::ConvertEach(args, console,
-                               [](const std::string& arg) { return UnixTextToBeijingText(arg); });
+    return detail::ConvertEach(args, console, [](const std::string& arg) {
+        // Scripts write "1266822000.5" whatever the locale: '.' is read as
+        // the decimal separator always, the locale's as well.
+        TRegionalSettings settings = RegionalSettings();
+        if (arg.find('.') != std::string::npos) settings.DecimalSep = '.';
+        settings.TimeSep = kOutputTimeSep;
+        return UnixTextToBeijingText(arg, settings);
+    });
 }
 
 int RunToUnix(const std::vector<std::string>& args, Console& console) {
@@ -257,7 +314,7 @@ int RunToUnix(const std::vector<std::string>& args, Console& console) {
 
 int RunNow(Console& console) {
     const TDateTime serial = Now();
-    std::string line = FormatDateTime(DateTimePattern, serial);
+    std::string line = FormatDateTime(DateTimePattern, serial, IsoRegionalSettings());
     line += '\t';
     line += FloatToStr(SerialToUnixSeconds(serial));
     line += '\n';

@@ -14,6 +14,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+namespace detail {
+// A name or value as messages show it: control bytes written as C escapes.
+std::string ShownName(std::string_view name);
+// "Cannot write file NAME: REASON"; for "-" or no name, standard output.
+std::string WriteMessage(std::string_view name, int error);
+}  // namespace detail
+
 // Standard output (buffered) and error messages on standard error. A message
 // first flushes what is pending on standard output, to keep the order.
 class Console {

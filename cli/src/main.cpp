@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/output_file.h"
 #include "tavrolin/settings.h"
 
 namespace {
@@ -43,44 +45,67 @@ void EndIfReaderGone(const tavrolin::Exception& error) {
     std::raise(SIGPIPE);
 }
 
+// The message of a failure: one of standard output names it and its reason.
+std::string MessageOf(const tavrolin::Exception& error) {
+    if (dynamic_cast<const tavrolin::EWriteError*>(&error) != nullptr)
+        return tavrolin::cli::detail::WriteMessage("-", error.SystemError());
+    return tavrolin::ErrorDisplayText(error.Message());
+}
+
 // The error that ended the run, after whatever standard output still holds.
-int Fail(tavrolin::cli::Console& console, std::string_view message) {
+int Fail(tavrolin::cli::Console& console, const std::string& message) {
     try {
-        console.Error(message);
+        console.Say(message);
     } catch (const tavrolin::Exception& writeError) {
         EndIfReaderGone(writeError);
-        console.Report(writeError.Message());
+        console.Report(MessageOf(writeError));
     }
     return tavrolin::cli::kExitFailed;
 }
 
+// Memory ran out: said without taking any, after the unfinished output file
+// has been put back. Safe in a terminate handler too.
+[[noreturn]] void OutOfMemory() {
+    tavrolin::UndoUnfinishedOutput();
+    static constexpr std::string_view kText = "tavrolin-cli: Out of memory.\n";
+    (void)!write(STDERR_FILENO, kText.data(), kText.size());
+    _exit(tavrolin::cli::kExitFailed);
+}
+
+// An exception that escapes a thread, or one thrown before main's handlers
+// are in place.
+[[noreturn]] void Terminate() {
+    try {
+        if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    } catch (...) {
+    }
+    tavrolin::UndoUnfinishedOutput();
+    std::abort();
+}
+
 // Descriptors 0, 1 and 2 closed by the caller are opened on /dev/null, so
 // that no file opened later takes their place and is read or written as
-// standard input or output. Output opened read-only still fails to write, as
-// writing to a closed descriptor would.
+// standard input or output. Each is opened the other way round: a closed
+// standard input still fails to be read, and a closed output to be written,
+// as the closed descriptor would (EBADF).
 void OpenMissingStandardDescriptors() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = open("/dev/null", O_RDONLY);  // the lowest free number: fd
+        // The lowest free number: fd.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd) close(opened);
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     using namespace tavrolin::cli;
-    OpenMissingStandardDescriptors();
-    // A closed pipe shows up as a failed write, told apart from other
-    // failures by its EPIPE; a file size limit as a write error with a message.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseArguments(args);
     Console console;
     if (!parsed.error.empty()) {
-        console.ErrorRaw("tavrolin-cli: " + parsed.error + "\n");
+        console.ErrorRaw("tavrolin-cli: " + detail::ShownName(parsed.error) + "\n");
         console.ErrorRaw(UsageText());
         return kExitUsage;
     }
@@ -90,10 +115,28 @@ int main(int argc, char** argv) {
         return Run(parsed.command, console);
     } catch (const tavrolin::Exception& e) {
         EndIfReaderGone(e);
-        return Fail(console, e.Message());
+        return Fail(console, MessageOf(e));
     } catch (const std::bad_alloc&) {
-        return Fail(console, tavrolin::messages::kOutOfMemory);
+        throw;
     } catch (const std::exception& e) {
-        return Fail(console, e.what());
+        return Fail(console, tavrolin::ErrorDisplayText(e.what()));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::set_terminate(Terminate);
+    OpenMissingStandardDescriptors();
+    // A closed pipe shows up as a failed write, told apart from other
+    // failures by its EPIPE; a file size limit as a write error with a message.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Every allocation that fails, wherever it is, ends here: the unwinding
+    // has put an output file back, and a message needs no memory.
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
     }
 }

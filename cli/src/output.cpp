@@ -21,6 +21,10 @@ namespace detail {
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), capacity_(capacity), storage_(kBuffers * capacity), buffer_(BufferOf(0)) {}
 
+OutputBuffer::OutputBuffer(OutputFile& file, std::size_t capacity) : OutputBuffer(file.Fd(), capacity) {
+    file_ = &file;
+}
+
 OutputBuffer::~OutputBuffer() {
     if (!writer_.joinable()) return;
     // Unfinished writes must not outlive their buffers; an error, if any, has
@@ -128,6 +132,10 @@ void OutputBuffer::Flush() {
 }
 
 void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {
+    if (file_ != nullptr) {
+        file_->Write({bytes, size});
+        return;
+    }
     if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError(errno);
 }
 

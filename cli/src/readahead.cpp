@@ -22,13 +22,13 @@ inline constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
 
 struct ReadResult {
     std::size_t size = 0;
-    bool failed = false;
+    int error = 0;  // errno of a failed read
 };
 
 ReadResult ReadOnce(int fd, char* into, std::size_t size) {
     const ssize_t got = ReadSome(fd, into, size);
-    if (got < 0) return {0, true};
-    return {static_cast<std::size_t>(got), false};
+    if (got < 0) return {0, errno != 0 ? errno : EIO};
+    return {static_cast<std::size_t>(got), 0};
 }
 
 bool IsRegularFile(int fd) {
@@ -36,7 +36,7 @@ bool IsRegularFile(int fd) {
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-[[noreturn]] void ThrowReadError() { throw EStreamError(std::string(kReadError)); }
+[[noreturn]] void ThrowReadError(int error) { throw EStreamError(std::string(kReadError), error); }
 
 }  // namespace detail
 
@@ -71,7 +71,7 @@ std::span<char> BlockReader::Next() {
     if (!reader_.joinable()) {
         // Read in this thread, always into the first block.
         const detail::ReadResult got = detail::ReadOnce(fd_, DataOf(0), DataBytes());
-        if (got.failed) detail::ThrowReadError();
+        if (got.error != 0) detail::ThrowReadError(got.error);
         return {DataOf(0), got.size};
     }
     std::unique_lock lock(mutex_);
@@ -81,7 +81,7 @@ std::span<char> BlockReader::Next() {
         changed_.notify_all();
     }
     changed_.wait(lock, [this] { return filled_ > consumed_; });
-    if (failed_ && filled_ == consumed_ + 1) detail::ThrowReadError();
+    if (readError_ != 0 && filled_ == consumed_ + 1) detail::ThrowReadError(readError_);
     holding_ = true;
     const std::size_t slot = consumed_ % kBlocks;
     return {DataOf(slot), sizes_[slot]};
@@ -104,7 +104,7 @@ void BlockReader::ReadAhead() {
         {
             std::lock_guard lock(mutex_);
             sizes_[slot] = got.size;
-            failed_ = got.failed;
+            readError_ = got.error;
             filled_ = block + 1;
         }
         changed_.notify_all();

@@ -10,7 +10,6 @@
 #include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/stamps.h"
-#include "tavrolin/settings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -288,8 +287,7 @@ void Stream(BlockReader& blocks, Carrier& carrier, OutputBuffer& out) {
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out, const StampOptions& options) {
     if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
     BlockReader blocks(inFd, buffer, detail::kCarrySlack);
-    // The settings stay the same for a whole stream.
-    StampConverter rule(options, RegionalSettings().TimeSep);
+    StampConverter rule(options, kOutputTimeSep);
     switch (options.rule) {
     case StampRule::Head10: {
         detail::LineCarrier<detail::Head10Rule> lines(out, rule);

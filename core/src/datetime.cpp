@@ -38,15 +38,15 @@ double SerialToUnixSeconds(TDateTime serial) {
     return static_cast<double>(beijingSeconds - BeijingOffsetSeconds);
 }
 
-std::string UnixTextToBeijingText(std::string_view text) {
+std::string UnixTextToBeijingText(std::string_view text, const TRegionalSettings& settings) {
     detail::FloatFaultCheck faults;
-    const long double whole = std::trunc(StrToFloat(text));
+    const long double whole = std::trunc(StrToFloat(text, settings));
     if (!(whole >= MinUnixSeconds && whole <= MaxUnixSeconds)) {
         throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
     }
     const auto unixSeconds = static_cast<std::int64_t>(whole);
     const TDateTime serial = BeijingSecondsToSerial(static_cast<long double>(unixSeconds + BeijingOffsetSeconds));
-    std::string result = FormatDateTime(DateTimePattern, serial);
+    std::string result = FormatDateTime(DateTimePattern, serial, settings);
     faults.Check();
     return result;
 }

@@ -1,9 +1,12 @@
 #include "exit_guard.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tavrolin::detail {
@@ -19,11 +22,35 @@ int inPlaceTarget = -1;
 int inPlaceOld = -1;
 off_t inPlaceSize = 0;
 
+// The sections open in all threads, and whether an undo has begun. A section
+// counts itself in before it looks at `undoing`, and the undo sets `undoing`
+// before it looks at the count (both sequentially consistent): so either the
+// section sees the undo and never writes, or the undo sees the section and
+// waits for it.
+std::atomic<int> openSections{0};
+std::atomic<bool> undoing{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handlers may use only lock-free atomics");
+// The sections of this thread: a handler that runs in a section's own thread
+// (a signal it raised itself) must not wait for it.
+thread_local int ownSections __attribute__((tls_model("initial-exec"))) = 0;
+
+// Undoes the guarded write once every other thread has left its section.
+void Undo() noexcept {
+    undoing.store(true);
+    while (openSections.load() > ownSections) {
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    const int kind = guardKind;
+    guardKind = kNone;
+    if (kind == kTemporary) unlink(temporaryPath);
+    if (kind == kInPlace && CopyBytes(inPlaceOld, inPlaceTarget, inPlaceSize)) fsync(inPlaceTarget);
+}
+
 extern "C" void UndoAndDie(int sig) {
     const int saved = errno;
-    if (guardKind == kTemporary) unlink(temporaryPath);
-    if (guardKind == kInPlace && CopyBytes(inPlaceOld, inPlaceTarget, inPlaceSize)) fsync(inPlaceTarget);
-    guardKind = kNone;
+    Undo();
     signal(sig, SIG_DFL);
     errno = saved;
     raise(sig);  // delivered as the handler returns, with the default action
@@ -74,6 +101,27 @@ void GuardInPlace(int target, int oldBytes, off_t oldSize) {
 }
 
 void Unguard() { guardKind = kNone; }
+
+void UndoGuardedWrite() noexcept { Undo(); }
+
+WriteSection::WriteSection() noexcept {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+    ++ownSections;
+    openSections.fetch_add(1);
+    if (!undoing.load()) return;
+    // A handler is undoing the write: nothing may be written after it. The
+    // process ends as soon as it is done.
+    openSections.fetch_sub(1);
+    for (;;) pause();
+}
+
+WriteSection::~WriteSection() {
+    openSections.fetch_sub(1);
+    --ownSections;
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 bool CopyBytes(int from, int to, off_t size) {
     char buffer[16 * 1024];

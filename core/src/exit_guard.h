@@ -2,7 +2,14 @@
 // What an unfinished write leaves behind when a signal ends the process: the
 // handlers installed here undo it first, then let the signal do what it would
 // have done. One write is guarded at a time.
+//
+// Every write to a guarded file, and every step that settles or undoes it,
+// runs inside a WriteSection. A handler that runs on another thread waits
+// for the section to end before it undoes anything, and no section starts
+// once a handler has begun: a thread that tries waits for the process to end.
+// So the bytes written back are never followed by a late write of new ones.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -17,6 +24,23 @@ void GuardTemporaryFile(const std::string& path);
 // they were, to be written back.
 void GuardInPlace(int target, int oldBytes, off_t oldSize);
 void Unguard();
+
+// Undoes the guarded write now, as a handler would, and lets no write start
+// again. For a process that is about to end. Async-signal-safe.
+void UndoGuardedWrite() noexcept;
+
+// The calling thread takes no signal while it lives (a signal that comes
+// meanwhile waits for its end), and handlers on other threads wait for it.
+class WriteSection {
+public:
+    WriteSection() noexcept;
+    ~WriteSection();
+    WriteSection(const WriteSection&) = delete;
+    WriteSection& operator=(const WriteSection&) = delete;
+
+private:
+    sigset_t saved_{};
+};
 
 // Writes the first `size` bytes of `from` over the start of `to` and cuts `to`
 // to that length; false with errno set on failure. Only async-signal-safe

@@ -1,11 +1,16 @@
 #include "tavrolin/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "exit_guard.h"
 #include "tavrolin/errors.h"
@@ -74,16 +79,111 @@ Destination Follow(std::string path) {
     return {-1, {}, ELOOP};
 }
 
-// An unnamed file in the temporary folder, gone with its last descriptor.
-int UnnamedTemporaryFile() {
+std::string TemporaryFolder() {
     const char* env = std::getenv("TMPDIR");
-    const std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
+    return env != nullptr && *env != '\0' ? env : "/tmp";
+}
+
+// An unnamed file in the temporary folder, gone with its last descriptor.
+int UnnamedTemporaryFile(const std::string& folder) {
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
     std::string name = folder + "/.tavrolin.XXXXXX";  // a file system without O_TMPFILE
     fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) unlink(name.c_str());
     return fd;
+}
+
+// The temporary file beside `path`: its name hidden, the target's name in it
+// so that one left by a crash tells where it came from, shortened to stay
+// within the longest name a folder takes.
+std::string TemporaryPathBeside(const std::string& path) {
+    constexpr std::size_t kLongestName = NAME_MAX;
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    std::string name = "." + BaseNameOf(path);
+    name.resize(std::min(name.size(), kLongestName - kSuffix.size()));
+    name += kSuffix;
+    return Join(FolderOf(path), name);
+}
+
+// True when `path` is the root of a mount, a file bind-mounted over another:
+// no file can be renamed over it.
+bool IsMountRoot(const std::string& path) {
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx st {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &st) != 0) return false;
+    return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+// The names of the extended attributes of `path` (or of `fd`, when not -1);
+// false with errno set when they cannot be listed. A file system without
+// them has none.
+bool AttributeNames(const std::string& path, int fd, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size = fd >= 0 ? flistxattr(fd, nullptr, 0) : listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fd >= 0 ? flistxattr(fd, list.data(), list.size())
+                                    : listxattr(path.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (got < 0) return false;
+        list.resize(static_cast<std::size_t>(got));
+        break;
+    }
+    // NUL-terminated names, one after another.
+    for (auto at = list.begin(); at != list.end();) {
+        const auto end = std::find(at, list.end(), '\0');
+        if (end != at) names.emplace_back(at, end);
+        at = end == list.end() ? end : end + 1;
+    }
+    return true;
+}
+
+// The value of one attribute; false with errno set when it cannot be read.
+bool AttributeValue(const std::string& path, int fd, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size = fd >= 0 ? fgetxattr(fd, name.c_str(), nullptr, 0)
+                                     : getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fd >= 0 ? fgetxattr(fd, name.c_str(), value.data(), value.size())
+                                    : getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return false;
+        value.resize(static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
+// Gives the new file `fd` exactly the extended attributes of the file at
+// `path`: its ACL (system.posix_acl_access), user attributes, security
+// labels. Attributes the new file got from its folder (a default ACL) and
+// the old one lacks are removed. False with errno set when one cannot be
+// copied: the old file is then written in place, so that it keeps them.
+bool CopyAttributes(const std::string& path, int fd) {
+    std::vector<std::string> oldNames, newNames;
+    if (!AttributeNames(path, -1, oldNames) || !AttributeNames({}, fd, newNames)) return false;
+    std::string value, present;
+    for (const std::string& name : oldNames) {
+        if (!AttributeValue(path, -1, name, value)) return false;
+        // One the new file has already (a security label the system gave it)
+        // is not set again: setting it may need a right the user lacks.
+        if (std::find(newNames.begin(), newNames.end(), name) != newNames.end() &&
+            AttributeValue({}, fd, name, present) && present == value)
+            continue;
+        if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    }
+    for (const std::string& name : newNames)
+        if (std::find(oldNames.begin(), oldNames.end(), name) == oldNames.end() &&
+            fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -124,7 +224,7 @@ void OutputFile::OpenRegular(const std::string& path, bool exists, const struct 
     // As a shell redirection would: a file the user may not write is not
     // replaced, even where the folder would allow it.
     if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) Refuse(errno);
-    if (exists && st.st_nlink > 1) {
+    if (exists && (st.st_nlink > 1 || IsMountRoot(path))) {
         OpenInPlace(path, st);
         return;
     }
@@ -135,13 +235,19 @@ void OutputFile::OpenRegular(const std::string& path, bool exists, const struct 
 }
 
 bool OutputFile::TryReplace(const std::string& path, bool exists, const struct stat& st) {
-    std::string temp = Join(FolderOf(path), "." + BaseNameOf(path) + ".XXXXXX");
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    std::string temp = TemporaryPathBeside(path);
+    int fd = -1;
+    {
+        // No signal between the file's making and its guard, which would
+        // leave it behind.
+        const detail::WriteSection section;
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        tempPath_ = temp;
+        detail::GuardTemporaryFile(tempPath_);
+    }
     owned_ = UniqueFd(fd);
     fd_ = fd;
-    tempPath_ = temp;
-    detail::GuardTemporaryFile(tempPath_);
     // The new file takes the old one's owner, group and mode. Where that is
     // not allowed (a group the user is not in) the file is written in place
     // instead, so that it keeps them.
@@ -150,6 +256,8 @@ bool OutputFile::TryReplace(const std::string& path, bool exists, const struct s
     if (kept && exists && (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
         kept = fchown(fd, st.st_uid, st.st_gid) == 0;
     if (kept) kept = fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask()) == 0;
+    // The ACL after the mode: setting the mode rewrites the ACL's mask.
+    if (kept && exists) kept = CopyAttributes(path, fd);
     if (!kept) {
         const int error = errno;
         Discard();
@@ -173,10 +281,15 @@ void OutputFile::OpenInPlace(const std::string& path, const struct stat& st) {
     // A file the user may write but not read cannot be given back its bytes:
     // it is written as a shell redirection would write it.
     if (readable) {
-        oldBytes_ = UniqueFd(UnnamedTemporaryFile());
-        if (oldBytes_.get() < 0) Refuse(errno);
+        const std::string folder = TemporaryFolder();
+        auto refuseBackup = [&](int error) {
+            throw EBackupError(FormatMessage(messages::kCannotCreate, target_), error, folder);
+        };
+        oldBytes_ = UniqueFd(UnnamedTemporaryFile(folder));
+        if (oldBytes_.get() < 0) refuseBackup(errno);
         oldSize_ = opened.st_size;
-        if (!detail::CopyBytes(fd, oldBytes_.get(), oldSize_)) Refuse(errno);
+        if (!detail::CopyBytes(fd, oldBytes_.get(), oldSize_)) refuseBackup(errno);
+        const detail::WriteSection section;
         detail::GuardInPlace(fd, oldBytes_.get(), oldSize_);
     }
     fd_ = fd;
@@ -201,24 +314,31 @@ int OutputFile::OldBytes() const {
 }
 
 void OutputFile::Write(std::string_view bytes) {
-    if (!WriteAll(fd_, bytes.data(), bytes.size())) ThrowWriteError(errno);
+    if (way_ == WriteWay::Through) {
+        if (!WriteAll(fd_, bytes.data(), bytes.size())) ThrowWriteError(errno);
+        return;
+    }
+    // In pieces, each in a section of its own: a signal waits for one piece
+    // at most, not for a whole list of a quarter of a gigabyte.
+    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(bytes.size(), kPiece);
+        const detail::WriteSection section;
+        if (!WriteAll(fd_, bytes.data(), size)) ThrowWriteError(errno);
+        bytes.remove_prefix(size);
+    }
 }
 
 void OutputFile::Commit() {
     switch (way_) {
-    case WriteWay::Replace: {
-        if (fsync(fd_) != 0) ThrowWriteError(errno);
-        if (close(owned_.release()) != 0) ThrowWriteError(errno);
-        fd_ = -1;
-        if (rename(tempPath_.c_str(), path_.c_str()) != 0) Refuse(errno);
-        detail::Unguard();
-        tempPath_.clear();
-        // Best effort: the rename has happened; this only makes it durable sooner.
-        UniqueFd folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.get() >= 0) fsync(folder.get());
+    case WriteWay::Replace:
+        CommitReplace();
         break;
-    }
     case WriteWay::InPlace: {
+        // A signal meanwhile waits for the section's end, and finds the file
+        // all new and no longer guarded; one that came before finds it
+        // guarded and gives the old bytes back.
+        const detail::WriteSection section;
         const off_t end = lseek(fd_, 0, SEEK_CUR);
         if (end < 0 || ftruncate(fd_, end) != 0 || fsync(fd_) != 0) ThrowWriteError(errno);
         detail::Unguard();
@@ -230,17 +350,65 @@ void OutputFile::Commit() {
     done_ = true;
 }
 
+void OutputFile::CommitReplace() {
+    if (fsync(fd_) != 0) ThrowWriteError(errno);
+    if (close(owned_.release()) != 0) ThrowWriteError(errno);
+    fd_ = -1;
+    int renameError = 0;
+    {
+        const detail::WriteSection section;
+        if (rename(tempPath_.c_str(), path_.c_str()) == 0) {
+            detail::Unguard();
+            tempPath_.clear();
+        } else {
+            renameError = errno;
+        }
+    }
+    // A file mounted over another cannot be renamed over, but can be
+    // written: the new bytes are copied into it.
+    if (renameError == EBUSY) {
+        CopyIntoPlace();
+        return;
+    }
+    if (renameError != 0) Refuse(renameError);
+    // Best effort: the rename has happened; this only makes it durable sooner.
+    UniqueFd folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) fsync(folder.get());
+}
+
+void OutputFile::CopyIntoPlace() {
+    UniqueFd made(open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (made.get() < 0) Refuse(errno);
+    {
+        const detail::WriteSection section;
+        unlink(tempPath_.c_str());  // its bytes stay readable through `made`
+        detail::Unguard();
+        tempPath_.clear();
+    }
+    struct stat st {};
+    struct stat madeStat {};
+    if (stat(path_.c_str(), &st) != 0 || fstat(made.get(), &madeStat) != 0) Refuse(errno);
+    OpenInPlace(path_, st);
+    const detail::WriteSection section;
+    if (!detail::CopyBytes(made.get(), fd_, madeStat.st_size) || fsync(fd_) != 0) ThrowWriteError(errno);
+    detail::Unguard();
+}
+
 void OutputFile::Discard() noexcept {
     if (way_ == WriteWay::InPlace && !done_ && oldBytes_.get() >= 0) {
+        const detail::WriteSection section;
         if (detail::CopyBytes(oldBytes_.get(), fd_, oldSize_)) fsync(fd_);
         detail::Unguard();
     }
     if (!tempPath_.empty()) {
         owned_ = UniqueFd();
+        const detail::WriteSection section;
         unlink(tempPath_.c_str());
         detail::Unguard();
         tempPath_.clear();
     }
 }
+
+void UndoUnfinishedOutput() noexcept { detail::UndoGuardedWrite(); }
 
 }  // namespace tavrolin

@@ -49,6 +49,13 @@ struct RunOptions {
     std::string stdoutFile = {};
     bool asNobody = false;         // run as the user nobody (the test runs as root)
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Standard input: the pipe fed with `input`, closed, or this file (a
+    // folder too) opened for reading.
+    bool stdinClosed = false;
+    std::string stdinFile = {};
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
+    // "NAME=VALUE", set after LC_ALL=C (which one of them may replace).
+    std::vector<std::string> environment = {};
 };
 
 inline std::string ReadFile(const fs::path& path) {
@@ -91,9 +98,39 @@ inline void DefaultSignals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// tavrolin-cli where the user nobody can start it. A build folder inside a
+// home folder (a checkout under /root) is closed to other users, so the
+// program is copied, once, into a scratch folder open to all (it needs only
+// the system's libraries). Empty when nobody cannot run even the copy, for
+// instance when the scratch folder itself lies in a closed folder.
+inline const std::string& CliForNobody() {
+    struct Copy {
+        fs::path folder;
+        std::string program;
+        Copy() {
+            std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-cli-bin-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) return;
+            folder = pattern;
+            std::error_code error;
+            fs::permissions(folder, fs::perms(0755), error);
+            const fs::path copy = folder / "tavrolin-cli";
+            fs::copy_file(TAVROLIN_CLI_PATH, copy, error);
+            fs::permissions(copy, fs::perms(0755), error);
+            const std::string path = copy.string();
+            if (RunAsNobody([&path] { return access(path.c_str(), X_OK) == 0 ? 0 : 1; }) == 0) program = path;
+        }
+        ~Copy() {
+            std::error_code error;
+            if (!folder.empty()) fs::remove_all(folder, error);
+        }
+    };
+    static const Copy copy;
+    return copy.program;
+}
+
 // Points into `args`, which must outlive the result.
-inline std::vector<char*> CliArgv(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(TAVROLIN_CLI_PATH)};
+inline std::vector<char*> CliArgv(const std::vector<std::string>& args, const char* program = TAVROLIN_CLI_PATH) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -105,7 +142,8 @@ inline RunResult RunCli(const std::vector<std::string>& args, const RunOptions& 
     std::signal(SIGPIPE, SIG_IGN);  // the tool may stop reading its input early
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
-    std::vector<char*> argv = CliArgv(args);
+    const std::string program = options.asNobody ? CliForNobody() : std::string(TAVROLIN_CLI_PATH);
+    std::vector<char*> argv = CliArgv(args, program.c_str());
     const bool closedPipe = options.stdoutKind == StdoutKind::ClosedPipe;
     if (closedPipe) close(out[0]);
 
@@ -113,6 +151,13 @@ inline RunResult RunCli(const std::vector<std::string>& args, const RunOptions& 
     if (pid == 0) {
         DefaultSignals();
         dup2(in[0], STDIN_FILENO);
+        if (options.stdinClosed) close(STDIN_FILENO);
+        if (!options.stdinFile.empty()) {
+            const int fd = open(options.stdinFile.c_str(), O_RDONLY);
+            if (fd < 0) _exit(126);
+            dup2(fd, STDIN_FILENO);
+            close(fd);
+        }
         dup2(err[1], STDERR_FILENO);
         switch (options.stdoutKind) {
         case StdoutKind::Capture:
@@ -128,9 +173,14 @@ inline RunResult RunCli(const std::vector<std::string>& args, const RunOptions& 
         umask(options.umask);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
+        if (options.asNobody &&
+            (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0 || chdir("/") != 0))
             _exit(125);
         setenv("LC_ALL", "C", 1);
+        for (const std::string& variable : options.environment) putenv(const_cast<char*>(variable.c_str()));
+        // Last: the limit would leave no room for the copies made above.
+        const rlimit space{options.addressSpaceLimit, options.addressSpaceLimit};
+        setrlimit(RLIMIT_AS, &space);
         execv(argv[0], argv.data());
         _exit(127);
     }

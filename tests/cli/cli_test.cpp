@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "arguments.h"
 #include "cli_process.h"
 #include "log_sample.h"
 #include "tavrolin/detail/civil.h"
@@ -342,18 +343,19 @@ TEST_F(CliTest, WriteFailuresOfStandardOutput) {
         int status;
         std::string err;
     };
-    const std::string writeError = "tavrolin-cli: Stream write error.\n";
+    const std::string fullError = "tavrolin-cli: Cannot write standard output: No space left on device\n";
+    const std::string closedError = "tavrolin-cli: Cannot write standard output: Bad file descriptor\n";
     const Case cases[] = {
-        {"batch to a full device", {}, "1234567890\n", StdoutKind::File, 1, writeError},
-        {"conversion to a full device", {"--to-beijing", "1"}, "", StdoutKind::File, 1, writeError},
-        {"now to a full device", {"--now"}, "", StdoutKind::File, 1, writeError},
-        {"version to a full device", {"--version"}, "", StdoutKind::File, 1, writeError},
+        {"batch to a full device", {}, "1234567890\n", StdoutKind::File, 1, fullError},
+        {"conversion to a full device", {"--to-beijing", "1"}, "", StdoutKind::File, 1, fullError},
+        {"now to a full device", {"--now"}, "", StdoutKind::File, 1, fullError},
+        {"version to a full device", {"--version"}, "", StdoutKind::File, 1, fullError},
         {"batch to a closed pipe", {}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
         {"conversion to a closed pipe", {"--to-unix", "2010-02-26"}, "", StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
         {"-o /dev/stdout to a closed pipe", {"-o", "/dev/stdout"}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE,
          ""},
-        {"batch to a closed descriptor", {}, "1234567890\n", StdoutKind::Closed, 1, writeError},
-        {"version to a closed descriptor", {"--version"}, "", StdoutKind::Closed, 1, writeError},
+        {"batch to a closed descriptor", {}, "1234567890\n", StdoutKind::Closed, 1, closedError},
+        {"version to a closed descriptor", {"--version"}, "", StdoutKind::Closed, 1, closedError},
     };
     for (const auto& c : cases) {
         if (c.kind == StdoutKind::File && full.empty()) continue;  // no private device node without root
@@ -374,7 +376,7 @@ TEST_F(CliTest, AClosedStandardOutputIsNotTakenForAnInput) {
     options.stdoutKind = StdoutKind::Closed;
     const RunResult r = RunCli({in.string()}, options);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot write standard output: Bad file descriptor\n");
     EXPECT_EQ(ReadFile(in), "1234567890 x\n");
 }
 
@@ -388,7 +390,161 @@ TEST_F(CliTest, ConversionErrorThenWriteFailureReportsBoth) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "tavrolin-cli: 'abc' is not a valid floating point value.\n"
-              "tavrolin-cli: Stream write error.\n");
+              "tavrolin-cli: Cannot write standard output: No space left on device\n");
+}
+
+// Each failure names the input or target and gives the system's reason, as
+// cat does; a failed input leaves an -o target untouched.
+TEST_F(CliTest, FailuresNameTheFileAndTheSystemsReason) {
+    const fs::path in = Put("in.log", "1234567890 x\n");
+    const fs::path out = dir_ / "out.log";
+    auto closedInput = [] {
+        RunOptions options;
+        options.stdinClosed = true;
+        return options;
+    };
+    auto folderAsInput = [this] {
+        RunOptions options;
+        options.stdinFile = dir_.string();
+        return options;
+    };
+    RunOptions noTemporaryFolder;
+    noTemporaryFolder.environment = {"TMPDIR=" + (dir_ / "missing").string()};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        RunOptions options;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string closed = "tavrolin-cli: Cannot read standard input: Bad file descriptor\n";
+    const std::string folder = "tavrolin-cli: Cannot read standard input: Is a directory\n";
+    const Case cases[] = {
+        {"closed standard input", {}, closedInput(), 1, "", closed},
+        {"closed standard input, with -o", {"-o", out.string()}, closedInput(), 1, "", closed},
+        {"closed standard input named, with -o", {"-o", out.string(), in.string(), "-"}, closedInput(), 1, "", closed},
+        {"a folder as standard input", {}, folderAsInput(), 1, "", folder},
+        {"a folder as standard input, with -o", {"-o", out.string()}, folderAsInput(), 1, "", folder},
+        {"an input that fails to read", {in.string(), "/proc/self/mem"}, {}, 1, "2009-02-14 07:31:30 x\n",
+         "tavrolin-cli: Cannot read file /proc/self/mem: Input/output error\n"},
+        {"no temporary folder for the old bytes of a target written in place",
+         {"-o", (dir_ / "linked.log").string(), in.string()}, noTemporaryFolder, 1, "",
+         "tavrolin-cli: Cannot back up file " + (dir_ / "linked.log").string() + " in the temporary folder " +
+             (dir_ / "missing").string() + ": No such file or directory\n"},
+        {"control bytes in a value", {"--to-unix", "2010\x1b[2J", "a\tb\n"}, {}, 1, "",
+         "tavrolin-cli: '2010\\x1b[2J' is not a valid date and time.\n"
+         "tavrolin-cli: 'a\\tb\\n' is not a valid date and time.\n"},
+        {"control bytes in an option", {"--\x1b[2J"}, {}, 2, "",
+         "tavrolin-cli: unknown option '--\\x1b[2J'\n" + std::string(tavrolin::cli::UsageText())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("out.log", "old\n");
+        Put("linked.log", "old\n");
+        fs::remove(dir_ / "alias.log");
+        fs::create_hard_link(dir_ / "linked.log", dir_ / "alias.log");
+        const RunResult r = RunCli(c.args, c.options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadFile(out), "old\n");
+        EXPECT_EQ(ReadFile(dir_ / "linked.log"), "old\n");
+    }
+}
+
+// Locales compiled into a scratch folder (LOCPATH), so that the tests need
+// none installed. Empty when localedef or the locale sources are missing.
+class Locales {
+public:
+    static const Locales& Get() {
+        static const Locales locales;
+        return locales;
+    }
+    ~Locales() {
+        std::error_code error;
+        if (!folder_.empty()) fs::remove_all(folder_, error);
+    }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    Locales() {
+        std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-locales-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        for (const char* name : {"fi_FI", "de_DE"}) {
+            const std::string command = std::string("localedef -i ") + name + " -f UTF-8 " + pattern + "/" + name +
+                                        ".UTF-8 >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) {
+                fs::remove_all(pattern);
+                return;
+            }
+        }
+        folder_ = pattern;
+    }
+    std::string folder_;
+};
+
+// tavrolin-cli writes "2010-02-22 15:00:00" under every locale, and reads '.'
+// as a decimal separator besides the locale's own; date texts are still read
+// in the locale's forms.
+TEST_F(CliTest, OutputIsTheSameUnderEveryLocale) {
+    const std::string& folder = Locales::Get().Folder();
+    if (folder.empty()) GTEST_SKIP() << "localedef cannot compile fi_FI and de_DE (Debian package locales)";
+    struct Case {
+        const char* locale;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const std::string stamp = "2010-02-22 15:00:00\n";
+    const Case cases[] = {
+        {"fi_FI.UTF-8", {}, "1266822000|x\n", "2010-02-22 15:00:00|x\n"},
+        {"fi_FI.UTF-8", {"--to-beijing", "1266822000"}, "", stamp},
+        {"fi_FI.UTF-8", {"--to-unix", "22.02.2010 15.00.00", "2010-02-22 15:00:00"}, "", "1266822000\n1266822000\n"},
+        {"de_DE.UTF-8", {"--to-beijing", "1266822000.5", "1266822000,5", "--", "-0.5"}, "",
+         stamp + stamp + "1970-01-01 08:00:00\n"},
+        {"de_DE.UTF-8", {"--to-unix", "22.02.2010 15:00:00"}, "", "1266822000\n"},
+        {"de_DE.UTF-8", {}, "1266822000\n", stamp},
+    };
+    for (const auto& c : cases) {
+        RunOptions options{c.input};
+        options.environment = {"LOCPATH=" + folder, std::string("LC_ALL=") + c.locale};
+        const RunResult r = RunCli(c.args, options);
+        EXPECT_EQ(r.status, 0) << c.locale << Describe(c.args) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.locale << Describe(c.args);
+    }
+    RunOptions finnish;
+    finnish.environment = {"LOCPATH=" + folder, "LC_ALL=fi_FI.UTF-8"};
+    const RunResult now = RunCli({"--now"}, finnish);
+    EXPECT_TRUE(std::regex_match(now.out, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d+\n)"))) << now.out;
+}
+
+// Memory that runs out anywhere, from the first allocation on, is "Out of
+// memory." with status 1, and an -o target is left as it was. Below some
+// limit the system cannot even load the program: that is not the tool's.
+TEST_F(CliTest, RunningOutOfMemoryIsAnErrorAtAnyLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any of these limits";
+#else
+    const fs::path in = Put("in.log", MakeLogSample(3, 5000, true));
+    const fs::path out = dir_ / "out.log";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"}, {"--to-beijing", "1266822000"}, {"-o", out.string(), in.string()}, {in.string()}};
+    for (rlim_t megabytes = 4; megabytes <= 40; megabytes += 2) {
+        for (const auto& args : commands) {
+            Put("out.log", "old\n");
+            RunOptions options;
+            options.addressSpaceLimit = megabytes << 20;
+            const RunResult r = RunCli(args, options);
+            SCOPED_TRACE(std::to_string(megabytes) + " MiB:" + Describe(args));
+            if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+            if (r.status == 0) continue;
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.err, "tavrolin-cli: Out of memory.\n");
+            EXPECT_EQ(ReadFile(out), "old\n");
+        }
+    }
+#endif
 }
 
 }  // namespace

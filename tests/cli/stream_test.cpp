@@ -172,15 +172,14 @@ TEST_F(StreamTest, LongLinesUnderEveryRule) {
     }
 }
 
-// Stamp texts are cached from one line to the next; a changed time separator
-// must not be served from that cache.
-TEST_F(StreamTest, ANewTimeSeparatorIsUsedForTheSameStamp) {
-    EXPECT_EQ(Convert("1234567890\n", 64), "2009-02-14 07:31:30\n");
+// A pipeline reads the same text on every machine: the locale's time
+// separator is not the stream's.
+TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
     tavrolin::TRegionalSettings dotted = tavrolin::IsoRegionalSettings();
     dotted.TimeSep = '.';
     tavrolin::SetRegionalSettings(dotted);
     EXPECT_EQ(Convert("1234567890\n1234567891\n", 64),
-              "2009-02-14 07.31.30\n2009-02-14 07.31.31\n");
+              "2009-02-14 07:31:30\n2009-02-14 07:31:31\n");
 }
 
 // Output buffers of 16 bytes are handed to the writer thread hundreds of

@@ -4,16 +4,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,13 +124,16 @@ TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
     EXPECT_EQ(KindOf(null), "char device");
     r = RunCli({"--output=" + full, in.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot write file " + full + ": No space left on device\n");
     EXPECT_EQ(KindOf(full), "char device");
 }
 
 // The user nobody owns mine.log; its folder belongs to root.
 TEST_F(CliTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (CliForNobody().empty())
+        GTEST_SKIP() << "the user nobody can reach no copy of tavrolin-cli: the scratch folder "
+                     << ::testing::TempDir() << " is closed to other users";
     const fs::path in = Put("in.log", kInput);
     fs::create_directory(dir_ / "ro");
     const fs::path mine = Put("ro/mine.log", "the old bytes of the user's file\n");
@@ -246,9 +255,164 @@ TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
     limited.fileSizeLimit = 4096;
     const RunResult r = RunCli({"-o", target.string()}, limited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrolin-cli: Stream write error.\n");
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot write file " + target.string() + ": File too large\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"input", "out.log"}));
     EXPECT_EQ(ReadFile(target), "old\n");
+}
+
+// Started with its output and messages on /dev/null, not waited for, on one
+// processor: its threads then take turns as on a busy machine, and the writer
+// often has buffers queued when the converting thread stops.
+pid_t StartCli(const std::vector<std::string>& args) {
+    std::vector<char*> argv = CliArgv(args);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DefaultSignals();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+        const int null = open("/dev/null", O_RDWR);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// A signal at any moment of a run, written in place or replaced, leaves the
+// target exactly as it was or, once the new bytes are complete and synced,
+// exactly new: never its old bytes with new ones written after them by a
+// thread still at work. (scripts/stress-signals runs this by the hundred on a
+// larger file.)
+TEST_F(CliTest, ASignalAtAnyMomentLeavesTheTargetOldOrNew) {
+    const std::string body = MakeLogSample(17, 500000, true);
+    const fs::path in = Put("in.log", body);
+    const std::string expected = ReferenceConvert(body);
+    const std::string old = MakeLogSample(5, 3000, false);
+    const fs::path target = dir_ / "out.log";
+    const fs::path alias = dir_ / "alias.log";
+
+    // How long a whole run takes here: the signals fall anywhere within it.
+    Put("out.log", old);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(StartCli({"-o", target.string(), in.string()}), &status, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(StatusOf(status), 0);
+    ASSERT_TRUE(ReadFile(target) == expected);
+
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 5 / 4;
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM};
+    for (int run = 0; run < 36; ++run) {
+        const bool inPlace = run % 2 == 0;
+        const int sig = signals[rng() % std::size(signals)];
+        const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span + 1));
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + ", " + strsignal(sig) + " after " +
+                     std::to_string(delay.count()) + " us");
+        fs::remove(alias);
+        Put("out.log", old);
+        if (inPlace) fs::create_hard_link(target, alias);
+        const pid_t pid = StartCli({"-o", target.string(), in.string()});
+        std::this_thread::sleep_for(delay);
+        kill(pid, sig);
+        waitpid(pid, &status, 0);
+        const std::string now = ReadFile(target);
+        EXPECT_TRUE(now == old || (now == expected && (StatusOf(status) == 0 || StatusOf(status) == 128 + sig)))
+            << "status " << StatusOf(status) << ", " << now.size() << " bytes: neither old (" << old.size()
+            << ") nor new (" << expected.size() << ")";
+        if (inPlace) {
+            EXPECT_EQ(fs::hard_link_count(target), 2u);
+        }
+        for (const auto& name : Entries()) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+        if (HasFailure()) break;
+    }
+}
+
+// A POSIX ACL as the kernel stores it in system.posix_acl_access: the owner
+// rw, the user nobody r, the group r, the mask r, others nothing.
+std::string AclGivingNobodyRead() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+    const Entry entries[] = {{0x01, 6, kUndefined}, {0x02, 4, kNobody}, {0x04, 4, kUndefined},
+                             {0x10, 4, kUndefined}, {0x20, 0, kUndefined}};
+    std::string bytes(4 + sizeof entries, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(bytes.data(), &version, 4);
+    std::memcpy(bytes.data() + 4, entries, sizeof entries);
+    return bytes;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none: " + std::string(std::strerror(errno)) + ")" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// Targets that a shell redirection writes, and what they keep.
+TEST_F(CliTest, TargetsAShellCanWriteAreWrittenAndKeepWhatTheyAre) {
+    const fs::path in = Put("in.log", kInput);
+    const std::string acl = AclGivingNobodyRead();
+    const std::string longName = std::string(251, 'n') + ".log";  // 255 bytes, the longest a name may be
+    struct Case {
+        const char* name;
+        // Makes the target; sets `skip` to why not when this machine cannot.
+        std::function<fs::path(std::string& skip)> make;
+        std::function<void(const fs::path&)> check;  // what else the target keeps
+    };
+    const Case cases[] = {
+        {"a file bind-mounted over another, as containers mount single files",
+         [&](std::string& skip) {
+             Put("source.log", "old bytes of the mounted file\n");
+             const fs::path mnt = Put("mnt.log", "old\n");
+             if (mount((dir_ / "source.log").c_str(), mnt.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 skip = std::string("cannot bind-mount here: ") + std::strerror(errno);
+             return mnt;
+         },
+         [&](const fs::path& mnt) {
+             EXPECT_EQ(ReadFile(dir_ / "source.log"), kConverted);
+             EXPECT_EQ(umount2(mnt.c_str(), MNT_DETACH), 0);
+             EXPECT_EQ(ReadFile(mnt), "old\n");
+         }},
+        {"a new name of 255 bytes", [&](std::string&) { return dir_ / longName; }, [](const fs::path&) {}},
+        {"an existing name of 255 bytes", [&](std::string&) { return Put(longName, "old\n"); },
+         [](const fs::path&) {}},
+        {"a file with an ACL and a user attribute",
+         [&](std::string& skip) {
+             const fs::path file = Put("acl.log", "old\n");
+             if (setxattr(file.c_str(), "user.origin", "tests", 5, 0) != 0 ||
+                 setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+                 skip = std::string("no ACL or user attribute here: ") + std::strerror(errno);
+             return file;
+         },
+         [&](const fs::path& file) {
+             EXPECT_EQ(Attribute(file, "user.origin"), "tests");
+             EXPECT_TRUE(Attribute(file, "system.posix_acl_access") == acl);
+             EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string skip;
+        const fs::path target = c.make(skip);
+        if (!skip.empty()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << skip << "\n";
+            continue;
+        }
+        const RunResult r = RunCli({"-o", target.string(), in.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(KindOf(target), "file");
+        EXPECT_EQ(ReadFile(target), kConverted);
+        c.check(target);
+        for (const auto& name : Entries()) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+    }
 }
 
 }  // namespace

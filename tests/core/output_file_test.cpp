@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +26,7 @@
 #include "file_faults.h"
 #include "other_user.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/files.h"
 #include "tavrolin/output_file.h"
 #include "tavrolin/posix_io.h"
 
@@ -403,6 +408,101 @@ TEST_F(OutputFileTest, AnOrdinaryUsersFileKeepsItsNameAndGroup) {
         EXPECT_EQ(st.st_gid, c.path == shared ? sharedGroup : testing::kNoGroup);
     }
     EXPECT_EQ(Entries(folder), 1u);
+}
+
+// The window's save under a signal at any moment: the file is its old self
+// or, once the new bytes are complete and synced, its new self.
+TEST_F(OutputFileTest, ASaveEndedBySignalAtAnyMomentLeavesTheFileOldOrNew) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{12} << 20); ++i) bytes += std::to_string(1266822000 + i) + " saved line\r\n";
+    const std::string old(100000, 'o');
+    const std::string path = Path("list.log");
+    auto save = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+            try {
+                WriteFileBytes(path, bytes);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    Put(path, old);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(save(), &status, 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int run = 0; run < 20; ++run) {
+        const bool inPlace = run % 2 == 0;
+        const int sig = run % 3 == 0 ? SIGINT : SIGTERM;
+        const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span.count() * 5 / 4 + 1));
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) + " us");
+        fs::remove(Path("alias.log"));
+        Put(path, old);
+        if (inPlace) fs::create_hard_link(path, Path("alias.log"));
+        const pid_t child = save();
+        std::this_thread::sleep_for(delay);
+        kill(child, sig);
+        waitpid(child, &status, 0);
+        const std::string now = Slurp(path);
+        EXPECT_TRUE(now == old || now == bytes) << now.size() << " bytes: neither old nor new";
+        EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u);
+        if (HasFailure()) break;
+    }
+}
+
+// A signal while another thread keeps writing: that thread's writes stop
+// before the old bytes go back, so none lands after them (where it would
+// leave the old bytes, a hole and new bytes). The writer never ends here, so
+// whenever the signal comes a write is in flight or about to start.
+TEST_F(OutputFileTest, ASignalStopsTheWritesOfOtherThreadsBeforeTheOldBytesGoBack) {
+    const std::string old = "the old bytes\n";
+    const std::string path = Path("linked.log");
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int run = 0; run < 12; ++run) {
+        const bool inPlace = run % 2 == 0;
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        fs::remove(Path("alias.log"));
+        Put(path, old);
+        if (inPlace) fs::create_hard_link(path, Path("alias.log"));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+            OutputFile file(path);
+            const std::string chunk(64 * 1024, 'n');
+            std::thread writer([&] {
+                for (;;) file.Write(chunk);
+            });
+            (void)!write(ready[1], "r", 1);
+            writer.join();
+            _exit(0);
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 20000));
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        const std::string now = Slurp(path);
+        EXPECT_TRUE(now == old) << now.size() << " bytes instead of the " << old.size() << " old ones";
+        EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

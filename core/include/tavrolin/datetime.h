@@ -62,7 +62,8 @@ TDateTime BeijingSecondsToSerial(long double beijingSeconds);
 // The Unix time of the second that FormatDateTime shows for `serial`.
 double SerialToUnixSeconds(TDateTime serial);
 
-std::string UnixTextToBeijingText(std::string_view text);
+// `settings`: the decimal separator read and the time separator written.
+std::string UnixTextToBeijingText(std::string_view text, const TRegionalSettings& settings = RegionalSettings());
 std::string BeijingTextToUnixText(std::string_view text);
 
 namespace detail {

@@ -8,7 +8,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 
 namespace tavrolin {
@@ -19,7 +21,9 @@ enum class WriteWay {
     // takes the bytes and is renamed over it on Commit. All or nothing.
     Replace,
     // A regular file with more than one link, one that Replace would give
-    // another owner or group, or one whose folder takes no temporary file:
+    // another owner or group or whose extended attributes (ACL included) a
+    // new file could not get, a file mounted over another (a bind mount), or
+    // one whose folder takes no temporary file:
     // written from its start, cut to length on Commit. The old bytes are kept
     // in an unnamed temporary file and written back when the run fails, so
     // its names, links and owner stay and a failure still leaves the old file.
@@ -30,6 +34,19 @@ enum class WriteWay {
     Through,
 };
 
+// A target to be written in place whose old bytes could not be copied to the
+// temporary folder (TMPDIR, or /tmp). Its message is that of EFCreateError,
+// "Cannot create file TARGET"; Folder() says where the copy was to go.
+class EBackupError : public EFCreateError {
+public:
+    EBackupError(std::string message, int systemError, std::string folder)
+        : EFCreateError(std::move(message), systemError), folder_(std::move(folder)) {}
+    const std::string& Folder() const noexcept { return folder_; }
+
+private:
+    std::string folder_;
+};
+
 // What to do when the target is a FIFO that nobody reads yet.
 enum class FifoReader { Wait, Refuse };
 
@@ -37,12 +54,17 @@ enum class FifoReader { Wait, Refuse };
 // dangling one to the file it names, which is created. Without Commit (an
 // error, an exception, or one of the signals that end the process) a
 // Replace target is left as it was and an InPlace one gets its old bytes back.
+// A signal that comes while another thread writes waits for that write to
+// end, and nothing more is written after it: the bytes go in through Write
+// only, never straight to Fd(). Write may be called from any one thread at a
+// time.
 class OutputFile {
 public:
     // Throws EFCreateError "Cannot create file TARGET" (with the system's
     // errno) when the target cannot be written: a folder, a missing folder, a
     // file the user may not write, a socket, a descriptor that is not open
-    // for writing, a FIFO without reader under FifoReader::Refuse.
+    // for writing, a FIFO without reader under FifoReader::Refuse; its
+    // EBackupError when the old bytes of an InPlace target cannot be kept.
     explicit OutputFile(std::string target, FifoReader fifo = FifoReader::Wait);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -50,7 +72,7 @@ public:
 
     WriteWay Way() const { return way_; }
     // Where the bytes go: the temporary file, the target, or the descriptor
-    // the target names. Not to be closed by the caller.
+    // the target names. Not to be closed or written by the caller (see Write).
     int Fd() const { return fd_; }
     // True when `fd` reads the file this writes to, so reading it while
     // writing would read new bytes for old (or never end).
@@ -59,7 +81,8 @@ public:
     // bytes as they were before any write; -1 for the other ways.
     int OldBytes() const;
 
-    // Writes every byte or throws EWriteError "Stream write error".
+    // Writes every byte or throws EWriteError "Stream write error" (with the
+    // system's errno).
     void Write(std::string_view bytes);
     // Makes the bytes the target's: rename, or cut to length, and sync.
     // Throws EWriteError when the data cannot be made durable, EFCreateError
@@ -70,6 +93,8 @@ private:
     void OpenRegular(const std::string& path, bool exists, const struct stat& st);
     bool TryReplace(const std::string& path, bool exists, const struct stat& st);
     void OpenInPlace(const std::string& path, const struct stat& st);
+    void CommitReplace();
+    void CopyIntoPlace();
     [[noreturn]] void Refuse(int error) const;
     void Discard() noexcept;
 
@@ -83,5 +108,11 @@ private:
     off_t oldSize_ = 0;
     bool done_ = false;
 };
+
+// Undoes the unfinished write of the OutputFile in progress, if any, as a
+// signal that ends the process would, and lets no write start again: for a
+// program that is about to end without unwinding (a terminate handler).
+// Async-signal-safe.
+void UndoUnfinishedOutput() noexcept;
 
 }  // namespace tavrolin

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tavrolin/cli/detail/iomemory.h"
+#include "tavrolin/output_file.h"
 
 namespace tavrolin::cli {
 
@@ -30,6 +31,9 @@ public:
 
     // Memory: kBuffers buffers of `capacity` bytes.
     OutputBuffer(int fd, std::size_t capacity);
+    // Writes through `file`, which must outlive the buffer, so that a signal
+    // that ends the process never meets a write of its own half done.
+    OutputBuffer(OutputFile& file, std::size_t capacity);
     ~OutputBuffer();
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -67,6 +71,7 @@ private:
     void WriteHere(const char* bytes, std::size_t size);
 
     int fd_;
+    OutputFile* file_ = nullptr;  // when given, written through instead of fd_
     std::size_t capacity_;
     std::size_t used_ = 0;
     IoMemory storage_;                 // the kBuffers buffers

@@ -32,7 +32,8 @@ public:
 
     // The next block's bytes; empty at the end of the input. Valid until the
     // next call, which hands the block back. A failed read throws EStreamError
-    // once the blocks read before it have been returned.
+    // (with the system's errno) once the blocks read before it have been
+    // returned.
     std::span<char> Next();
 
 private:
@@ -51,7 +52,7 @@ private:
     std::size_t filled_ = 0;    // blocks the reader has finished
     std::size_t consumed_ = 0;  // blocks handed back by the caller
     std::size_t sizes_[kBlocks] = {};
-    bool failed_ = false;       // the last filled block is a failed read
+    int readError_ = 0;         // errno when the last filled block is a failed read
     bool holding_ = false;      // the caller holds block consumed_
     bool stopping_ = false;
     std::thread reader_;

@@ -17,6 +17,10 @@ namespace detail {
 inline constexpr std::size_t kCarrySlack = 32;
 }  // namespace detail
 
+// The time separator of every Beijing time tavrolin-cli writes, whatever the
+// locale: a pipeline reads the same text on every machine.
+inline constexpr char kOutputTimeSep = ':';
+
 // The work buffer that ConvertStream splits into read blocks of `blockBytes`.
 constexpr std::size_t StreamBufferBytes(std::size_t blockBytes) {
     return BlockReader::kBlocks * (detail::kCarrySlack + blockBytes);

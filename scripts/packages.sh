@@ -1,6 +1,7 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev qt6-base-dev-tools libgl-dev
+                qt6-tools-dev qt6-l10n-tools  # Qt Linguist: the .ts files compiled to .qm, lupdate for the test
                 parallel)  # a test cuts a log into parts with GNU parallel
 # The window: Qt's platform plugins, the SVG plugin for the icon, a font with
 # Chinese glyphs for the captions.

@@ -19,9 +19,9 @@ namespace {
 
 // The main form owns every box and dialog so that they open over it; before
 // there is one, they have no owner.
-QPointer<QWidget> owner;
+QPointer<QWidget> promptOwner;
 
-QWidget* OwnerWindow() { return owner.data(); }
+QWidget* OwnerWindow() { return promptOwner.data(); }
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
@@ -173,6 +173,6 @@ Prompter& CurrentPrompter() { return *current; }
 
 void SetPrompter(Prompter* prompter) { current = prompter != nullptr ? prompter : &qtPrompter; }
 
-void SetPromptOwner(QWidget* window) { owner = window; }
+void SetPromptOwner(QWidget* owner) { promptOwner = owner; }
 
 }  // namespace tavrolin::toolkit

@@ -50,7 +50,9 @@ using tavrolin::toolkit::FileDialogRequest;
 // Answers every file dialog with the next queued name and every box with OK.
 class AnsweringPrompter final : public tavrolin::toolkit::Prompter {
 public:
-    int MessageBox(std::string_view, std::string_view, unsigned) override { return tavrolin::toolkit::IDOK; }
+    int MessageBox(std::string_view, std::string_view, unsigned, const tavrolin::toolkit::TAnswerTexts&) override {
+        return tavrolin::toolkit::IDOK;
+    }
     std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return next; }
     std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return next; }
     std::string next;

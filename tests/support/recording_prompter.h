@@ -32,8 +32,10 @@ public:
     RecordingPrompter(const RecordingPrompter&) = delete;
     RecordingPrompter& operator=(const RecordingPrompter&) = delete;
 
-    int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                   const toolkit::TAnswerTexts& answers) override {
         boxes.push_back({std::string(text), std::string(caption), flags});
+        if ((flags & 0x0F) == toolkit::MB_YESNOCANCEL) questionAnswers = answers;
         if (whileBoxOpen) whileBoxOpen();
         if (boxAnswers.empty()) return toolkit::IDOK;
         const int answer = boxAnswers.front();
@@ -48,6 +50,8 @@ public:
     }
 
     std::vector<Box> boxes;
+    // How the last box with three answers worded them.
+    toolkit::TAnswerTexts questionAnswers;
     // Answers of the boxes in turn; none left means OK.
     std::deque<int> boxAnswers;
     std::function<void()> whileBoxOpen;

@@ -114,5 +114,50 @@ TEST(TMemoFindBar, FindsAndShowsAMatchDeepInAHugeLine) {
     EXPECT_GE(cursor.left() - (memo.XOf(at + 6) - memo.XOf(at)), view.left());
 }
 
+// A pasted needle's line break shows as a mark and finds a break, whichever
+// break the paste held; a space finds a space only.
+TEST(TMemoFindBar, APastedLineBreakShowsAsAMarkAndFindsABreak) {
+    TMemo memo(nullptr);
+    memo.resize(300, 200);
+    memo.show();
+    memo.Lines().SetText("a b\r\na\r\nb", TEditHistory::Fresh);
+    memo.OpenFindBar();
+    TMemoFindBar* bar = memo.FindBar();
+    struct Case {
+        const char* pasted;
+        const char* shown;
+        Span selection;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\u21B5b", {5, 9}},
+        {"a\r\nb", "a\u21B5b", {5, 9}},
+        {"a\rb", "a\u21B5b", {5, 9}},
+        {"a b", "a b", {0, 3}},
+    };
+    for (const Case& c : cases) {
+        memo.SetCursorPosition(0);
+        bar->Needle()->clear();
+        bar->Needle()->insert(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(bar->Needle()->text(), QString::fromUtf8(c.shown)) << c.pasted;
+        bar->FindAgain(false);
+        EXPECT_EQ(memo.Selection(), c.selection) << c.pasted;
+    }
+}
+
+// The bar speaks in the window's font, not in the list's larger one.
+TEST(TMemoFindBar, UsesTheFontOfTheWindowAroundTheList) {
+    QWidget window;
+    QFont small = window.font();
+    small.setPixelSize(11);
+    window.setFont(small);
+    auto* memo = new TMemo(&window);
+    QFont large = small;
+    large.setPixelSize(16);
+    memo->setFont(large);
+    window.show();
+    memo->OpenFindBar();
+    EXPECT_EQ(memo->FindBar()->Needle()->font().pixelSize(), 11);
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

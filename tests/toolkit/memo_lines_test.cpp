@@ -1,10 +1,14 @@
 // The memo's line list beneath the commands (update bracket, undo, the bytes
 // in its document) and the file dialogs as Qt is asked to show them.
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QAbstractFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -184,6 +188,38 @@ TEST(TFileDialog, QtSaveDialogCompletesANameWithoutExtensionAndOffersTheLastName
     EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.log")});
     dialog.selectFile(folder + QStringLiteral("/report.txt"));  // an extension of its own stays
     EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.txt")});
+}
+
+// A name typed into the open dialog, short or as a full path, into the folder
+// it shows or another, enables its accept button.
+TEST(TFileDialog, TheOpenDialogAcceptsANameTypedWholeOrShort) {
+    char folder[] = "/tmp/tavrolin-typed-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const QString dir = QString::fromLatin1(folder);
+    QDir().mkpath(dir + QStringLiteral("/other"));
+    for (const char* name : {"shown.log", "other/elsewhere.log"}) {
+        QFile file(dir + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileDialogRequest request;
+    request.InitialDir = folder;
+    const QString typed[] = {QStringLiteral("shown.log"), dir + QStringLiteral("/shown.log"),
+                             dir + QStringLiteral("/other/elsewhere.log"), dir + QStringLiteral("/new.log")};
+    for (const QString& name : typed) {
+        QFileDialog dialog;
+        detail::ConfigureFileDialog(dialog, false, request);
+        dialog.show();
+        QTest::qWait(100);  // the folder's listing comes from a thread
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, name);
+        QTest::qWait(50);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled()) << name.toStdString();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,13 +17,16 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <memory>
 
 #include "recording_prompter.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/memo_find_bar.h"
 #include "tavrolin/toolkit/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
@@ -318,6 +326,87 @@ TEST_F(Form1Test, QtsOwnTextsSpeakTheUsersLanguage) {
     ASSERT_NE(translations, nullptr) << "Qt's translations (qt6-translations-l10n) are missing";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+// The program's own texts follow the user's language as Qt's do; the
+// window's captions and the list's starting text stay as they are in every
+// language.
+TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
+    struct Language {
+        const char* locale;
+        std::vector<QString> menu;  // the context menu, then the encoding submenu's title
+        QString findLabel, matchCase, notFound, wrapped, encodingTip;
+        Box question;
+        toolkit::TAnswerTexts answers;
+    };
+    const unsigned asks = toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION;
+    const Language languages[] = {
+        {"zh_CN",
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
+         {"列表已更改，是否保存？", "关闭", asks},
+         {"保存", "不保存", "取消"}},
+        {"zh_TW",
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
+         {"列表已更改，是否保存？", "关闭", asks},
+         {"保存", "不保存", "取消"}},
+        {"en_US",
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding"},
+         "Find:", "Match case", "Not found", "Wrapped round", "The encoding the list is read in",
+         {"The list has changed. Save it?", "Close", asks},
+         {"Save", "Don't Save", "Cancel"}},
+    };
+    struct Restore {
+        ~Restore() { Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } restore;
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.locale);
+        Application->SetLanguage(QLocale(QString::fromLatin1(language.locale)));
+        form = std::make_unique<TForm1>();
+        ShowActive();
+        TMemo* memo = form->Memo1;
+
+        std::unique_ptr<QMenu> menu(memo->CreateContextMenu());
+        std::vector<QString> shown;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator()) shown.push_back(action->text());
+        EXPECT_EQ(shown, language.menu);
+        menu.reset();
+        const auto* indicator = memo->findChild<QToolButton*>(QStringLiteral("encoding"));
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_EQ(indicator->toolTip(), language.encodingTip);
+
+        memo->Lines().SetText("alpha\r\n");
+        memo->SetCursorPosition(3);
+        memo->OpenFindBar();
+        toolkit::TMemoFindBar* bar = memo->FindBar();
+        const auto labels = bar->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const QLabel* label) { return label->text() == language.findLabel; }));
+        EXPECT_EQ(bar->MatchCase()->text(), language.matchCase);
+        bar->Needle()->setText(QStringLiteral("alpha"));
+        bar->FindAgain(false);
+        EXPECT_EQ(bar->Status(), language.wrapped);
+        bar->Needle()->setText(QStringLiteral("omega"));
+        bar->FindAgain(false);
+        EXPECT_EQ(bar->Status(), language.notFound);
+
+        prompter.boxes.clear();
+        prompter.boxAnswers = {toolkit::IDCANCEL};
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{language.question});
+        EXPECT_EQ(prompter.questionAnswers.yes, language.answers.yes);
+        EXPECT_EQ(prompter.questionAnswers.no, language.answers.no);
+        EXPECT_EQ(prompter.questionAnswers.cancel, language.answers.cancel);
+
+        // The window's own captions, whatever the language.
+        EXPECT_EQ(form->Caption(), "Tavrolin");
+        EXPECT_EQ(form->Button4->Caption(), "载入文件");
+        EXPECT_EQ(form->Label2->Caption(), "UnixTime");
+        form = std::make_unique<TForm1>();
+        EXPECT_TRUE(form->Memo1->Lines().Text().starts_with("\r\nuserful help:\r\n"));
+    }
 }
 
 TEST_F(Form1Test, Label9KeepsItsRightEdgeWhenItsCaptionGrows) {

@@ -339,7 +339,7 @@ TEST_F(ListCommandsTest, AFileDroppedOnTheListLoadsAsTheButtonLoadsIt) {
 // Closing never loses a changed list without a question; a list as it was
 // loaded, saved or cleared closes at once.
 TEST_F(ListCommandsTest, ClosingAChangedListAsksWhetherToSaveIt) {
-    const Box question{"列表已更改，是否保存？", "关闭", toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION};
+    const Box question{"The list has changed. Save it?", "Close", toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION};
     const std::string log = WriteFile("in.log", "1234567890 a\r\n");
     struct Case {
         const char* what;
@@ -379,6 +379,114 @@ TEST_F(ListCommandsTest, ClosingAChangedListAsksWhetherToSaveIt) {
     }
     EXPECT_EQ(ReadAll(Path("on-close.log")), kConvertedText);
     EXPECT_EQ(ReadAll(Path("saved.log")), kConvertedText);
+}
+
+// A load over a changed list asks as closing does: cancel keeps the list,
+// save saves it first (a save that fails or is cancelled keeps it), don't
+// save loads. The button, a file dropped on the list and a file handed to the
+// running window all ask.
+TEST_F(ListCommandsTest, LoadingOverAChangedListAsksWhetherToSaveItFirst) {
+    const Box question{"The list has changed. Save it?", "Load File",
+                       toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION};
+    const std::string loaded = "1234567890 a\r\n";
+    const std::string log = WriteFile("in.log", loaded);
+    const std::string typed = "x" + kInitialText;
+    const std::string missingFolder = Path("missing/out.log");
+    const auto byButton = [&] { Click(form->Button4); };
+    const auto byDrop = [&] {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(log))});
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Memo1->viewport(), &enter);
+        QDropEvent drop(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Memo1->viewport(), &drop);
+    };
+    const auto byName = [&] { form->LoadFile(log); };
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        std::vector<int> answers;
+        std::vector<std::optional<std::string>> dialogs;  // the open dialog's (for the button), then the save dialog's
+        std::string text;
+        std::vector<Box> boxes;
+    };
+    const Case cases[] = {
+        {"cancel", byButton, {toolkit::IDCANCEL}, {log}, typed, {question}},
+        {"don't save", byButton, {toolkit::IDNO}, {log}, loaded, {question, kLoaded}},
+        {"save", byButton, {toolkit::IDYES}, {log, Path("kept.log")}, loaded, {question, kLoaded}},
+        {"save, then the dialog cancelled", byButton, {toolkit::IDYES}, {log, std::nullopt}, typed, {question}},
+        {"save, and the save fails", byButton, {toolkit::IDYES}, {log, missingFolder}, typed,
+         {question, ErrorBox("Cannot create file " + missingFolder + ".")}},
+        {"a dropped file: cancel", byDrop, {toolkit::IDCANCEL}, {}, typed, {question}},
+        {"a dropped file: don't save", byDrop, {toolkit::IDNO}, {}, loaded, {question, kLoaded}},
+        {"a file handed to the window: cancel", byName, {toolkit::IDCANCEL}, {}, typed, {question}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, "x");
+        prompter.boxes.clear();
+        prompter.boxAnswers.assign(c.answers.begin(), c.answers.end());
+        prompter.dialogAnswers.assign(c.dialogs.begin(), c.dialogs.end());
+        c.load();
+        EXPECT_EQ(prompter.boxes, c.boxes);
+        EXPECT_EQ(Hex(Lines().Text()), Hex(c.text));
+        EXPECT_EQ(form->Label9->Caption(), c.text == loaded ? "1" : "100");
+        EXPECT_EQ(prompter.questionAnswers.yes, "Save");
+        EXPECT_EQ(prompter.questionAnswers.no, "Don't Save");
+        EXPECT_EQ(prompter.questionAnswers.cancel, "Cancel");
+    }
+    EXPECT_EQ(ReadAll(Path("kept.log")), typed);
+}
+
+// "Changed" follows the undo history: a list taken back to what was loaded
+// or saved is unchanged, and neither a load nor closing asks.
+TEST_F(ListCommandsTest, AListUndoneBackToItsLoadedOrSavedTextIsUnchanged) {
+    const std::string log = WriteFile("in.log", "1234567890 a\r\n");
+    const auto type = [&](const char* text) { return [this, text] { QTest::keyClicks(form->Memo1, text); }; };
+    const auto undo = [&] { QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [&] { QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier); };
+    const auto move = [&] { QTest::keyClick(form->Memo1, Qt::Key_Home); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool changed;
+    };
+    const Step steps[] = {
+        {"loaded", [&] { Load(log); }, false},
+        {"typed", type("ab"), true},
+        {"typed undone", undo, false},
+        {"typed redone", redo, true},
+        {"undone again", undo, false},
+        {"converted", [&] { Click(form->Button3); }, true},
+        {"conversion undone", undo, false},
+        {"typed and saved", [&] { type("cd")(); Save(Path("saved.log")); }, false},
+        {"typed on at the same place", type("e"), true},
+        {"that undone: before the save", undo, true},
+        {"redone: the saved text no longer exists as a state", redo, true},
+        {"typed after a move, then undone", [&] { move(); type("f")(); undo(); }, true},
+        {"saved again", [&] { Save(Path("saved.log")); }, false},
+        {"typed, then undone", [&] { type("g")(); undo(); }, false},
+        {"cleared", [&] { Click(form->Button6); }, false},
+        {"clear undone", undo, true},
+        {"clear redone", redo, false},
+    };
+    form->Memo1->setFocus();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Lines().Changed(), step.changed) << step.what;
+    }
+    // Back at the loaded text: a new load asks nothing, and closing neither.
+    Load(log);
+    type("z")();
+    undo();
+    prompter.boxes.clear();
+    Load(log);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
 }
 
 TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {

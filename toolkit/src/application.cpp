@@ -1,5 +1,6 @@
 #include "tavrolin/toolkit/application.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,7 +16,7 @@ namespace tavrolin::toolkit {
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv, std::string title)
-    : QApplication(argc, argv), title_(std::move(title)), qtTranslations_(detail::InstallQtTranslations(QLocale())) {
+    : QApplication(argc, argv), title_(std::move(title)), translations_(detail::InstallTranslations(QLocale())) {
     // Only Terminate ends the loop: a closed message box is no reason to stop.
     setQuitOnLastWindowClosed(false);
     Application = this;
@@ -29,6 +30,39 @@ std::unique_ptr<QTranslator> detail::InstallQtTranslations(const QLocale& locale
     }
     QCoreApplication::installTranslator(translator.get());
     return translator;
+}
+
+std::vector<std::unique_ptr<QTranslator>> detail::InstallOwnTranslations(const QLocale& locale) {
+    std::vector<std::unique_ptr<QTranslator>> installed;
+    const QString folder = QStringLiteral(":/i18n");
+    QStringList catalogs;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("tavrolin_*.qm")}, QDir::Files)) {
+        const QString catalog = file.section(QLatin1Char('_'), 0, 1);
+        if (!catalogs.contains(catalog)) catalogs.append(catalog);
+    }
+    for (const QString& catalog : catalogs) {
+        auto translator = std::make_unique<QTranslator>();
+        // Chinese of any region reads the zh_CN texts rather than English.
+        const bool found =
+            translator->load(locale, catalog, QStringLiteral("_"), folder) ||
+            (locale.language() == QLocale::Chinese &&
+             translator->load(catalog + QStringLiteral("_zh_CN"), folder));
+        if (!found) continue;
+        QCoreApplication::installTranslator(translator.get());
+        installed.push_back(std::move(translator));
+    }
+    return installed;
+}
+
+std::vector<std::unique_ptr<QTranslator>> detail::InstallTranslations(const QLocale& locale) {
+    std::vector<std::unique_ptr<QTranslator>> installed = InstallOwnTranslations(locale);
+    if (auto qt = InstallQtTranslations(locale)) installed.push_back(std::move(qt));
+    return installed;
+}
+
+void TApplication::SetLanguage(const QLocale& locale) {
+    translations_.clear();
+    translations_ = detail::InstallTranslations(locale);
 }
 
 TApplication::~TApplication() {
@@ -56,8 +90,9 @@ void TApplication::ShowException(const Exception& error) {
     MessageBox(ErrorDisplayText(error.Message()), title_, MB_OK | MB_ICONERROR);
 }
 
-int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
-    return CurrentPrompter().MessageBox(text, caption, flags);
+int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                             const TAnswerTexts& answers) {
+    return CurrentPrompter().MessageBox(text, caption, flags, answers);
 }
 
 void TApplication::ShowCurrentException() {

@@ -9,29 +9,50 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
+#include "tavrolin/toolkit/texts.h"
+
 namespace tavrolin::toolkit {
+namespace {
+// What a line break in the needle shows as.
+constexpr QChar kBreakMark(0x21B5);  // ↵
+}  // namespace
 
 TMemoFindBar::TMemoFindBar(QWidget* parent, QWidget* view, TFindTarget& target)
     : QFrame(parent),
       target_(target),
       view_(view),
       needle_(new QLineEdit(this)),
-      matchCase_(new QCheckBox(QStringLiteral("Match case"), this)),
+      matchCase_(new QCheckBox(texts::MatchCase(), this)),
       status_(new QLabel(this)) {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    row->addWidget(new QLabel(texts::FindLabel(), this));
     row->addWidget(needle_, 1);
     row->addWidget(matchCase_);
     row->addWidget(status_);
     status_->setForegroundRole(QPalette::PlaceholderText);
-    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("Wrapped round")) + 8);
+    const QFontMetrics metrics = status_->fontMetrics();
+    status_->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(texts::WrappedRound()), metrics.horizontalAdvance(texts::NotFound())) + 8);
     needle_->installEventFilter(this);
     matchCase_->installEventFilter(this);
     view_->installEventFilter(this);
     connect(needle_, &QLineEdit::textEdited, status_, &QLabel::clear);
+    // A field of one line would show a pasted line break as a space; it shows
+    // a mark instead, and searches for a break where the mark is.
+    connect(needle_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return;
+        const int cursor = needle_->cursorPosition();
+        QString marked = text;
+        marked.replace(QStringLiteral("\r\n"), QString(kBreakMark)).replace(QLatin1Char('\r'), kBreakMark)
+            .replace(QLatin1Char('\n'), kBreakMark);
+        needle_->setText(marked);
+        needle_->setCursorPosition(std::min(cursor, static_cast<int>(marked.size())));
+    });
     setFocusProxy(needle_);
 }
 
@@ -47,11 +68,13 @@ void TMemoFindBar::FindAgain(bool backward) {
         target_.OpenFindBar();
         return;
     }
-    const FindHit hit = target_.FindNeedle(needle_->text(), backward, matchCase_->isChecked());
+    QString needle = needle_->text();
+    needle.replace(kBreakMark, QLatin1Char('\n'));
+    const FindHit hit = target_.FindNeedle(needle, backward, matchCase_->isChecked());
     if (!hit.Found()) {
-        status_->setText(QStringLiteral("Not found"));
+        status_->setText(texts::NotFound());
     } else if (hit.wrapped) {
-        status_->setText(QStringLiteral("Wrapped round"));
+        status_->setText(texts::WrappedRound());
     } else {
         status_->clear();
     }

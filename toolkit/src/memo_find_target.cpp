@@ -26,6 +26,9 @@ FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
 TMemoFindBar* TMemo::FindBar() {
     if (findBar_ == nullptr) {
         findBar_ = new TMemoFindBar(this, viewport(), *this);
+        // The window's font, like the controls around the list, not the
+        // list's own larger one.
+        if (parentWidget() != nullptr) findBar_->setFont(parentWidget()->font());
         findBar_->hide();
     }
     return findBar_;

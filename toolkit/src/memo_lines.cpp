@@ -58,9 +58,9 @@ void TMemoLines::SaveToFile(const std::string& name) const {
     MarkUnchanged();
 }
 
-bool TMemoLines::Changed() const { return display_.Text().Version() != unchangedVersion_; }
+bool TMemoLines::Changed() const { return display_.Text().StateId() != unchangedState_; }
 
-void TMemoLines::MarkUnchanged() const { unchangedVersion_ = display_.Text().Version(); }
+void TMemoLines::MarkUnchanged() const { unchangedState_ = display_.Text().StateId(); }
 
 void TMemoLines::BeginUpdate() {
     if (updateCount_++ == 0) display_.HoldDisplay(true);

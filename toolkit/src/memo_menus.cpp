@@ -10,6 +10,7 @@
 
 #include "tavrolin/toolkit/memo.h"
 #include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/toolkit/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -24,16 +25,16 @@ QString EncodingLabel(TextEncoding encoding) {
 QMenu* TMemo::CreateContextMenu() {
     const bool selection = !selection_.Empty();
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
-    menu->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
+    menu->addAction(texts::Undo(), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
+    menu->addAction(texts::Redo(), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
-    menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
-    menu->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
+    menu->addAction(texts::Cut(), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
+    menu->addAction(texts::Copy(), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
+    menu->addAction(texts::Paste(), QKeySequence::Paste, this, &TMemo::Paste)
         ->setEnabled(ClipboardHasText());
-    menu->addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
+    menu->addAction(texts::Delete(), this, &TMemo::DeleteSelection)->setEnabled(selection);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
+    menu->addAction(texts::SelectAll(), QKeySequence::SelectAll, this, &TMemo::SelectAll)
         ->setEnabled(text_.Size() > 0);
     menu->addSeparator();
     menu->addMenu(CreateEncodingMenu(menu));
@@ -41,7 +42,7 @@ QMenu* TMemo::CreateContextMenu() {
 }
 
 QMenu* TMemo::CreateEncodingMenu(QWidget* parent) {
-    auto* menu = new QMenu(QStringLiteral("&Encoding"), parent);
+    auto* menu = new QMenu(texts::EncodingMenu(), parent);
     auto* group = new QActionGroup(menu);
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
         QAction* action = menu->addAction(EncodingLabel(encoding));
@@ -70,7 +71,7 @@ void TMemo::CreateEncodingIndicator() {
     encodingIndicator_->setStyleSheet(QStringLiteral("QToolButton { padding: 0 4px; border: none; }"
                                                      "QToolButton::menu-indicator { image: none; width: 0; }"));
     encodingIndicator_->setForegroundRole(QPalette::PlaceholderText);
-    encodingIndicator_->setToolTip(QStringLiteral("The encoding the list is read in"));
+    encodingIndicator_->setToolTip(texts::EncodingTip());
     encodingIndicator_->setMenu(CreateEncodingMenu(encodingIndicator_));
     const int barHeight = horizontalScrollBar()->sizeHint().height();
     QFont small = font();

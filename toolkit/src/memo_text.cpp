@@ -182,12 +182,15 @@ void MemoText::Assign(std::string crlfText, bool undoable) {
     // What the history lets go of goes first, so that it is freed before the
     // new text is taken.
     redo_.clear();
-    if (!undoable) undo_.clear();
+    if (!undoable) {
+        undo_.clear();
+        baseState_ = ++lastState_;
+    }
     joinable_ = false;
     const std::size_t newSize = crlfText.size();
     std::string old = Apply(0, text_.size(), std::move(crlfText));
     if (undoable) {
-        undo_.push_back({0, std::move(old), newSize, TEditKind::Separate});
+        undo_.push_back({0, std::move(old), newSize, TEditKind::Separate, ++lastState_});
         KeepWithinBudget();
     }
 }
@@ -208,6 +211,8 @@ void MemoText::KeepWithinBudget() {
         held += size;
         --keep;
     }
+    // Taking back every step left now reaches the state after the last one dropped.
+    if (keep != undo_.begin()) baseState_ = std::prev(keep)->state;
     undo_.erase(undo_.begin(), keep);
 }
 
@@ -218,6 +223,7 @@ std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_vi
     std::string removed = Apply(at, length, std::string(crlfBytes));
     if (joins) {
         Step& last = undo_.back();
+        last.state = ++lastState_;
         if (kind == TEditKind::Typing) {
             last.insertedLength += crlfBytes.size();
         } else if (at == last.at) {  // Delete, again at the same place
@@ -227,7 +233,7 @@ std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_vi
             last.at = at;
         }
     } else {
-        undo_.push_back({at, std::move(removed), crlfBytes.size(), kind});
+        undo_.push_back({at, std::move(removed), crlfBytes.size(), kind, ++lastState_});
         KeepWithinBudget();
     }
     joinable_ = kind != TEditKind::Separate;
@@ -254,7 +260,7 @@ std::size_t MemoText::TakeStep(std::vector<Step>& from, std::vector<Step>& to) {
     from.pop_back();
     const std::size_t restored = step.removed.size();
     std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
-    to.push_back({step.at, std::move(taken), restored, TEditKind::Separate});
+    to.push_back({step.at, std::move(taken), restored, TEditKind::Separate, step.state});
     joinable_ = false;
     return step.at + restored;
 }

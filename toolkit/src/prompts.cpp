@@ -19,9 +19,9 @@ namespace {
 
 // The main form owns every box and dialog so that they open over it; before
 // there is one, they have no owner.
-QPointer<QWidget> owner;
+QPointer<QWidget> promptOwner;
 
-QWidget* OwnerWindow() { return owner.data(); }
+QWidget* OwnerWindow() { return promptOwner.data(); }
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
@@ -83,17 +83,18 @@ QString ShownText(const QString& text) {
 
 class QtPrompter final : public Prompter {
 public:
-    int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                   const TAnswerTexts& answers) override {
         // The box runs its own event loop: timers keep firing while it is open,
         // and application modality keeps every other window from taking input.
-        const auto box = detail::MakeMessageBox(text, caption, flags, OwnerWindow());
+        const auto box = detail::MakeMessageBox(text, caption, flags, OwnerWindow(), answers);
         QPointer<QWidget> previous = QApplication::activeWindow();
         box->exec();
         if (previous) previous->activateWindow();
         if (!AsksYesNoCancel(flags)) return IDOK;
         switch (box->standardButton(box->clickedButton())) {
-        case QMessageBox::Save: return IDYES;
-        case QMessageBox::Discard: return IDNO;
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
         default: return IDCANCEL;  // Cancel, Escape or the window's close button
         }
     }
@@ -111,19 +112,23 @@ Prompter* current = &qtPrompter;
 }  // namespace
 
 std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::string_view caption,
-                                                    unsigned flags, QWidget* owner) {
+                                                    unsigned flags, QWidget* owner,
+                                                    const TAnswerTexts& answers) {
     const QString fullText = BytesToQString(text);
     const QString title = BytesToQString(caption);
     const QString shown = ShownText(fullText);
     const bool question = AsksYesNoCancel(flags);
     auto box = std::make_unique<QMessageBox>(
         IconOf(flags), title, shown,
-        question ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel : QMessageBox::Ok, owner);
+        question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok, owner);
     if (question) {
-        box->button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-        box->button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
-        box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        box->setDefaultButton(QMessageBox::Save);
+        const auto word = [&](QMessageBox::StandardButton button, const std::string& text) {
+            if (!text.empty()) box->button(button)->setText(BytesToQString(text));
+        };
+        word(QMessageBox::Yes, answers.yes);
+        word(QMessageBox::No, answers.no);
+        word(QMessageBox::Cancel, answers.cancel);
+        box->setDefaultButton(QMessageBox::Yes);
         box->setEscapeButton(QMessageBox::Cancel);
     }
     box->setWindowModality(Qt::ApplicationModal);
@@ -168,6 +173,6 @@ Prompter& CurrentPrompter() { return *current; }
 
 void SetPrompter(Prompter* prompter) { current = prompter != nullptr ? prompter : &qtPrompter; }
 
-void SetPromptOwner(QWidget* window) { owner = window; }
+void SetPromptOwner(QWidget* owner) { promptOwner = owner; }
 
 }  // namespace tavrolin::toolkit

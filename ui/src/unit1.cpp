@@ -13,6 +13,8 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/toolkit/application.h"
+#include "tavrolin/toolkit/bytetext.h"
+#include "texts.h"
 
 namespace tavrolin::ui {
 
@@ -59,50 +61,35 @@ struct WindowDecl {
     int fontPixelHeight;
 };
 
-constexpr WindowDecl kWindow{"Tavrolin", {239, 76, 1004, 599}, "MS Sans Serif", 11};
-
-// Twelve lines, each followed by CR LF.
-constexpr std::string_view kMemoLines =
-    "\r\n"
-    "userful help:\r\n"
-    "load text ways;\r\n"
-    "1.paste your text in this zone or load from file.\r\n"
-    "2.this tool is only convert before 10 chars.\r\n"
-    "\r\n"
-    "Examples for text:\r\n"
-    "1234567890|abcbdklskd\r\n"
-    "1234455566abcdklkslkdl\r\n"
-    "。。。。。\r\n"
-    "\r\n"
-    " \r\n";
+constexpr WindowDecl kWindow{texts::kWindowCaption, {239, 76, 1004, 599}, "MS Sans Serif", 11};
 
 const ControlDecl kControls[] = {
-    {&TForm1::Button1, "Button1", {360, 32, 105, 25}, "转为北京时间", 0, &TForm1::Button1Click},
+    {&TForm1::Button1, "Button1", {360, 32, 105, 25}, texts::kButton1, 0, &TForm1::Button1Click},
     {&TForm1::Timer1, "Timer1", {}, {}, -1, &TForm1::Timer1Timer},
-    {&TForm1::Label1, "Label1", {8, 10, 89, 16}, "现在北京时间"},
+    {&TForm1::Label1, "Label1", {8, 10, 89, 16}, texts::kLabel1},
     {&TForm1::Edit3, "Edit3", {104, 6, 161, 21}, "", 1, nullptr, {.readOnly = true}},
-    {&TForm1::Label2, "Label2", {280, 10, 57, 16}, "UnixTime"},
+    {&TForm1::Label2, "Label2", {280, 10, 57, 16}, texts::kUnixTime},
     {&TForm1::Edit4, "Edit4", {336, 6, 129, 21}, "", 2, nullptr, {.readOnly = true}},
-    {&TForm1::Label3, "Label3", {176, 40, 65, 13}, "北京时间"},
+    {&TForm1::Label3, "Label3", {176, 40, 65, 13}, texts::kBeijingTime},
     {&TForm1::Edit5, "Edit5", {232, 36, 121, 21}, "", 3, nullptr, {.readOnly = true}},
-    {&TForm1::Label4, "Label4", {8, 40, 57, 13}, "UnixTime"},
+    {&TForm1::Label4, "Label4", {8, 40, 57, 13}, texts::kUnixTime},
     {&TForm1::Edit6, "Edit6", {64, 36, 97, 21}, "", 4},
-    {&TForm1::Label5, "Label5", {472, 40, 65, 13}, "北京时间"},
+    {&TForm1::Label5, "Label5", {472, 40, 65, 13}, texts::kBeijingTime},
     {&TForm1::Edit7, "Edit7", {528, 36, 113, 21}, "", 5},
-    {&TForm1::Label6, "Label6", {648, 40, 57, 13}, "UnixTime"},
+    {&TForm1::Label6, "Label6", {648, 40, 57, 13}, texts::kUnixTime},
     {&TForm1::Edit8, "Edit8", {704, 36, 121, 21}, "", 6, nullptr, {.readOnly = true}},
-    {&TForm1::Button2, "Button2", {832, 32, 89, 25}, "转unixtime", 7, &TForm1::Button2Click},
-    {&TForm1::Memo1, "Memo1", {8, 64, 953, 457}, kMemoLines, 8, nullptr, {.fontPixelHeight = 16}},
-    {&TForm1::Button3, "Button3", {360, 542, 129, 25}, "转换为北京时间", 9, &TForm1::Button3Click},
-    {&TForm1::Label7, "Label7", {528, 16, 321, 13}, "北京时间格式：2010-02-22 15:00:00"},
-    {&TForm1::Button4, "Button4", {272, 542, 75, 25}, "载入文件", 10, &TForm1::Button4Click},
-    {&TForm1::Button5, "Button5", {504, 543, 105, 25}, "文件另存为", 11, &TForm1::Button5Click},
-    {&TForm1::Button6, "Button6", {184, 542, 75, 25}, "清空列表", 12, &TForm1::Button6Click},
+    {&TForm1::Button2, "Button2", {832, 32, 89, 25}, texts::kButton2, 7, &TForm1::Button2Click},
+    {&TForm1::Memo1, "Memo1", {8, 64, 953, 457}, texts::kMemoLines, 8, nullptr, {.fontPixelHeight = 16}},
+    {&TForm1::Button3, "Button3", {360, 542, 129, 25}, texts::kButton3, 9, &TForm1::Button3Click},
+    {&TForm1::Label7, "Label7", {528, 16, 321, 13}, texts::kLabel7},
+    {&TForm1::Button4, "Button4", {272, 542, 75, 25}, texts::kButton4, 10, &TForm1::Button4Click},
+    {&TForm1::Button5, "Button5", {504, 543, 105, 25}, texts::kButton5, 11, &TForm1::Button5Click},
+    {&TForm1::Button6, "Button6", {184, 542, 75, 25}, texts::kButton6, 12, &TForm1::Button6Click},
     {&TForm1::OpenDialog1, "OpenDialog1", {}, {}, -1, nullptr, {.initialDir = "c:\\"}},
     {&TForm1::SaveDialog1, "SaveDialog1", {}, {}, -1, nullptr, {.defaultExt = ".log"}},
     {&TForm1::ProgressBar1, "ProgressBar1", {8, 528, 977, 17}, {}, 13, nullptr, {.max = 100}},
-    {&TForm1::Label8, "Label8", {8, 544, 33, 13}, "0"},
-    {&TForm1::Label9, "Label9", {967, 552, 18, 13}, "100", -1, nullptr,
+    {&TForm1::Label8, "Label8", {8, 544, 33, 13}, texts::kLabel8},
+    {&TForm1::Label9, "Label9", {967, 552, 18, 13}, texts::kLabel9, -1, nullptr,
      {.autoSize = true, .alignment = TAlignment::RightJustify}},
 };
 
@@ -221,10 +208,15 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->Lines().MarkUnchanged();
 }
 
-bool TForm1::CloseQuery() {
+bool TForm1::CloseQuery() { return KeepChangesFirst(texts::CloseCaption()); }
+
+bool TForm1::KeepChangesFirst(const QString& caption) {
     if (!Memo1->Lines().Changed()) return true;
     using namespace toolkit;
-    switch (Application->MessageBox("列表已更改，是否保存？", "关闭", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    const TAnswerTexts answers{QStringToBytes(texts::SaveAnswer()), QStringToBytes(texts::DontSaveAnswer()),
+                               QStringToBytes(texts::CancelAnswer())};
+    switch (Application->MessageBox(QStringToBytes(texts::ListChangedQuestion()), QStringToBytes(caption),
+                                    MB_YESNOCANCEL | MB_ICONQUESTION, answers)) {
     case IDYES: return SaveList();
     case IDNO: return true;
     default: return false;
@@ -272,7 +264,7 @@ void TForm1::Button3Click(TObject*) {
             ConvertLines(lines, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
         lines.SetText(std::move(converted));
     }
-    ShowDone("处理完毕", "确认");
+    ShowDone(texts::kConverted, texts::kConvertedCaption);
 }
 
 void TForm1::Button4Click(TObject*) {
@@ -281,15 +273,17 @@ void TForm1::Button4Click(TObject*) {
 }
 
 void TForm1::LoadFile(const std::string& name) {
+    // A load replaces the list for good (it starts a new history).
+    if (!KeepChangesFirst(texts::LoadCaption())) return;
     Memo1->Lines().LoadFromFile(name);
     Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
     ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
-    ShowDone("加载文件完毕", "确定");
+    ShowDone(texts::kLoaded, texts::kDoneCaption);
 }
 
 void TForm1::Button5Click(TObject*) {
     if (!SaveList()) return;
-    ShowDone("成功保存文件", "确定");
+    ShowDone(texts::kSaved, texts::kDoneCaption);
 }
 
 void TForm1::Button6Click(TObject*) { Memo1->Lines().Clear(); }

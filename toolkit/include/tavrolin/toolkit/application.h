@@ -14,6 +14,7 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/toolkit/events.h"
 #include "tavrolin/toolkit/forms.h"
+#include "tavrolin/toolkit/prompts.h"
 
 namespace tavrolin::toolkit {
 
@@ -24,6 +25,9 @@ public:
     ~TApplication() override;
 
     const std::string& Title() const { return title_; }
+    // The program's own texts and Qt's in `locale`'s language from now on
+    // (the user's locale at start); for windows made afterwards.
+    void SetLanguage(const QLocale& locale);
     // Start-up work registered by other modules: there is none.
     void Initialize() {}
     // Builds a form owned by the application; the first becomes the main form.
@@ -40,8 +44,10 @@ public:
     // The error display: the message with the period rule, the title as
     // caption, an OK button and the stop icon.
     void ShowException(const Exception& error);
-    // A box modal for the whole program (through the prompter in force).
-    int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
+    // A box modal for the whole program (through the prompter in force);
+    // `answers` words the buttons of a MB_YESNOCANCEL box.
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                   const TAnswerTexts& answers = {});
 
     // Shows the error being handled (call it inside a catch block): errors
     // of the family as they are, running out of memory as EOutOfMemory,
@@ -60,7 +66,7 @@ private:
     void Adopt(TForm* form);
 
     std::string title_;
-    std::unique_ptr<QTranslator> qtTranslations_;
+    std::vector<std::unique_ptr<QTranslator>> translations_;
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
 };
@@ -70,6 +76,12 @@ namespace detail {
 // language, from Debian's Qt translations, so that they match the window's
 // Chinese captions. nullptr when there are none for that language.
 std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale);
+// Installs the program's own texts in `locale`'s language: every catalog
+// embedded under :/i18n (tavrolin_LAYER_LANGUAGE.qm), and for any Chinese
+// locale the zh_CN one. Each is removed again when its translator goes.
+std::vector<std::unique_ptr<QTranslator>> InstallOwnTranslations(const QLocale& locale);
+// Both of the above.
+std::vector<std::unique_ptr<QTranslator>> InstallTranslations(const QLocale& locale);
 }  // namespace detail
 
 // The one application object, while it exists.

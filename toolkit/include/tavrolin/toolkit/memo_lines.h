@@ -81,8 +81,9 @@ public:
     // A lower limit than MemoCapacityBytes, for tests of a full memo.
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
-    // Whether the text has changed since it was last loaded, saved or cleared,
-    // or since MarkUnchanged (for a text the program put there itself).
+    // Whether the text differs from what it was when last loaded, saved or
+    // cleared, or at MarkUnchanged (for a text the program put there itself),
+    // by the undo history: edits undone back to that text are no change.
     bool Changed() const;
     void MarkUnchanged() const;
 
@@ -90,7 +91,7 @@ private:
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
 
     TMemoDisplay& display_;
-    mutable std::uint64_t unchangedVersion_ = 0;
+    mutable std::uint64_t unchangedState_ = 0;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
 };

@@ -30,6 +30,10 @@ public:
     std::size_t Size() const { return text_.size(); }
     // Goes up on every change, so that views can tell a stale cache.
     std::uint64_t Version() const { return version_; }
+    // Names the text's place in its history: an undo or redo that comes back
+    // to a state gives that state's name again, any other change a new one.
+    // So "changed since saved" survives Ctrl+Z back to the saved text.
+    std::uint64_t StateId() const { return undo_.empty() ? baseState_ : undo_.back().state; }
 
     // Pieces are what lies between line breaks; there is always at least one,
     // and the last is empty when the text is empty or ends with a break.
@@ -101,6 +105,7 @@ private:
         std::string removed;           // the bytes the step took out
         std::size_t insertedLength = 0;  // how many bytes it put in at `at`
         TEditKind kind = TEditKind::Separate;
+        std::uint64_t state = 0;  // StateId of the text with this step done
     };
 
     // Applies the last step of `from` and keeps its opposite on `to`.
@@ -137,6 +142,8 @@ private:
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     std::uint64_t version_ = 0;
+    std::uint64_t baseState_ = 0;  // StateId with every undo step taken back
+    std::uint64_t lastState_ = 0;  // the latest StateId given out
     Change lastChange_;
     bool joinable_ = false;
     std::size_t budgetOverride_ = 0;

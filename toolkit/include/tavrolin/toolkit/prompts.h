@@ -15,7 +15,7 @@ namespace tavrolin::toolkit {
 
 // Message box flags and answers, in the values the handlers pass and test.
 inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_YESNOCANCEL = 0x03;  // shown as 保存 / 不保存 / 取消
+inline constexpr unsigned MB_YESNOCANCEL = 0x03;  // three answers, worded by the caller (TAnswerTexts)
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr int IDOK = 1;
@@ -30,11 +30,20 @@ struct FileDialogRequest {
     std::string DefaultExt;  // appended to a name typed without one, e.g. ".log"
 };
 
+// The words of the three buttons of a MB_YESNOCANCEL box, as the program puts
+// its question (save, don't save, cancel). Empty: Qt's own Yes, No, Cancel.
+struct TAnswerTexts {
+    std::string yes;
+    std::string no;
+    std::string cancel;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
     // A box modal for the whole program; returns the button that closed it.
-    virtual int MessageBox(std::string_view text, std::string_view caption, unsigned flags) = 0;
+    virtual int MessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                           const TAnswerTexts& answers) = 0;
     // The confirmed full file name, or nothing when the user cancelled. The
     // open dialog accepts names of files that do not exist; the save dialog
     // replaces an existing file without asking.
@@ -48,7 +57,7 @@ void ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialogRequest
 // The box the Qt prompter shows: sized to show its caption, and within the
 // screen however long its text (the whole text in its details).
 std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, std::string_view caption, unsigned flags,
-                                            QWidget* owner);
+                                            QWidget* owner, const TAnswerTexts& answers = {});
 }  // namespace detail
 
 // The prompter in force: the Qt one unless a test has put its own in place.

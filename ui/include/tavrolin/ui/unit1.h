@@ -2,6 +2,8 @@
 // Unit1: the main window. Its controls and their settings are declared as data
 // in unit1.cpp and applied once, when the window is built.
 
+#include <QString>
+
 #include <string>
 
 #include "tavrolin/toolkit/controls.h"
@@ -63,8 +65,9 @@ public:
     void Button5Click(TObject* Sender);
     void Button6Click(TObject* Sender);
 
-    // What 载入文件 does once a file is chosen: the list, Label9, the bar's
-    // maximum, the box. Also for a file named at start-up.
+    // What 载入文件 does once a file is chosen: the question when the list has
+    // changed, then the list, Label9, the bar's maximum, the box. Also for a
+    // file named at start-up or dropped on the list.
     void LoadFile(const std::string& name);
 
 protected:
@@ -73,6 +76,9 @@ protected:
     bool CloseQuery() override;
 
 private:
+    // Whether the list may be replaced or closed: unchanged, or the user
+    // answered 保存 (and it was saved) or 不保存. `caption` names the command.
+    bool KeepChangesFirst(const QString& caption);
     // SaveDialog1, then the list written to the chosen file; false when the
     // user cancelled.
     bool SaveList();

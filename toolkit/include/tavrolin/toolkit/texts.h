@@ -1,0 +1,30 @@
+#pragma once
+// Every text the toolkit shows of its own, in one place. Each goes through
+// Qt's translation system; the Chinese is in
+// toolkit/translations/tavrolin_toolkit_zh_CN.ts. To add one: a function here
+// and in texts.cpp, then `cmake --build build --target update_translations`
+// and its translation in the .ts file (the test suite fails until it has one).
+
+#include <QString>
+
+namespace tavrolin::toolkit::texts {
+
+// The list's context menu.
+QString Undo();
+QString Redo();
+QString Cut();
+QString Copy();
+QString Paste();
+QString Delete();
+QString SelectAll();
+QString EncodingMenu();
+// The tip of the encoding shown at the end of the horizontal scroll bar.
+QString EncodingTip();
+
+// The find bar.
+QString FindLabel();
+QString MatchCase();
+QString WrappedRound();
+QString NotFound();
+
+}  // namespace tavrolin::toolkit::texts

@@ -1,0 +1,66 @@
+#pragma once
+// Every text of the window, in one place. Two kinds:
+// - the window's own captions, messages and the list's starting text: shown
+//   exactly as they are, in every language (kTexts below);
+// - the texts this program adds (the questions before a change is lost):
+//   they go through Qt's translation system, English in the code and Chinese
+//   in ui/translations/tavrolin_ui_zh_CN.ts. To add one: a function below,
+//   then `cmake --build build --target update_translations` and its
+//   translation in the .ts file (the test suite fails until it has one).
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <string_view>
+
+namespace tavrolin::ui::texts {
+
+// Captions, in the window's declaration order.
+inline constexpr std::string_view kWindowCaption = "Tavrolin";
+inline constexpr std::string_view kButton1 = "转为北京时间";
+inline constexpr std::string_view kLabel1 = "现在北京时间";
+inline constexpr std::string_view kUnixTime = "UnixTime";  // Label2, Label4, Label6
+inline constexpr std::string_view kBeijingTime = "北京时间";  // Label3, Label5
+inline constexpr std::string_view kButton2 = "转unixtime";
+inline constexpr std::string_view kButton3 = "转换为北京时间";
+inline constexpr std::string_view kLabel7 = "北京时间格式：2010-02-22 15:00:00";
+inline constexpr std::string_view kButton4 = "载入文件";
+inline constexpr std::string_view kButton5 = "文件另存为";
+inline constexpr std::string_view kButton6 = "清空列表";
+inline constexpr std::string_view kLabel8 = "0";
+inline constexpr std::string_view kLabel9 = "100";
+
+// The list's starting text: twelve lines, each followed by CR LF.
+inline constexpr std::string_view kMemoLines =
+    "\r\n"
+    "userful help:\r\n"
+    "load text ways;\r\n"
+    "1.paste your text in this zone or load from file.\r\n"
+    "2.this tool is only convert before 10 chars.\r\n"
+    "\r\n"
+    "Examples for text:\r\n"
+    "1234567890|abcbdklskd\r\n"
+    "1234455566abcdklkslkdl\r\n"
+    "。。。。。\r\n"
+    "\r\n"
+    " \r\n";
+
+// The messages at the end of the list commands, and their captions.
+inline constexpr std::string_view kConverted = "处理完毕";
+inline constexpr std::string_view kConvertedCaption = "确认";
+inline constexpr std::string_view kLoaded = "加载文件完毕";
+inline constexpr std::string_view kSaved = "成功保存文件";
+inline constexpr std::string_view kDoneCaption = "确定";
+
+// The question before a changed list is closed or replaced by a load, and
+// its three answers.
+inline QString ListChangedQuestion() {
+    return QCoreApplication::translate("TForm1", "The list has changed. Save it?");
+}
+inline QString CloseCaption() { return QCoreApplication::translate("TForm1", "Close"); }
+inline QString LoadCaption() { return QCoreApplication::translate("TForm1", "Load File"); }
+inline QString SaveAnswer() { return QCoreApplication::translate("TForm1", "Save"); }
+inline QString DontSaveAnswer() { return QCoreApplication::translate("TForm1", "Don't Save"); }
+inline QString CancelAnswer() { return QCoreApplication::translate("TForm1", "Cancel"); }
+
+}  // namespace tavrolin::ui::texts

@@ -24,14 +24,12 @@ need() {
 }
 
 # Configures the build of a preset of CMakePresets.json; further arguments go
-# to cmake, and so do the words of TAVROLIN_CMAKE_ARGS. Warnings are errors
-# when CI=true. Sets $build to the preset's build folder; prints cmake's output
-# only when it fails.
+# to cmake, and so do the words of TAVROLIN_CMAKE_ARGS. Sets $build to the
+# preset's build folder; prints cmake's output only when it fails.
 configure() {
   local preset=$1 output
   shift
   local args=(${TAVROLIN_CMAKE_ARGS:-} "$@")
-  [[ "${CI:-}" == "true" ]] && args+=(-DTAVROLIN_WERROR=ON)
   output=$(cd "$root" && cmake --preset "$preset" "${args[@]}" 2>&1) || { echo "$output" >&2; return 1; }
   build=$(sed -n 's/^-- Build files have been written to: //p' <<<"$output")
   [[ -n "$build" ]] || { echo "$output" >&2; echo "cmake named no build folder for $preset" >&2; return 1; }

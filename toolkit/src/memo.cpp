@@ -354,7 +354,7 @@ std::string TMemo::SelectedText() const {
     std::string bytes;
     bytes.reserve(end - begin);
     AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.append(text_.Bytes(), begin, end - begin);
+    text_.ForEachRun(begin, end - begin, [&](std::string_view run) { bytes.append(run); });
     return bytes;
 }
 
@@ -406,6 +406,23 @@ void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding
     const bool newEncoding = encoding != text_.Encoding();
     text_.SetEncoding(encoding);
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
+    AfterReplace(history, newEncoding);
+}
+
+void TMemo::ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) {
+    const bool newEncoding = encoding != text_.Encoding();
+    text_.SetEncoding(encoding);
+    text_.AssignSource(std::move(source), history == TEditHistory::Undoable);
+    AfterReplace(history, newEncoding);
+}
+
+void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
+    if (!text_.Grow(source, oldSize, newSize)) return;
+    AfterChange();
+    viewport()->update();
+}
+
+void TMemo::AfterReplace(TEditHistory history, bool newEncoding) {
     if (newEncoding) UpdateEncodingIndicator();
     selection_.CollapseTo(0);
     column_ = -1;
@@ -423,6 +440,7 @@ void TMemo::HoldDisplay(bool held) {
 }
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
+    if (lines_.Loading()) return;  // the text is still growing at its end: read only till then
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();
@@ -770,14 +788,15 @@ QMenu* TMemo::CreateContextMenu() {
 // --- find ---------------------------------------------------------------------
 
 FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
+    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
     const auto [begin, end] = Selection();
     // In GB18030 a needle may match the second half of one character and
     // the first of the next.
     const FindAccept onBoundaries = [this, size = needle.size()](std::size_t at) {
         return text_.BoundaryAtOrBefore(at) == at && text_.BoundaryAtOrBefore(at + size) == at + size;
     };
-    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase, onBoundaries)
-                                 : FindForward(text_.Bytes(), needle, end, matchCase, onBoundaries);
+    const FindHit hit = backward ? FindBackward(text_, needle, begin, matchCase, onBoundaries)
+                                 : FindForward(text_, needle, end, matchCase, onBoundaries);
     if (!hit.Found()) return hit;
     selection_.anchor = hit.at;
     MoveTo(hit.at + needle.size(), true);

@@ -38,7 +38,9 @@ TApplication::~TApplication() {
 
 void TApplication::Adopt(TForm* form) {
     forms_.emplace_back(form);
-    if (mainForm_ == nullptr) mainForm_ = form;
+    if (mainForm_ != nullptr) return;
+    mainForm_ = form;
+    SetPromptOwner(form);
 }
 
 void TApplication::Run() {

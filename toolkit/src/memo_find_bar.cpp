@@ -9,14 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "tavrolin/toolkit/memo.h"
-
 namespace tavrolin::toolkit {
 
-TMemoFindBar::TMemoFindBar(TMemo* memo)
-    : QFrame(memo),
-      memo_(memo),
-      view_(memo->viewport()),
+TMemoFindBar::TMemoFindBar(QWidget* parent, QWidget* view, TFindTarget& target)
+    : QFrame(parent),
+      target_(target),
+      view_(view),
       needle_(new QLineEdit(this)),
       matchCase_(new QCheckBox(QStringLiteral("Match case"), this)),
       status_(new QLabel(this)) {
@@ -46,11 +44,10 @@ void TMemoFindBar::Place() {
 
 void TMemoFindBar::FindAgain(bool backward) {
     if (needle_->text().isEmpty()) {
-        memo_->OpenFindBar();
+        target_.OpenFindBar();
         return;
     }
-    // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
-    const FindHit hit = memo_->Find(memo_->BytesOf(needle_->text()), backward, matchCase_->isChecked());
+    const FindHit hit = target_.FindNeedle(needle_->text(), backward, matchCase_->isChecked());
     if (!hit.Found()) {
         status_->setText(QStringLiteral("Not found"));
     } else if (hit.wrapped) {
@@ -69,7 +66,7 @@ bool TMemoFindBar::HandleKey(QKeyEvent* event) {
         FindAgain(shift);
         return true;
     case Qt::Key_Escape:
-        memo_->CloseFindBar();
+        target_.CloseFindBar();
         return true;
     default:
         return false;

@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-#include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 
 namespace tavrolin::toolkit {
@@ -20,9 +19,9 @@ namespace {
 
 // The main form owns every box and dialog so that they open over it; before
 // there is one, they have no owner.
-QWidget* OwnerWindow() {
-    return Application != nullptr ? Application->MainForm() : nullptr;
-}
+QPointer<QWidget> owner;
+
+QWidget* OwnerWindow() { return owner.data(); }
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
@@ -168,5 +167,7 @@ void detail::ConfigureFileDialog(QFileDialog& dialog, bool save, const FileDialo
 Prompter& CurrentPrompter() { return *current; }
 
 void SetPrompter(Prompter* prompter) { current = prompter != nullptr ? prompter : &qtPrompter; }
+
+void SetPromptOwner(QWidget* window) { owner = window; }
 
 }  // namespace tavrolin::toolkit

@@ -1,11 +1,14 @@
 #pragma once
-// The memo control: painting, keys, mouse, clipboard, input method and the
-// context menu, over the text (MemoText), its layout (MemoLayout) and its
-// lines as the commands see them (TMemoLines).
+// The memo control over the text (MemoText), its layout (MemoLayout) and its
+// lines as the commands see them (TMemoLines). Its parts live in files of
+// their own: memo.cpp (text, cursor, edits), memo_view.cpp (painting,
+// scrolling), memo_keys.cpp (the key table, input method), memo_mouse.cpp,
+// memo_clipboard.cpp, memo_menus.cpp, memo_find_target.cpp, memo_drop.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <cstddef>
@@ -14,7 +17,9 @@
 #include <string_view>
 #include <utility>
 
+#include "tavrolin/toolkit/memo_commands.h"
 #include "tavrolin/toolkit/memo_find.h"
+#include "tavrolin/toolkit/memo_find_bar.h"
 #include "tavrolin/toolkit/memo_layout.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_selection.h"
@@ -27,8 +32,6 @@ class QToolButton;
 
 namespace tavrolin::toolkit {
 
-class TMemoFindBar;
-
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
 // straight from the bytes; so a list of millions of lines, or one line of
@@ -37,7 +40,7 @@ class TMemoFindBar;
 // no character show as U+FFFD and control characters as framed names; both
 // stay the bytes they were. The encoding in force shows at the end of the
 // horizontal scroll bar.
-class TMemo : public QAbstractScrollArea, private TMemoDisplay {
+class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget {
 public:
     explicit TMemo(QWidget* parent);
 
@@ -84,8 +87,8 @@ public:
     FindHit Find(std::string_view needle, bool backward, bool matchCase);
     // The find bar, made on first use; Ctrl+F opens it.
     TMemoFindBar* FindBar();
-    void OpenFindBar();
-    void CloseFindBar();
+    void OpenFindBar() override;
+    void CloseFindBar() override;
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -125,14 +128,16 @@ private:
     void HoldDisplay(bool held) override;
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);
+    FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
     // Brings measures and scroll range up to the text's latest change.
     void AfterChange();
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
-    bool HandleMove(QKeyEvent* event);
-    bool HandleEdit(QKeyEvent* event);
-    bool HandleFindKey(QKeyEvent* event);
+    // Runs the command a key stands for; `typed` is the key's text.
+    void Run(const TKeyCommand& key, const QString& typed);
+    // To the line `piece`, at the x that Up and Down keep.
+    void MoveToPiece(std::size_t piece, bool keepAnchor);
     // The local file a drop would load, or empty.
     static QString DroppedFile(const QMimeData* mime);
     bool CanTake(const QMimeData* mime) const;
@@ -151,6 +156,8 @@ private:
     int VisibleRows() const;
     double ScrollX() const;
     double TextLeft() const;
+    // The cursor's box in the viewport.
+    QRectF CursorBox() const;
 
     std::size_t OffsetAtPoint(QPoint point) const;
     void DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,

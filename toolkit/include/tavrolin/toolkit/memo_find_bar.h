@@ -1,9 +1,12 @@
 #pragma once
 // The memo's find bar: a slim row between the text and the horizontal scroll
-// bar, inside the memo's frame, so that nothing around the memo moves.
+// bar, inside the memo's frame, so that nothing around the memo moves. It
+// knows the text it searches only through TFindTarget.
 
 #include <QFrame>
 #include <QString>
+
+#include "tavrolin/toolkit/memo_find.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,11 +14,26 @@ class QLineEdit;
 
 namespace tavrolin::toolkit {
 
-class TMemo;
+// What the bar needs of the text it searches.
+class TFindTarget {
+public:
+    // Selects the next match of `needle` after the selection, or with
+    // `backward` the one before it, going round the ends.
+    virtual FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) = 0;
+    // Shows the bar with the focus in its needle; hides it and gives the
+    // focus back to the text.
+    virtual void OpenFindBar() = 0;
+    virtual void CloseFindBar() = 0;
+
+protected:
+    ~TFindTarget() = default;
+};
 
 class TMemoFindBar : public QFrame {
 public:
-    explicit TMemoFindBar(TMemo* memo);
+    // A child of `parent`, placed at the foot of `view` (a sibling inside
+    // `parent`), searching `target`.
+    TMemoFindBar(QWidget* parent, QWidget* view, TFindTarget& target);
 
     QLineEdit* Needle() const { return needle_; }
     QCheckBox* MatchCase() const { return matchCase_; }
@@ -23,10 +41,10 @@ public:
     // going round an end.
     QString Status() const;
 
-    // Selects the next (or previous) match of the needle in the memo, and
+    // Selects the next (or previous) match of the needle in the target, and
     // says in the bar when the search went round an end or found nothing.
     void FindAgain(bool backward);
-    // Places the bar at the foot of the memo's viewport.
+    // Places the bar at the foot of the view.
     void Place();
 
 protected:
@@ -36,8 +54,8 @@ protected:
 private:
     bool HandleKey(QKeyEvent* event);
 
-    TMemo* memo_;
-    QWidget* view_;  // the memo's viewport, which the bar sits below
+    TFindTarget& target_;
+    QWidget* view_;  // the viewport the bar sits below
     QLineEdit* needle_;
     QCheckBox* matchCase_;
     QLabel* status_;

@@ -55,5 +55,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, std::string_v
 Prompter& CurrentPrompter();
 // Puts `prompter` in force (not owned); nullptr restores the Qt one.
 void SetPrompter(Prompter* prompter);
+// The window the Qt prompter's boxes and dialogs open over (the main form),
+// not owned; they have no owner until there is one, or once it is gone.
+void SetPromptOwner(QWidget* owner);
 
 }  // namespace tavrolin::toolkit

@@ -1,0 +1,88 @@
+// The memo's menus: the context menu, and the choice of encoding it holds,
+// also offered by the indicator at the end of the horizontal scroll bar.
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/toolkit/memo_clipboard.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+QString EncodingLabel(TextEncoding encoding) {
+    const std::string_view name = EncodingName(encoding);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+QMenu* TMemo::CreateContextMenu() {
+    const bool selection = !selection_.Empty();
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
+    menu->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
+    menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
+    menu->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)
+        ->setEnabled(ClipboardHasText());
+    menu->addAction(QStringLiteral("Delete"), this, &TMemo::DeleteSelection)->setEnabled(selection);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)
+        ->setEnabled(text_.Size() > 0);
+    menu->addSeparator();
+    menu->addMenu(CreateEncodingMenu(menu));
+    return menu;
+}
+
+QMenu* TMemo::CreateEncodingMenu(QWidget* parent) {
+    auto* menu = new QMenu(QStringLiteral("&Encoding"), parent);
+    auto* group = new QActionGroup(menu);
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
+        QAction* action = menu->addAction(EncodingLabel(encoding));
+        action->setCheckable(true);
+        action->setActionGroup(group);
+        action->setData(static_cast<int>(encoding));
+        connect(action, &QAction::triggered, this, [this, encoding] { SetEncoding(encoding); });
+    }
+    // Checked on the one in force whenever it opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, group] {
+        for (QAction* action : group->actions())
+            action->setChecked(action->data().toInt() == static_cast<int>(text_.Encoding()));
+    });
+    return menu;
+}
+
+void TMemo::CreateEncodingIndicator() {
+    // Quiet, beside the horizontal scroll bar inside the frame: it moves no
+    // control and covers no text. A click offers the other encoding.
+    encodingIndicator_ = new QToolButton(this);
+    encodingIndicator_->setObjectName(QStringLiteral("encoding"));
+    encodingIndicator_->setAutoRaise(true);
+    encodingIndicator_->setFocusPolicy(Qt::NoFocus);
+    encodingIndicator_->setPopupMode(QToolButton::InstantPopup);
+    encodingIndicator_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    encodingIndicator_->setStyleSheet(QStringLiteral("QToolButton { padding: 0 4px; border: none; }"
+                                                     "QToolButton::menu-indicator { image: none; width: 0; }"));
+    encodingIndicator_->setForegroundRole(QPalette::PlaceholderText);
+    encodingIndicator_->setToolTip(QStringLiteral("The encoding the list is read in"));
+    encodingIndicator_->setMenu(CreateEncodingMenu(encodingIndicator_));
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    QFont small = font();
+    small.setPixelSize(std::max(8, barHeight - 4));
+    encodingIndicator_->setFont(small);
+    encodingIndicator_->setFixedHeight(barHeight);
+    addScrollBarWidget(encodingIndicator_, Qt::AlignRight);
+    UpdateEncodingIndicator();
+}
+
+void TMemo::UpdateEncodingIndicator() {
+    encodingIndicator_->setText(EncodingLabel(text_.Encoding()));
+}
+
+}  // namespace tavrolin::toolkit

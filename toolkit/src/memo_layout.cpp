@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kShortPiece = 4096;  // lines up to this are measured from their start
 constexpr std::size_t kMarkSpan = 4096;    // bytes between two remembered places of a long line
 constexpr std::size_t kMaxMarkedPieces = 64;
-constexpr std::size_t kMeasuredBytes = std::size_t{16} << 20;  // of a text, the part measured line by line
+constexpr std::size_t kMeasuredBytes = std::size_t{1} << 20;  // of a text, the part measured line by line
 
 }  // namespace
 
@@ -184,9 +184,11 @@ void MemoLayout::AfterChange() {
         MeasureAll();
         return;
     }
-    if (change.grew) {  // lines added at the end by a load
+    if (change.grew) {  // lines added at the end by a load: counted by the longest
         marksVersion_ = text_.Version();
-        MeasureFrom(piecesMeasured_ == 0 ? 0 : piecesMeasured_ - 1);
+        const double widest = *std::max_element(asciiAdvance_.begin(), asciiAdvance_.end());
+        widestPiece_ = std::max(widestPiece_, static_cast<double>(text_.LongestFileLine()) * widest);
+        piecesMeasured_ = text_.PieceCount();
         return;
     }
     AdjustMarks(change);

@@ -109,6 +109,15 @@ std::uint64_t SampleSum(const char* data, std::size_t size) {
 
 }  // namespace
 
+void TextSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    while (from < to) {
+        const Segment segment = SegmentAt(from);
+        const std::size_t end = std::min(segment.end, to);
+        take(std::string_view(segment.data + (from - segment.begin), end - from));
+        from = end;
+    }
+}
+
 // --- MemorySource ----------------------------------------------------------------
 
 MemorySource::MemorySource(std::string crlfText) { Append(std::exchange(crlfText, {})); }
@@ -305,6 +314,49 @@ Segment FileSource::SegmentAt(std::size_t at) const {
     const auto contentEnd = start + static_cast<std::size_t>(fileEnd - fileStart);
     if (at < contentEnd) return {start, contentEnd, base_ + fileStart};
     return {contentEnd, contentEnd + 2, kCrLf.data()};
+}
+
+void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    if (from >= to) return;
+    const std::size_t starts = index_->Starts();
+    std::size_t line = index_->LineOfView(from);
+    // File bytes that are the view's bytes as they are (contents and CR LF
+    // breaks), gathered until a one-byte break must be shown as CR LF.
+    std::size_t pendingView = from;
+    std::uint64_t pendingFile = 0;
+    std::size_t pendingLength = 0;
+    const auto flush = [&] {
+        if (pendingLength > 0) take(std::string_view(base_ + pendingFile, pendingLength));
+        pendingLength = 0;
+    };
+    std::size_t at = from;
+    while (at < to) {
+        const std::uint64_t fileStart = index_->FileStart(line);
+        const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
+        const bool last = line + 1 >= starts;
+        const unsigned breakLength = last ? 0 : index_->BreakLength(line);
+        const std::uint64_t fileEnd = last ? fileSize_ : index_->FileStart(line + 1) - breakLength;
+        const std::size_t contentEnd = viewStart + static_cast<std::size_t>(fileEnd - fileStart);
+        // This line's bytes that are the file's own: its content, and its break when CR LF.
+        const std::size_t ownEnd = std::min(to, breakLength == 2 ? contentEnd + 2 : contentEnd);
+        if (at < ownEnd) {
+            if (pendingLength == 0) {
+                pendingView = at;
+                pendingFile = fileStart + (at - viewStart);
+            }
+            pendingLength = at - pendingView + (ownEnd - at);
+            at = ownEnd;
+        }
+        if (at >= to || last) break;
+        if (breakLength == 1) {
+            flush();
+            const std::size_t breakEnd = std::min(to, contentEnd + 2);
+            take(kCrLf.substr(at - contentEnd, breakEnd - at));
+            at = breakEnd;
+        }
+        ++line;
+    }
+    flush();
 }
 
 bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }

@@ -92,9 +92,12 @@ char MemoText::ByteAt(std::size_t at) const { return RunFrom(at, at + 1)[0]; }
 void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const {
     const std::size_t end = at + length;
     while (at < end) {
-        const std::string_view run = RunFrom(at, end);
-        take(run);
-        at += run.size();
+        const std::size_t p = Locate(at);
+        const Span& span = pieces_[p];
+        const std::size_t start = DocStart(p);
+        const std::size_t stop = std::min(end, docEnd_[p]);
+        span.source->ForEachRun(span.from + (at - start), span.from + (stop - start), take);
+        at = stop;
     }
 }
 

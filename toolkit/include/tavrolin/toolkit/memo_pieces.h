@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
     virtual Segment SegmentAt(std::size_t at) const = 0;
     // Bytes the source holds in memory (a mapped file's pages do not count).
     virtual std::size_t MemoryBytes() const = 0;
+    // Hands the bytes [from, to) to `take` in order, a stretch at a time.
+    virtual void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
 };
 
 // Bytes held in memory, CR LF breaks already. Only ever grows, so that
@@ -88,6 +91,8 @@ public:
     std::size_t BreakEnd(std::size_t k) const override { return index_->ViewStart(k + 1); }
     Segment SegmentAt(std::size_t at) const override;
     std::size_t MemoryBytes() const override { return index_->MemoryBytes(); }
+    // Line after line from the index, without looking each one up.
+    void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
 
     // Starts the worker.
     void StartIndexing();

@@ -46,7 +46,11 @@ void BM_ConvertLine(benchmark::State& state) {
     std::int64_t bytes = 0;
     for (const auto& line : lines) bytes += static_cast<std::int64_t>(line.size());
     for (auto _ : state)
-        for (const auto& line : lines) benchmark::DoNotOptimize(tavrolin::ConvertLine(line));
+        for (const auto& line : lines) {
+            std::string out;
+            tavrolin::AppendConvertedLine(out, line);
+            benchmark::DoNotOptimize(out);
+        }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -3,12 +3,13 @@
 // - a line whose head is not a non-zero decimal comes out byte for byte;
 // - a converted line is the 19-byte Beijing text of its head (the same text the
 //   single conversion gives) followed by the bytes after the tenth;
-// - ConvertLines gives one output line per input line, each ConvertLine of
-//   the input line followed by CR LF, and reports every line once, in order.
+// - ConvertLines gives one output line per input line, each the converted
+//   input line followed by CR LF, and reports every line once, in order.
 
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "fuzz_settings.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/lines.h"
@@ -40,7 +41,8 @@ void CheckLine(std::string_view line, char timeSep) {
     char text[BeijingTextBytes];
     const bool converted = HeadToBeijingText(line, text);
     if (converted != IsNonZeroDecimalHead(head)) fuzz::Fail("which heads convert", line);
-    const std::string out = ConvertLine(line);
+    std::string out;
+    AppendConvertedLine(out, line);
     if (!converted) {
         if (out != line) fuzz::Fail("a line that is not converted changed", line);
         return;
@@ -54,14 +56,19 @@ void CheckLine(std::string_view line, char timeSep) {
 
 class TextLines : public LineSource {
 public:
-    explicit TextLines(std::string_view text) : text_(text), starts_(LineStarts(text)) {}
-    std::size_t Count() const override { return starts_.size(); }
-    std::string_view Line(std::size_t index) const override { return LineAt(text_, starts_, index); }
+    explicit TextLines(std::string_view text) : lines_(testing::CrLfLines(text)) {}
+    std::size_t Count() const override { return lines_.size(); }
+    std::string_view Line(std::size_t index) const override { return lines_[index].text; }
 
 private:
-    std::string_view text_;
-    std::vector<std::size_t> starts_;
+    std::vector<testing::TextLine> lines_;
 };
+
+std::string Converted(std::string_view line) {
+    std::string out;
+    AppendConvertedLine(out, line);
+    return out;
+}
 
 void CheckLines(std::string_view data) {
     const std::string text = NormalizeLineBreaks(data);
@@ -71,14 +78,14 @@ void CheckLines(std::string_view data) {
         if (index != nextProgress++) fuzz::Fail("progress out of order", data);
     });
     if (nextProgress != lines.Count()) fuzz::Fail("progress count", data);
-    if (CountLines(out) != CountLines(text)) fuzz::Fail("ConvertLines changed the line count", data);
+    const std::vector<testing::TextLine> outLines = testing::CrLfLines(out);
+    if (outLines.size() != lines.Count()) fuzz::Fail("ConvertLines changed the line count", data);
     if (lines.Count() == 0 ? !out.empty() : !out.ends_with("\r\n")) fuzz::Fail("output end", data);
-    const std::vector<std::size_t> outStarts = LineStarts(out);
     for (std::size_t i = 0; i < lines.Count(); ++i) {
-        if (LineAt(out, outStarts, i) != ConvertLine(lines.Line(i))) fuzz::Fail("output line", data);
+        if (outLines[i].text != Converted(lines.Line(i))) fuzz::Fail("output line", data);
     }
     // A second run over the result sees the same number of lines.
-    if (CountLines(ConvertLines(TextLines(out))) != lines.Count()) fuzz::Fail("second run", data);
+    if (testing::CrLfLines(ConvertLines(TextLines(out))).size() != lines.Count()) fuzz::Fail("second run", data);
 }
 
 }  // namespace

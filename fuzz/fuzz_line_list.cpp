@@ -2,12 +2,13 @@
 // - NormalizeLineBreaks leaves no lone CR or LF, keeps every other byte in
 //   order, makes one CR LF of each break (CR LF, lone CR, lone LF) and changes
 //   nothing in its own output;
-// - on any text, normalized or not, CountLines, LineStarts and LineAt agree:
-//   the lines joined with CR LF give the text less one final CR LF.
+// - ToCrLf gives the same text, IsCrLfText tells a text that needs no
+//   change, and ToLf of the result normalizes back to it.
 
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
 
@@ -42,19 +43,11 @@ bool HasLoneBreak(std::string_view text) {
     return false;
 }
 
-void CheckLineModel(std::string_view text) {
-    const std::size_t count = CountLines(text);
-    const std::vector<std::size_t> starts = LineStarts(text);
-    if (starts.size() != count) fuzz::Fail("LineStarts size differs from CountLines", text);
-    std::string joined;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view line = LineAt(text, starts, i);
-        if (line.find("\r\n") != std::string_view::npos) fuzz::Fail("a line holds CR LF", text);
-        if (i > 0) joined += "\r\n";
-        joined += line;
-    }
-    const std::string_view expected = text.ends_with("\r\n") ? text.substr(0, text.size() - 2) : text;
-    if (joined != expected) fuzz::Fail("joined lines differ from the text", text);
+void CheckConversions(std::string_view input, const std::string& text) {
+    if (ToCrLf(input) != text) fuzz::Fail("ToCrLf differs from NormalizeLineBreaks", input);
+    if (IsCrLfText(input) != (text == input)) fuzz::Fail("IsCrLfText", input);
+    if (!IsCrLfText(text)) fuzz::Fail("IsCrLfText of a normalized text", input);
+    if (NormalizeLineBreaks(ToLf(text)) != text) fuzz::Fail("ToLf does not normalize back", input);
 }
 
 }  // namespace
@@ -68,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (NormalizeLineBreaks(text) != text) fuzz::Fail("NormalizeLineBreaks not idempotent", input);
     const std::size_t expectedLines =
         CountBreaks(input) + (input.empty() || input.back() == '\n' || input.back() == '\r' ? 0 : 1);
-    if (CountLines(text) != expectedLines) fuzz::Fail("line count of the normalized text", input);
-    CheckLineModel(input);
-    CheckLineModel(text);
+    if (testing::CrLfLines(text).size() != expectedLines) fuzz::Fail("line count of the normalized text", input);
+    CheckConversions(input, text);
     return 0;
 }

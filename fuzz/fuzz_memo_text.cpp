@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/memo_text.h"
 
 namespace {
 
-using tavrolin::LineStarts;
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
@@ -30,12 +30,14 @@ void CheckPieces(const MemoText& text, std::string_view input) {
     const std::string& bytes = text.Copy();
     if (NormalizeLineBreaks(bytes) != bytes) Fail("a line break is not CR LF", input);
     // The lines, and the empty piece after a final break or of an empty text.
-    std::vector<std::size_t> expected = LineStarts(bytes);
+    const std::vector<tavrolin::testing::TextLine> lines = tavrolin::testing::CrLfLines(bytes);
+    std::vector<std::size_t> expected;
+    for (const auto& line : lines) expected.push_back(line.start);
     if (bytes.empty() || bytes.ends_with("\r\n")) expected.push_back(bytes.size());
     if (text.PieceCount() != expected.size()) Fail("piece count", input);
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (text.PieceStart(i) != expected[i]) Fail("piece start", input);
-    if (text.LineCount() != LineStarts(bytes).size()) Fail("line count", input);
+    if (text.LineCount() != lines.size()) Fail("line count", input);
 }
 
 // The boundary `steps` characters on from `at`.

@@ -1,7 +1,8 @@
 // StrToDateTime and BeijingTextToUnixText on any text under several regional
 // settings and two clocks (first byte). Properties:
 // - a text is a date-time or raises EConvertError "'TEXT' is not a valid date
-//   and time", the whole text inserted;
+//   and time", or the Unix range message when a zone or 24:00:00 moved it out
+//   of years 1 to 9999, the whole text inserted;
 // - an accepted value lies in years 1 to 9999, also when a zone moved it, and
 //   its FormatDateTime text reads back (ISO settings) to the same second, and
 //   formats to the same text;
@@ -22,6 +23,11 @@ using namespace tavrolin;
 constexpr double kFirstSerial = -693593.0;
 constexpr double kLastSerial = 2958466.0;
 
+bool IsReadingError(const EConvertError& e, std::string_view text) {
+    return e.Message() == FormatMessage(messages::kNotADateTime, text) ||
+           e.Message() == FormatMessage(messages::kOutsideUnixRange, text);
+}
+
 bool HasShape(std::string_view text) {
     constexpr std::string_view shape = "dddd-dd-dd dd:dd:dd";
     if (text.size() != shape.size()) return false;
@@ -37,9 +43,7 @@ void CheckDateTime(std::string_view text, const TRegionalSettings& settings) {
     try {
         serial = StrToDateTime(text, settings);
     } catch (const EConvertError& e) {
-        if (e.Message() != FormatMessage(messages::kNotADateTime, text)) {
-            fuzz::Fail("StrToDateTime message", text);
-        }
+        if (!IsReadingError(e, text)) fuzz::Fail("StrToDateTime message", text);
         return;
     }
     if (!(serial > kFirstSerial - 1 && serial < kLastSerial)) {
@@ -72,9 +76,7 @@ void CheckBeijingText(std::string_view text, const TRegionalSettings& settings) 
         const std::string unixText = BeijingTextToUnixText(text);
         if (unixText.empty()) fuzz::Fail("BeijingTextToUnixText gave no text", text);
     } catch (const EConvertError& e) {
-        if (e.Message() != FormatMessage(messages::kNotADateTime, text)) {
-            fuzz::Fail("BeijingTextToUnixText message", text);
-        }
+        if (!IsReadingError(e, text)) fuzz::Fail("BeijingTextToUnixText message", text);
     }
 }
 

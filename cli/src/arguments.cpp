@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "tavrolin/detail/digits.h"
+
 namespace tavrolin::cli {
 
 namespace detail {
@@ -26,15 +28,13 @@ const ModeOption* FindModeOption(std::string_view arg) {
     return nullptr;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A word that starts with '-' is an option unless it is "-" (standard input)
 // or reads as a negative number ("-1", "-.5"), which is a value.
 bool IsOption(std::string_view arg) {
     if (arg.size() < 2 || arg.front() != '-') return false;
     const std::string_view rest = arg.substr(1);
-    if (IsDigit(rest.front())) return false;
-    return !(rest.size() > 1 && rest.front() == '.' && IsDigit(rest[1]));
+    if (tavrolin::detail::IsDigit(rest.front())) return false;
+    return !(rest.size() > 1 && rest.front() == '.' && tavrolin::detail::IsDigit(rest[1]));
 }
 
 std::string_view ModeName(Mode mode) {

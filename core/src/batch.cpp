@@ -31,8 +31,11 @@ bool HeadToBeijingText(std::string_view line, char* out) {
     if (!HeadUnixSeconds(line, value)) return false;
     // Heads run from -999999999 to 9999999999, Beijing 1938 to 2286; the serial
     // value of such a second always shows exactly that second, so the text is
-    // written from the whole number directly.
-    detail::WriteBeijingSecondsText(value + BeijingOffsetSeconds, RegionalSettings().TimeSep, out);
+    // written from the whole number directly. Lines in a row mostly share
+    // their minute: one writer per thread keeps it.
+    thread_local BeijingTextWriter texts(RegionalSettings().TimeSep);
+    if (texts.TimeSep() != RegionalSettings().TimeSep) texts = BeijingTextWriter(RegionalSettings().TimeSep);
+    texts.Write(value, out);
     return true;
 }
 
@@ -54,12 +57,6 @@ void AppendConvertedLine(std::string& out, std::string_view line) {
     } else {
         out.append(line);
     }
-}
-
-std::string ConvertLine(std::string_view line) {
-    std::string out;
-    AppendConvertedLine(out, line);
-    return out;
 }
 
 std::string ConvertLines(const LineSource& source, const ProgressCallback& progress) {

@@ -1,13 +1,13 @@
 // Writing date-time texts: the pattern form, and the fixed stamp form the
-// batch writes millions of times.
-#include <array>
+// batch writes millions of times (a batch writer keeps the minute's text and
+// calls this once a minute).
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "calendar.h"
 #include "tavrolin/detail/float_faults.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/detail/digits.h"
 
 namespace tavrolin {
 
@@ -15,78 +15,29 @@ using namespace detail;
 
 namespace {
 
-// "00" to "99" one after another, so that two digits are one two-byte copy.
-constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (unsigned i = 0; i < 100; ++i) {
-        pairs[std::size_t{2} * i] = static_cast<char>('0' + i / 10);
-        pairs[std::size_t{2} * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 void WriteTwoDigits(char* out, unsigned value) {  // value in [0, 99]
     std::memcpy(out, &kDigitPairs[std::size_t{2} * value], 2);
 }
 
-// The "yyyy-mm-dd hh:nn" text of a Beijing minute and the time separator
-// after it: everything but the seconds.
-constexpr std::size_t kMinuteTextBytes = 17;
-
-// Stamps in a log mostly share their day with the one before: the date text
-// of the last day written is kept.
-void WriteDateText(std::int64_t days, char* out) {
-    thread_local std::int64_t lastDay = std::numeric_limits<std::int64_t>::min();
-    thread_local char lastDate[10];
-    if (days != lastDay) {
-        const detail::CivilDate date = detail::CivilFromDays(days);
-        const auto year = static_cast<unsigned>(date.year);
-        WriteTwoDigits(lastDate, year / 100);
-        WriteTwoDigits(lastDate + 2, year % 100);
-        lastDate[4] = '-';
-        WriteTwoDigits(lastDate + 5, date.month);
-        lastDate[7] = '-';
-        WriteTwoDigits(lastDate + 8, date.day);
-        lastDay = days;
-    }
-    std::memcpy(out, lastDate, 10);
-}
-
-// Kept out of line: it runs once a minute of stamps, and inlined it would make
-// every call save the registers it needs.
-[[gnu::noinline]] void WriteMinuteText(std::int64_t minute, char timeSep, char* out) {
-    constexpr std::int64_t kMinutesPerDay = SecondsPerDay / 60;
-    const std::int64_t days = FloorDiv(minute, kMinutesPerDay);
-    WriteDateText(days, out);
-    const auto minuteOfDay = static_cast<unsigned>(minute - days * kMinutesPerDay);
-    out[10] = ' ';
-    WriteTwoDigits(out + 11, minuteOfDay / 60);
-    out[13] = timeSep;
-    WriteTwoDigits(out + 14, minuteOfDay % 60);
-    out[16] = timeSep;
-}
-
-// Seconds are shifted by this multiple of 60, beyond the year 1, so that
-// minutes come from an unsigned division (cheaper than a floored one).
-constexpr std::int64_t kMinuteBias = std::int64_t{60} * 100'000'000'000;
-
 }  // namespace
 
 void detail::WriteBeijingSecondsText(std::int64_t beijingSeconds, char timeSep, char* out) {
-    // Most stamps also share their minute with the one before, and then only
-    // the seconds are written.
-    thread_local std::uint64_t lastMinute = 0;  // biased; 0 is before the year 1
-    thread_local char lastTimeSep = 0;
-    thread_local char lastText[kMinuteTextBytes];
-    const auto biased = static_cast<std::uint64_t>(beijingSeconds + kMinuteBias);
-    const std::uint64_t minute = biased / 60;
-    if (minute != lastMinute || timeSep != lastTimeSep) {
-        WriteMinuteText(static_cast<std::int64_t>(minute) - kMinuteBias / 60, timeSep, lastText);
-        lastMinute = minute;
-        lastTimeSep = timeSep;
-    }
-    std::memcpy(out, lastText, kMinuteTextBytes);
-    WriteTwoDigits(out + kMinuteTextBytes, static_cast<unsigned>(biased - minute * 60));
+    const std::int64_t days = FloorDiv(beijingSeconds, SecondsPerDay);
+    const detail::CivilDate date = detail::CivilFromDays(days);
+    const auto year = static_cast<unsigned>(date.year);
+    WriteTwoDigits(out, year / 100);
+    WriteTwoDigits(out + 2, year % 100);
+    out[4] = '-';
+    WriteTwoDigits(out + 5, date.month);
+    out[7] = '-';
+    WriteTwoDigits(out + 8, date.day);
+    const auto secondOfDay = static_cast<unsigned>(beijingSeconds - days * SecondsPerDay);
+    out[10] = ' ';
+    WriteTwoDigits(out + 11, secondOfDay / 3600);
+    out[13] = timeSep;
+    WriteTwoDigits(out + 14, secondOfDay / 60 % 60);
+    out[16] = timeSep;
+    WriteTwoDigits(out + 17, secondOfDay % 60);
 }
 
 std::string FormatDateTime(std::string_view pattern, TDateTime serial, const TRegionalSettings& settings) {

@@ -9,8 +9,6 @@ namespace tavrolin {
 
 namespace {
 constexpr std::string_view kBreak = "\r\n";
-
-bool EndsWithBreak(std::string_view text) { return text.ends_with(kBreak); }
 }  // namespace
 
 std::string NormalizeLineBreaks(std::string_view text) {
@@ -47,34 +45,6 @@ bool IsCrLfText(std::string_view text) {
 std::string ToCrLf(std::string_view text) { return IsCrLfText(text) ? std::string(text) : NormalizeLineBreaks(text); }
 
 std::string ToCrLf(std::string&& text) { return IsCrLfText(text) ? std::move(text) : NormalizeLineBreaks(text); }
-
-std::size_t CountLines(std::string_view text) {
-    if (text.empty()) return 0;
-    std::size_t breaks = 0;
-    for (std::size_t at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, at + 2)) ++breaks;
-    return EndsWithBreak(text) ? breaks : breaks + 1;
-}
-
-std::vector<std::size_t> LineStarts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    if (text.empty()) return starts;
-    starts.push_back(0);
-    for (std::size_t at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, at + 2)) {
-        if (at + 2 < text.size()) starts.push_back(at + 2);
-    }
-    return starts;
-}
-
-std::string_view LineAt(std::string_view text, const std::vector<std::size_t>& starts, std::size_t index) {
-    const std::size_t begin = starts[index];
-    std::size_t end = 0;
-    if (index + 1 < starts.size()) {
-        end = starts[index + 1] - kBreak.size();
-    } else {
-        end = EndsWithBreak(text) ? text.size() - kBreak.size() : text.size();
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::string ToLf(std::string_view text) {
     std::string lf;

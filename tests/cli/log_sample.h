@@ -1,6 +1,6 @@
 #pragma once
 // Sample logs and the expected batch output, built line by line with the
-// core's ConvertLine so that the stream code is checked against the rule itself.
+// core's AppendConvertedLine so that the stream code is checked against the rule itself.
 
 #include <cstdint>
 #include <random>
@@ -12,17 +12,17 @@
 namespace tavrolin::testing {
 
 // The expected output: each line (up to LF, a CR before the LF being part of
-// the break) converted by ConvertLine, followed by its own break.
+// the break) converted by AppendConvertedLine, followed by its own break.
 inline std::string ReferenceConvert(std::string_view input) {
     std::string out;
     while (!input.empty()) {
         const auto lf = input.find('\n');
         if (lf == std::string_view::npos) {
-            out += ConvertLine(input);
+            AppendConvertedLine(out, input);
             break;
         }
         const bool crlf = lf > 0 && input[lf - 1] == '\r';
-        out += ConvertLine(input.substr(0, crlf ? lf - 1 : lf));
+        AppendConvertedLine(out, input.substr(0, crlf ? lf - 1 : lf));
         out += crlf ? "\r\n" : "\n";
         input.remove_prefix(lf + 1);
     }

@@ -24,6 +24,12 @@ public:
     mutable int countCalls = 0;
 };
 
+std::string Converted(std::string_view line) {
+    std::string out;
+    AppendConvertedLine(out, line);
+    return out;
+}
+
 TEST_F(BatchTest, ConvertLineReplacesOnlyDecimalHeads) {
     struct Case {
         std::string line;
@@ -78,7 +84,7 @@ TEST_F(BatchTest, ConvertLineReplacesOnlyDecimalHeads) {
         {"$123456789", "$123456789"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ConvertLine(c.line), c.converted) << "line: [" << c.line << "]";
+        EXPECT_EQ(Converted(c.line), c.converted) << "line: [" << c.line << "]";
     }
 }
 
@@ -118,7 +124,7 @@ TEST_F(BatchTest, TimeSeparatorInForceIsUsed) {
     TRegionalSettings dotted = IsoRegionalSettings();
     dotted.TimeSep = '.';
     SetRegionalSettings(dotted);
-    EXPECT_EQ(ConvertLine("1234567890|x"), "2009-02-14 07.31.30|x");
+    EXPECT_EQ(Converted("1234567890|x"), "2009-02-14 07.31.30|x");
 }
 
 // The writer keeps the text of the last minute and changes only the seconds
@@ -156,7 +162,7 @@ TEST_F(BatchTest, BeijingTextWriterFollowsTimesAcrossMinutes) {
 TEST_F(BatchTest, AVeryLongLineKeepsEveryByte) {
     std::string line = "1234567890";
     line.append(5 * 1024 * 1024, 'z');
-    const std::string converted = ConvertLine(line);
+    const std::string converted = Converted(line);
     ASSERT_EQ(converted.size(), line.size() + 9);
     EXPECT_EQ(converted.substr(0, 19), "2009-02-14 07:31:30");
     EXPECT_EQ(converted.substr(19), line.substr(10));

@@ -164,10 +164,14 @@ TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {
         {"2010-02-26 00:00:00.001", "1267113600"},
         {"2010-02-26 00:00:00.999", "1267113600"},
         {"2010-02-26 00:00:00.5", "1267113600"},
+        {"2010-02-26 00:00:00.1234", "1267113600"},
+        // The end of a day is the next day's midnight.
+        {"2010-02-26 24:00:00", "1267200000"},
         // A date alone; a time alone lies on 1899-12-30.
         {"2010-02-26", "1267113600"},
         {"08:00:00", "-2209161600"},
         {"00:00", "-2209190400"},
+        {"15:00:00 abc", "-2209136400"},
         // Before 1899-12-30 the time counts forward from the day's midnight.
         {"1899-12-29 06:00:00", "-2209255200"},
         {"1899-12-29 00:00:00", "-2209276800"},
@@ -196,8 +200,8 @@ TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {
 }
 
 TEST_F(DateTimeTest, BeijingTextToUnixTextRefusesTextsThatAreNotDateTimes) {
-    for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:00", "2010-02-26 15", "2010-02-26 15:00:",
-                             "15:00:00 abc", "20100-02-26", "1266822000", "2010-02-26 00:00:00.1234",
+    for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:01", "2010-02-26 15", "2010-02-26 15:00:",
+                             "15:00:00 1", "20100-02-26", "1266822000", "2010-02-26 00:00:00.",
                              "2010-02-26 13:00 PM", "2010-02-26 0:00 AM", "0000-01-01", "2010-13-01", "2010-02",
                              "2010-02-26 12:60", "2010-02-26 12:00:60", "2010-02-26 12:00:00.", "abc"}) {
         ExpectError<EConvertError>([&] { BeijingTextToUnixText(text); },
@@ -302,19 +306,22 @@ TEST(FloatFaults, AreRaisedAsMathErrorsWithTheirMessages) {
     ExpectError<EInvalidOp>([] { BeijingSecondsToSerial(1e300L); }, "Invalid floating point operation", "huge seconds");
 }
 
-TEST(Calendar, EncodeDateAndEncodeTimeCheckTheirArguments) {
-    EXPECT_EQ(EncodeDate(1970, 1, 1), 25569.0);
-    EXPECT_EQ(EncodeDate(1, 1, 1), -693593.0);
-    EXPECT_EQ(EncodeDate(9999, 12, 31), 2958465.0);
-    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
-    EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
-    EXPECT_EQ(EncodeTime(6, 0, 0, 0), 0.25);
-    EXPECT_THROW(EncodeDate(2010, 2, 29), EConvertError);
-    EXPECT_THROW(EncodeDate(1900, 2, 29), EConvertError);
-    EXPECT_NO_THROW(EncodeDate(2000, 2, 29));
-    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
-    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
-    EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
+// The serial values of dates and times as the reading builds them: day
+// numbers counted from 1899-12-30, times as parts of a day.
+TEST_F(DateTimeTest, DatesAndTimesReadAsTheirSerialValues) {
+    const struct {
+        const char* text;
+        TDateTime serial;
+    } cases[] = {
+        {"1970-01-01", 25569.0},  {"0001-01-01", -693593.0}, {"9999-12-31", 2958465.0},
+        {"1899-12-30", 0.0},      {"2000-02-29", 36585.0},   {"12:00", 0.5},
+        {"06:00", 0.25},          {"1899-12-29 06:00", -1.25}, {"24:00", 1.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrToDateTime(c.text), c.serial) << c.text;
+    for (const char* text : {"2010-02-29", "1900-02-29", "0000-01-01", "2010-00-01", "2010-01-32", "24:00:01",
+                             "23:60", "13:00 PM"}) {
+        ExpectError<EConvertError>([&] { StrToDateTime(text); }, FormatMessage(messages::kNotADateTime, text), text);
+    }
 }
 
 }  // namespace

@@ -10,37 +10,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> AllLines(std::string_view text) {
-    const auto starts = LineStarts(text);
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < starts.size(); ++i) lines.emplace_back(LineAt(text, starts, i));
-    return lines;
-}
-
-TEST(LineList, CountsPiecesBetweenCrLfWithoutAFinalEmptyOne) {
-    using Lines = std::vector<std::string>;
-    struct Case {
-        std::string text;
-        Lines lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n", {"a"}},
-        {"\r\n", {""}},
-        {"a\r\n\r\n", {"a", ""}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"\r\n\r\n\r\n", {"", "", ""}},
-        {"a\rb\nc", {"a\rb\nc"}},  // only CR LF separates lines
-        {"a\r\r\nb", {"a\r", "b"}},
-        {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CountLines(c.text), c.lines.size()) << "text: [" << c.text << "]";
-        EXPECT_EQ(AllLines(c.text), c.lines) << "text: [" << c.text << "]";
-    }
-}
-
 TEST(LineList, NormalizingMakesEveryBreakCrLfAndKeepsAllOtherBytes) {
     struct Case {
         std::string text;

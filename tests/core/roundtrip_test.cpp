@@ -30,15 +30,21 @@ std::string ChronoBeijingText(std::int64_t unixSeconds) {
     return text;
 }
 
-TEST(Calendar, DayNumbersMatchTheCivilCalendarOnEveryDay) {
+TEST_F(RoundTripTest, DayNumbersMatchTheCivilCalendarOnEveryDay) {
     const std::int64_t first = detail::DaysFromCivil(1, 1, 1);
     const std::int64_t last = detail::DaysFromCivil(9999, 12, 31);
     for (std::int64_t days = first; days <= last; ++days) {
         const detail::CivilDate date = detail::CivilFromDays(days);
         ASSERT_EQ(detail::DaysFromCivil(date.year, date.month, date.day), days) << "days " << days;
-        ASSERT_EQ(EncodeDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-                  static_cast<double>(days + UnixEpochSerial))
-            << date.year << "-" << date.month << "-" << date.day;
+        // The reading's day number: every day of the first and the last 400
+        // years and of the cycle 1600 to 1999, the first and last day of
+        // every other month.
+        const bool wholeYear = date.year <= 400 || date.year > 9599 || (date.year >= 1600 && date.year < 2000);
+        const bool monthEdge = date.day == 1 || detail::CivilFromDays(days + 1).day == 1;
+        if (!wholeYear && !monthEdge) continue;
+        char text[48];
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
+        ASSERT_EQ(StrToDateTime(text), static_cast<double>(days + UnixEpochSerial)) << text;
     }
 }
 
@@ -70,7 +76,9 @@ TEST_F(RoundTripTest, BatchTextsEqualTheTextsOfTheirSerialValues) {
         if (line.size() > BatchHeadBytes || head == 0) return;
         const std::string viaSerial = FormatDateTime(
             DateTimePattern, BeijingSecondsToSerial(static_cast<long double>(head) + BeijingOffsetSeconds));
-        ASSERT_EQ(ConvertLine(line), viaSerial) << "head " << line;
+        std::string converted;
+        AppendConvertedLine(converted, line);
+        ASSERT_EQ(converted, viaSerial) << "head " << line;
         ASSERT_EQ(viaSerial, ChronoBeijingText(head)) << "head " << line;
     };
     for (std::int64_t edge : {-999999999LL, -28800LL, -1LL, 1LL, 2147483647LL, 2147483648LL, 9999999999LL}) check(edge);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/controls.h"
@@ -56,7 +57,7 @@ TEST(TMemoLines, AnyByteStringSurvivesTheMemoWithItsLineBreaksMadeCrLf) {
             memo.Lines().SetText(text);
             const std::string expected = NormalizeLineBreaks(text);
             EXPECT_EQ(Hex(memo.Lines().Text()), Hex(expected)) << c.what;
-            EXPECT_EQ(memo.Lines().Count(), CountLines(expected)) << c.what;
+            EXPECT_EQ(memo.Lines().Count(), tavrolin::testing::CrLfLines(expected).size()) << c.what;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/memo_lines.h"
@@ -96,8 +97,7 @@ std::string RandomLog(std::mt19937& random, std::size_t lines) {
 
 std::vector<std::string> ModelLines(const std::string& crlf) {
     std::vector<std::string> lines;
-    const std::vector<std::size_t> starts = LineStarts(crlf);
-    for (std::size_t i = 0; i < starts.size(); ++i) lines.emplace_back(LineAt(crlf, starts, i));
+    for (const auto& line : tavrolin::testing::CrLfLines(crlf)) lines.emplace_back(line.text);
     return lines;
 }
 
@@ -136,7 +136,10 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
         case 1: {  // a batch
             lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
             std::string converted;
-            for (const std::string& line : ModelLines(model)) converted += ConvertLine(line) + "\r\n";
+            for (const std::string& line : ModelLines(model)) {
+                AppendConvertedLine(converted, line);
+                converted += "\r\n";
+            }
             if (converted != model) {
                 model = converted;
                 history.push_back(model);

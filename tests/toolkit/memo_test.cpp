@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/controls.h"
@@ -316,7 +317,7 @@ TEST(TMemoRobustness, RandomKeysAndClicksKeepTheTextWhole) {
         ASSERT_TRUE(OnBoundary(text, begin) && OnBoundary(text, end) && end <= text.Size())
             << "step " << step << ": selection " << begin << ".." << end << " of " << text.Size();
         ASSERT_EQ(NormalizeLineBreaks(text.Copy()), text.Copy()) << "step " << step;
-        ASSERT_EQ(memo.Lines().Count(), CountLines(text.Copy())) << "step " << step;
+        ASSERT_EQ(memo.Lines().Count(), tavrolin::testing::CrLfLines(text.Copy()).size()) << "step " << step;
         if (step % 50 == 0) memo.viewport()->repaint();
         // Ctrl+A and an edit empty it now and then: give it long lines again.
         if (text.Size() < 1000) memo.Lines().SetText(start);

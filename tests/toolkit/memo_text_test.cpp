@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "hex.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
@@ -30,6 +31,34 @@ MemoText WithText(const std::string& text) {
     MemoText memo;
     memo.Assign(text, false);
     return memo;
+}
+
+// The list's lines: the pieces between CR LF breaks, a final empty one not
+// counted. A lone CR or LF is made a break before the text is taken.
+TEST(MemoTextLines, AreThePiecesBetweenCrLfWithoutAFinalEmptyOne) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"\r\n\r\n\r\n", {"", "", ""}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+    };
+    for (const auto& c : cases) {
+        const MemoText memo = WithText(ToCrLf(c.text));
+        Lines lines;
+        for (std::size_t i = 0; i < memo.LineCount(); ++i) lines.emplace_back(memo.Piece(i));
+        EXPECT_EQ(lines, c.lines) << "text: [" << Hex(c.text) << "]";
+    }
 }
 
 // The boundaries met walking forward from 0, ending at Size() unless a step
@@ -88,26 +117,26 @@ bool IsBoundary(const MemoText& memo, std::size_t at) {
     return std::binary_search(all.begin(), all.end(), at);
 }
 
-// The pieces against core's reading of the same bytes: the lines are
-// LineStarts/LineAt, and one more empty piece follows a final break (or is
-// the only piece of an empty text).
+// The pieces against a plain reading of the same bytes: the lines between
+// CR LF breaks, and one more empty piece after a final break (or as the only
+// piece of an empty text).
 ::testing::AssertionResult PiecesAgree(const MemoText& memo) {
     const std::string& bytes = memo.Copy();
     const auto fail = [&] { return ::testing::AssertionFailure() << "bytes [" << Hex(bytes) << "]: "; };
-    const std::vector<std::size_t> starts = LineStarts(bytes);
-    const std::size_t lines = CountLines(bytes);
+    const std::vector<tavrolin::testing::TextLine> expected = tavrolin::testing::CrLfLines(bytes);
+    const std::size_t lines = expected.size();
     if (memo.Size() != bytes.size()) return fail() << "Size " << memo.Size();
-    if (memo.LineCount() != lines) return fail() << "LineCount " << memo.LineCount() << ", CountLines " << lines;
+    if (memo.LineCount() != lines) return fail() << "LineCount " << memo.LineCount() << ", lines " << lines;
     const bool finalEmpty = bytes.empty() || bytes.ends_with("\r\n");
     if (memo.PieceCount() != lines + (finalEmpty ? 1 : 0))
         return fail() << "PieceCount " << memo.PieceCount() << " with " << lines << " lines";
     for (std::size_t i = 0; i < lines; ++i) {
-        const std::string_view line = LineAt(bytes, starts, i);
-        if (memo.PieceStart(i) != starts[i])
-            return fail() << "piece " << i << " starts at " << memo.PieceStart(i) << ", line at " << starts[i];
-        if (memo.PieceEnd(i) != starts[i] + line.size())
-            return fail() << "piece " << i << " ends at " << memo.PieceEnd(i) << ", line at "
-                          << starts[i] + line.size();
+        const std::string_view line = expected[i].text;
+        const std::size_t start = expected[i].start;
+        if (memo.PieceStart(i) != start)
+            return fail() << "piece " << i << " starts at " << memo.PieceStart(i) << ", line at " << start;
+        if (memo.PieceEnd(i) != start + line.size())
+            return fail() << "piece " << i << " ends at " << memo.PieceEnd(i) << ", line at " << start + line.size();
         if (memo.Piece(i) != line)
             return fail() << "piece " << i << " [" << Hex(memo.Piece(i)) << "], line [" << Hex(line) << "]";
     }

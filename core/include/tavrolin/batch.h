@@ -3,7 +3,6 @@
 // gets them replaced by its Beijing time text; every other line is kept.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/detail/digits.h"
 #include "tavrolin/line_source.h"
 
 namespace tavrolin {
@@ -48,16 +48,6 @@ inline std::int64_t TenDigitsValue(const char* p) {
     return static_cast<std::int64_t>(v * 100 + std::uint64_t{ninth} * 10 + tenth);
 }
 
-// "00" to "59".
-inline constexpr std::array<char, 120> kSecondDigits = [] {
-    std::array<char, 120> digits{};
-    for (std::size_t i = 0; i < 60; ++i) {
-        digits[2 * i] = static_cast<char>('0' + i / 10);
-        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return digits;
-}();
-
 // HeadUnixSeconds for the heads the inline test leaves to it: leading
 // spaces, a sign, or fewer than ten bytes.
 bool OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds);
@@ -86,6 +76,8 @@ class BeijingTextWriter {
 public:
     explicit BeijingTextWriter(char timeSep) : timeSep_(timeSep) {}
 
+    char TimeSep() const { return timeSep_; }
+
     // Writes BeijingTextBytes bytes for a head's time (-999999999 to 9999999999).
     void Write(std::int64_t unixSeconds, char* out) {
         // Unsigned, so that the first time, far from minuteStart_, cannot overflow.
@@ -96,7 +88,7 @@ public:
         // them into minuteText_ and copying that would make the copy wait for
         // the bytes just stored.
         std::memcpy(out, minuteText_, BeijingTextBytes);
-        std::memcpy(out + BeijingTextBytes - 2, &detail::kSecondDigits[2 * second], 2);
+        std::memcpy(out + BeijingTextBytes - 2, &detail::kDigitPairs[2 * second], 2);
     }
 
 private:
@@ -108,7 +100,6 @@ private:
     char minuteText_[BeijingTextBytes] = {};
 };
 
-std::string ConvertLine(std::string_view line);
 // Appends the converted line (without a line break) to `out`.
 void AppendConvertedLine(std::string& out, std::string_view line);
 

@@ -31,11 +31,6 @@ inline constexpr std::string_view DateTimePattern = "yyyy-mm-dd hh:nn:ss";
 inline constexpr std::int64_t MinUnixSeconds = -62135625600;
 inline constexpr std::int64_t MaxUnixSeconds = 253402271999;
 
-// Day number of a date; throws EConvertError for an invalid date.
-TDateTime EncodeDate(int year, int month, int day);
-// Time of day as a part of a day.
-TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
-
 // The current Beijing wall time (UTC + 8 h, whatever the machine's zone), to
 // the millisecond.
 TDateTime Now();
@@ -52,11 +47,12 @@ std::string FormatDateTime(std::string_view pattern, TDateTime serial,
 
 long double StrToFloat(std::string_view text,
                        const TRegionalSettings& settings = RegionalSettings());
-// Beijing time of a date-time text: the locale's forms first; failing those,
-// "2010-02-22 15:00:00" with ':' or TimeSep, a date that begins with a
-// four-digit year ('-', '/', '.' or 2010年2月22日) and ISO 8601 with 'T'. A
-// zone after the time (Z, UTC, GMT, +hh:mm, +hhmm, +hh) moves the time to
-// Beijing time. Throws EConvertError otherwise, and for a malformed zone.
+// Beijing time of a date-time text: the locale's forms and the forms every
+// locale reads (the tool's own text, ISO 8601, compact stamps, year-first and
+// Chinese dates, month names as date, mail, browsers and logs write them, a
+// time alone), with an optional zone that moves the time to Beijing time.
+// Throws EConvertError: "not a valid date and time", or the Unix range message
+// when a zone or 24:00:00 moves the time out of years 1 to 9999.
 TDateTime StrToDateTime(std::string_view text,
                         const TRegionalSettings& settings = RegionalSettings());
 // General format with 15 significant digits; whole numbers as plain digits.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tavrolin {
 
@@ -20,13 +19,5 @@ std::string ToCrLf(std::string&& text);
 // The list's CR LF breaks as LF, as other programs on this system take text
 // (the clipboard); any other CR stays.
 std::string ToLf(std::string_view text);
-
-std::size_t CountLines(std::string_view text);
-
-// Start offsets of each line of a CR LF text (CountLines entries), so that
-// line i is text[starts[i], end of that line without its CR LF).
-std::vector<std::size_t> LineStarts(std::string_view text);
-std::string_view LineAt(std::string_view text, const std::vector<std::size_t>& starts,
-                        std::size_t index);
 
 }  // namespace tavrolin

@@ -2,9 +2,15 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg...]
-//   default: 1000000 100m 256t 1000000f 1000000g
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl...]
+//   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
+// MIBl is a log of that many MiB with LF breaks, read as needed: the first
+// screen and the whole index after the load's Enter, a key typed at the
+// start, middle and end with its repaint, the batch, its undo, the save and a
+// search that finds nothing, side by side with `wc -l`, `tavrolin-cli` and
+// `cat` on the same file, and the peak private memory (anonymous and shared
+// pages, not the file's own pages, which the system can drop).
 // MIBm is one line of that many MiB: load, the End key with a repaint, two
 // typed keys with a repaint each, batch and save. MIBt is a list of that
 // many MiB with keys typed at its very start. LINESf is a list of that many
@@ -16,6 +22,9 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +98,12 @@ struct Timing {
     double cpu = 0;
 };
 
+// Clicks 载入文件 and waits, as the user does, for the whole file to be indexed.
+void LoadAll(tavrolin::ui::TForm1& form) {
+    form.Button4->click();
+    while (form.Memo1->Lines().Loading()) QTest::qWait(5);
+}
+
 template <class Step>
 Timing Measure(Step step) {
     const auto start = std::chrono::steady_clock::now();
@@ -96,6 +111,39 @@ Timing Measure(Step step) {
     step();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
+
+// Private memory now: anonymous and shared pages, in MiB.
+double PrivateMiB() {
+    std::ifstream status("/proc/self/status");
+    double kib = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssShmem:", 0) == 0) kib += std::strtod(line.c_str() + 9, nullptr);
+    }
+    return kib / 1024;
+}
+
+// The highest PrivateMiB seen while it lives, sampled every few milliseconds.
+class PrivatePeak {
+public:
+    PrivatePeak() : sampler_([this] {
+        while (!stop_) {
+            const double now = PrivateMiB();
+            double seen = peak_.load();
+            while (now > seen && !peak_.compare_exchange_weak(seen, now)) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }) {}
+    ~PrivatePeak() {
+        stop_ = true;
+        sampler_.join();
+    }
+    double Peak() const { return peak_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> peak_{0};
+    std::thread sampler_;
+};
 
 // One key typed into the memo, with the repaint the user waits for.
 Timing TypeKey(tavrolin::toolkit::TMemo* memo, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -113,7 +161,7 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
         std::ofstream(input, std::ios::binary).write(log.data(), static_cast<std::streamsize>(log.size()));
     }
     prompter.next = input;
-    const Timing load = Measure([&] { form.Button4->click(); });
+    const Timing load = Measure([&] { LoadAll(form); });
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
@@ -168,7 +216,7 @@ void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     }
     tavrolin::toolkit::TMemo* memo = form.Memo1;
     prompter.next = input;
-    const Timing load = Measure([&] { form.Button4->click(); });
+    const Timing load = Measure([&] { LoadAll(form); });
     memo->setFocus();
     const Timing end = TypeKey(memo, Qt::Key_End);
     // The first key grows the text's buffer, which then has room for more.
@@ -205,7 +253,7 @@ void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std
     }
     tavrolin::toolkit::TMemo* memo = form.Memo1;
     prompter.next = input;
-    const Timing load = Measure([&] { form.Button4->click(); });
+    const Timing load = Measure([&] { LoadAll(form); });
     memo->setFocus();
     TypeKey(memo, Qt::Key_Home, Qt::ControlModifier);
     const Timing type = TypeKey(memo, Qt::Key_X);
@@ -232,7 +280,7 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     }
     tavrolin::toolkit::TMemo* memo = form.Memo1;
     prompter.next = input;
-    form.Button4->click();
+    LoadAll(form);
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
     QLineEdit* needle = memo->FindBar()->Needle();
@@ -261,6 +309,94 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     std::remove(input.c_str());
 }
 
+// Seconds a shell command takes, or -1 when it fails.
+double TimeShell(const std::string& command) {
+    int status = 0;
+    const Timing t = Measure([&] { status = std::system(command.c_str()); });
+    return status == 0 ? t.wall : -1;
+}
+
+void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                 const std::string& folder) {
+    const std::string input = folder + "/large-" + std::to_string(mebibytes) + ".log";
+    const std::string output = folder + "/large-out.log";
+    const std::string cliOutput = folder + "/large-cli.log";
+    {
+        std::string block;
+        for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
+        std::ofstream file(input, std::ios::binary);
+        for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache, as for every figure below
+    const double cat = TimeShell("cat '" + input + "' > /dev/null");
+    const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
+    const double cli = TimeShell("'" TAVROLIN_CLI "' < '" + input + "' > '" + cliOutput + "'");
+
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+    const double before = PrivateMiB();
+    PrivatePeak peak;
+    prompter.next = input;
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    form.Button4->click();
+    memo->viewport()->repaint();
+    const double firstScreen = since();
+    while (lines.Loading()) QTest::qWait(5);
+    const double indexed = since();
+
+    memo->setFocus();
+    const auto typeAt = [&](std::size_t line) {
+        memo->SetCursorPosition(memo->Text().PieceStart(line));
+        memo->viewport()->repaint();
+        return TypeKey(memo, Qt::Key_X);
+    };
+    const std::size_t count = lines.Count();
+    const Timing keyStart = typeAt(0), keyMiddle = typeAt(count / 2), keyEnd = typeAt(count - 1);
+    for (int i = 0; i < 3; ++i) memo->Undo();
+    const Timing batch = Measure([&] { form.Button3->click(); });
+    const Timing undo = TypeKey(memo, Qt::Key_Z, Qt::ControlModifier);
+    TypeKey(memo, Qt::Key_Y, Qt::ControlModifier);
+    prompter.next = output;
+    const Timing save = Measure([&] { form.Button5->click(); });
+    const double peakMiB = peak.Peak() - before;
+
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    memo->SetCursorPosition(0);
+    memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
+    const Timing find = Measure([&] {
+        QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+        memo->viewport()->repaint();
+    });
+    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+    const bool same = std::system(("sed 's/$/\\r/' '" + cliOutput + "' | cmp -s - '" + output + "'").c_str()) == 0;
+
+    const double loadBatchSave = indexed + batch.wall + save.wall;
+    std::printf("%5.0f MiB log, %zu lines, LF breaks; seconds (goal in brackets)\n", fileMiB, count);
+    std::printf("         first screen after the load's Enter   %7.3f  (<= 0.3)\n", firstScreen);
+    std::printf("         whole index                            %7.2f  wc -l %.2f: %.2f x (<= 1.5)\n", indexed, wc,
+                wc > 0 ? indexed / wc : 0);
+    std::printf("         batch                                  %7.2f  tavrolin-cli %.2f, cat %.2f\n", batch.wall, cli,
+                cat);
+    std::printf("         save                                   %7.2f\n", save.wall);
+    std::printf("         load + batch + save                    %7.2f  %.2f x tavrolin-cli (<= 3)\n", loadBatchSave,
+                cli > 0 ? loadBatchSave / cli : 0);
+    std::printf("         key typed at start/middle/end + repaint %.3f / %.3f / %.3f  (<= 0.016)\n", keyStart.wall,
+                keyMiddle.wall, keyEnd.wall);
+    std::printf("         undo of the batch                      %7.3f  (<= 0.050)\n", undo.wall);
+    std::printf("         find with no match                     %7.2f  (<= 1.5)\n", find.wall);
+    std::printf("         peak private memory added           %7.0f MiB  (<= 100 + 2%% of the file = %.0f)\n", peakMiB,
+                100 + 0.02 * fileMiB);
+    std::printf("         saved file %s tavrolin-cli's output (its LF breaks as CR LF)\n", same ? "equals" : "DIFFERS FROM");
+    std::fflush(stdout);
+    form.Button6->click();
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    std::remove(cliOutput.c_str());
+}
+
 // The list commands a reader of a log uses, on one file.
 struct ListTimes {
     Timing load, end, batch, save;
@@ -271,7 +407,7 @@ ListTimes TimeList(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, cons
                    const std::string& output) {
     ListTimes times;
     prompter.next = input;
-    times.load = Measure([&] { form.Button4->click(); });
+    times.load = Measure([&] { LoadAll(form); });
     form.Memo1->setFocus();
     times.end = TypeKey(form.Memo1, Qt::Key_End, Qt::ControlModifier);
     times.batch = Measure([&] { form.Button3->click(); });
@@ -322,7 +458,7 @@ void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g"};
+    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
@@ -345,6 +481,8 @@ int main(int argc, char** argv) {
                 RunFind(form, prompter, size, folder);
             } else if (run.back() == 'g') {
                 RunEncodings(form, prompter, size, folder);
+            } else if (run.back() == 'l') {
+                RunLargeLog(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

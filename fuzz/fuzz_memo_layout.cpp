@@ -47,8 +47,9 @@ void Check(const MemoText& text, const MemoLayout& layout, FuzzedDataProvider& p
     for (int probe = 0; probe < 4; ++probe) {
         const std::size_t at = BoundaryNear(text, provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
         double walked = 0;
+        const std::string whole = text.Copy();
         for (std::size_t p = text.PieceStart(text.PieceOf(at)); p < at; p = text.NextBoundary(p)) {
-            const auto glyph = GlyphAt(text.Bytes(), p, text.Encoding());
+            const auto glyph = GlyphAt(whole, p, text.Encoding());
             walked += glyph.tab ? layout.TabAdvance(walked) : Width(glyph.shown);
         }
         const double x = layout.XOf(at);

@@ -27,7 +27,7 @@ using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 
 void CheckPieces(const MemoText& text, std::string_view input) {
-    const std::string& bytes = text.Bytes();
+    const std::string& bytes = text.Copy();
     if (NormalizeLineBreaks(bytes) != bytes) Fail("a line break is not CR LF", input);
     // The lines, and the empty piece after a final break or of an empty text.
     const std::vector<tavrolin::testing::TextLine> lines = tavrolin::testing::CrLfLines(bytes);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoText text;
     text.SetEncoding(provider.ConsumeBool() ? TextEncoding::Gb18030 : TextEncoding::Utf8);
     text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(256)), false);
-    std::string base = text.Bytes();  // what undoing everything must give back
+    std::string base = text.Copy();  // what undoing everything must give back
     int operations = 0;
     while (provider.remaining_bytes() > 0 && ++operations < 64) {
         switch (provider.ConsumeIntegralInRange(0, 6)) {
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(64)), undoable);
                 // An undoable replacement is one more step: undoing everything
                 // still goes back to the start. Otherwise the history starts here.
-                if (!undoable) base = text.Bytes();
+                if (!undoable) base = text.Copy();
                 break;
             }
         }
@@ -93,16 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < text.Size(); at = text.NextBoundary(at)) {
         const std::size_t next = text.NextBoundary(at);
         if (next <= at || text.PreviousBoundary(next) != at) Fail("character steps are not inverse", input);
-        if (text.Bytes()[next - 1] == '\r') Fail("a step stops inside CR LF", input);
+        if (text.Copy()[next - 1] == '\r') Fail("a step stops inside CR LF", input);
         for (std::size_t p = at; p < next; ++p)
             if (text.BoundaryAtOrBefore(p) != at) Fail("an offset does not round down to its boundary", input);
     }
     while (text.CanRedo()) text.Redo();
-    const std::string latest = text.Bytes();
+    const std::string latest = text.Copy();
     while (text.CanUndo()) text.Undo();
-    if (text.Bytes() != base) Fail("undoing everything", input);
+    if (text.Copy() != base) Fail("undoing everything", input);
     while (text.CanRedo()) text.Redo();
-    if (text.Bytes() != latest) Fail("redoing everything", input);
+    if (text.Copy() != latest) Fail("redoing everything", input);
     CheckPieces(text, input);
     return 0;
 }

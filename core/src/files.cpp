@@ -34,15 +34,20 @@ bool HeldOpenForWriting(int fd) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t maxBytes, std::size_t spareBytes) {
+UniqueFd OpenToRead(const std::string& name, struct stat& status) {
     UniqueFd file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) ThrowCannotOpen(name, errno);
-    struct stat status {};
     if (fstat(file.get(), &status) != 0) ThrowCannotOpen(name, errno);
     if (S_ISDIR(status.st_mode)) ThrowCannotOpen(name, EISDIR);
     if (S_ISREG(status.st_mode) && HeldOpenForWriting(file.get())) ThrowCannotOpen(name, EBUSY);
     // Back to blocking reads: O_NONBLOCK only kept a FIFO from hanging the open.
     fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+std::string ReadFileBytes(const std::string& name, std::size_t maxBytes, std::size_t spareBytes) {
+    struct stat status {};
+    UniqueFd file = OpenToRead(name, status);
 
     auto readSome = [&](char* into, std::size_t room) -> std::size_t {
         const ssize_t got = ReadSome(file.get(), into, room);

@@ -39,8 +39,9 @@ protected:
     // The x of `at` walked character by character from the start of its line.
     double Walked(std::size_t at) const {
         double x = 0;
+        const std::string whole = text_.Copy();
         for (std::size_t p = text_.PieceStart(text_.PieceOf(at)); p < at; p = text_.NextBoundary(p)) {
-            const Glyph glyph = GlyphAt(text_.Bytes(), p, text_.Encoding());
+            const Glyph glyph = GlyphAt(whole, p, text_.Encoding());
             x += glyph.tab ? (std::floor(x / 56) + 1) * 56 - x : Width(glyph.shown);
         }
         return x;

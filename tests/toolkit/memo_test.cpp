@@ -316,8 +316,8 @@ TEST(TMemoRobustness, RandomKeysAndClicksKeepTheTextWhole) {
         const auto [begin, end] = memo.Selection();
         ASSERT_TRUE(OnBoundary(text, begin) && OnBoundary(text, end) && end <= text.Size())
             << "step " << step << ": selection " << begin << ".." << end << " of " << text.Size();
-        ASSERT_EQ(NormalizeLineBreaks(text.Bytes()), text.Bytes()) << "step " << step;
-        ASSERT_EQ(memo.Lines().Count(), tavrolin::testing::CrLfLines(text.Bytes()).size()) << "step " << step;
+        ASSERT_EQ(NormalizeLineBreaks(text.Copy()), text.Copy()) << "step " << step;
+        ASSERT_EQ(memo.Lines().Count(), tavrolin::testing::CrLfLines(text.Copy()).size()) << "step " << step;
         if (step % 50 == 0) memo.viewport()->repaint();
         // Ctrl+A and an edit empty it now and then: give it long lines again.
         if (text.Size() < 1000) memo.Lines().SetText(start);

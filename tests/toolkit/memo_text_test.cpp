@@ -113,7 +113,7 @@ std::string Offsets(const std::vector<std::size_t>& offsets) {
 }
 
 bool IsBoundary(const MemoText& memo, std::size_t at) {
-    const std::vector<std::size_t> all = ExpectedBoundaries(memo.Bytes());
+    const std::vector<std::size_t> all = ExpectedBoundaries(memo.Copy());
     return std::binary_search(all.begin(), all.end(), at);
 }
 
@@ -121,7 +121,7 @@ bool IsBoundary(const MemoText& memo, std::size_t at) {
 // CR LF breaks, and one more empty piece after a final break (or as the only
 // piece of an empty text).
 ::testing::AssertionResult PiecesAgree(const MemoText& memo) {
-    const std::string& bytes = memo.Bytes();
+    const std::string& bytes = memo.Copy();
     const auto fail = [&] { return ::testing::AssertionFailure() << "bytes [" << Hex(bytes) << "]: "; };
     const std::vector<tavrolin::testing::TextLine> expected = tavrolin::testing::CrLfLines(bytes);
     const std::size_t lines = expected.size();
@@ -492,11 +492,11 @@ TEST(MemoText, AdjacentTypingAndErasingJoinIntoOneStep) {
     for (const JoinCase& c : cases) {
         MemoText memo = WithText(c.initial);
         Perform(memo, c.edits);
-        EXPECT_EQ(Hex(memo.Bytes()), Hex(c.after)) << c.what;
+        EXPECT_EQ(Hex(memo.Copy()), Hex(c.after)) << c.what;
         std::vector<std::string> undone;
         while (memo.CanUndo() && undone.size() < 10) {
             memo.Undo();
-            undone.push_back(Hex(memo.Bytes()));
+            undone.push_back(Hex(memo.Copy()));
         }
         std::vector<std::string> expected;
         for (const std::string& text : c.undone) expected.push_back(Hex(text));
@@ -508,7 +508,7 @@ TEST(MemoText, AdjacentTypingAndErasingJoinIntoOneStep) {
             ++redone;
         }
         EXPECT_EQ(redone, undone.size()) << c.what;
-        EXPECT_EQ(Hex(memo.Bytes()), Hex(c.after)) << c.what << ", after redoing everything";
+        EXPECT_EQ(Hex(memo.Copy()), Hex(c.after)) << c.what << ", after redoing everything";
         EXPECT_TRUE(PiecesAgree(memo)) << c.what;
     }
 }
@@ -541,22 +541,22 @@ TEST(MemoText, UndoableAssignIsOneMoreStepAfterTheEdits) {
     memo.Replace(1, 0, "\r\n", TEditKind::Separate);
     memo.Undo();  // leaves a step to redo
     ASSERT_TRUE(memo.CanRedo());
-    const std::string before = memo.Bytes();
+    const std::string before = memo.Copy();
 
     memo.Assign("new\r\n\xE4\xB8\xAD", true);
     EXPECT_FALSE(memo.CanRedo()) << "Assign keeps no redo";
     ASSERT_TRUE(memo.CanUndo());
     EXPECT_TRUE(PiecesAgree(memo));
     memo.Undo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex(before));
+    EXPECT_EQ(Hex(memo.Copy()), Hex(before));
     EXPECT_TRUE(PiecesAgree(memo));
     ASSERT_TRUE(memo.CanUndo()) << "the edits before Assign are kept";
     memo.Undo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("old\r\ntext"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("old\r\ntext"));
     EXPECT_FALSE(memo.CanUndo());
     memo.Redo();
     memo.Redo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("new\r\n\xE4\xB8\xAD"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("new\r\n\xE4\xB8\xAD"));
     EXPECT_TRUE(PiecesAgree(memo));
 }
 
@@ -570,12 +570,12 @@ TEST(MemoText, TheHistoryKeepsWithinItsBudgetDroppingTheOldestFirst) {
     for (const std::string& text : texts) memo.Assign(text, true);
     // Held: e's step holds d (40 bytes, over the budget alone), so only it stays.
     memo.Undo();
-    EXPECT_EQ(memo.Bytes(), texts[3]);
+    EXPECT_EQ(memo.Copy(), texts[3]);
     EXPECT_FALSE(memo.CanUndo());
     memo.Redo();
     memo.Assign("f", true);  // holds e (3) + redo none; d's step (40) is dropped
     memo.Undo();
-    EXPECT_EQ(memo.Bytes(), texts[4]);
+    EXPECT_EQ(memo.Copy(), texts[4]);
     EXPECT_FALSE(memo.CanUndo());
     EXPECT_GE(MemoText().HistoryBudget(), MemoText::kMinHistoryBytes);
 }
@@ -593,12 +593,12 @@ TEST(MemoText, AssignWithoutUndoLeavesNothingToUndoOrRedo) {
     EXPECT_FALSE(memo.CanRedo());
     memo.Undo();
     memo.Redo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("\r\nfresh"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("\r\nfresh"));
     EXPECT_TRUE(PiecesAgree(memo));
     // Typing next to the start of the new text must not join anything old.
     memo.Replace(0, 0, "a", TEditKind::Typing);
     memo.Undo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("\r\nfresh"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("\r\nfresh"));
     EXPECT_FALSE(memo.CanUndo());
 }
 
@@ -610,9 +610,9 @@ TEST(MemoText, NewEditClearsRedo) {
     memo.Replace(0, 1, "", TEditKind::Erasing);
     EXPECT_FALSE(memo.CanRedo());
     memo.Redo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("b"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("b"));
     memo.Undo();
-    EXPECT_EQ(Hex(memo.Bytes()), Hex("ab"));
+    EXPECT_EQ(Hex(memo.Copy()), Hex("ab"));
 }
 
 // ---------------------------------------------------------------------------
@@ -684,7 +684,7 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
         std::string earlier = "operations before:";
         for (const std::string& line : recent) earlier += "\n  " + line;
         SCOPED_TRACE(earlier);
-        const std::string before = memo.Bytes();
+        const std::string before = memo.Copy();
         const std::vector<std::size_t> bounds = ExpectedBoundaries(before);
         const std::size_t i = random.Below(bounds.size());
         const std::size_t j = i + random.Below(std::min<std::size_t>(4, bounds.size() - i));
@@ -748,13 +748,13 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
             ASSERT_EQ(memo.CanUndo(), model.now > 0) << what;
             memo.Undo();
             if (model.now == 0) {
-                ASSERT_EQ(Hex(memo.Bytes()), Hex(before)) << what << " with nothing to undo";
+                ASSERT_EQ(Hex(memo.Copy()), Hex(before)) << what << " with nothing to undo";
                 continue;  // nothing happened: the cursor has not moved either
             }
             lastKind = TEditKind::Separate;
             --model.now;
             ++undos;
-            ASSERT_EQ(Hex(memo.Bytes()), Hex(model.texts[model.now])) << what;
+            ASSERT_EQ(Hex(memo.Copy()), Hex(model.texts[model.now])) << what;
             ASSERT_TRUE(changed());
             continue;
         } else if (choice < 21) {
@@ -762,13 +762,13 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
             ASSERT_EQ(memo.CanRedo(), model.now + 1 < model.texts.size()) << what;
             memo.Redo();
             if (model.now + 1 == model.texts.size()) {
-                ASSERT_EQ(Hex(memo.Bytes()), Hex(before)) << what << " with nothing to redo";
+                ASSERT_EQ(Hex(memo.Copy()), Hex(before)) << what << " with nothing to redo";
                 continue;  // nothing happened: the cursor has not moved either
             }
             lastKind = TEditKind::Separate;
             ++model.now;
             ++redos;
-            ASSERT_EQ(Hex(memo.Bytes()), Hex(model.texts[model.now])) << what;
+            ASSERT_EQ(Hex(memo.Copy()), Hex(model.texts[model.now])) << what;
             ASSERT_TRUE(changed());
             continue;
         } else {
@@ -776,7 +776,7 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
             const bool undoable = random.OneIn(2);
             what += std::string(" Assign ") + (undoable ? "undoable " : "") + "[" + Hex(text) + "]";
             memo.Assign(text, undoable);
-            ASSERT_EQ(Hex(memo.Bytes()), Hex(text)) << what;
+            ASSERT_EQ(Hex(memo.Copy()), Hex(text)) << what;
             ASSERT_TRUE(changed());
             if (undoable) {
                 model.Step(text);  // one more step, after all the earlier ones
@@ -791,7 +791,7 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
         }
         if (presses == 0) continue;
         joinedPresses += presses - 1;
-        model.Step(memo.Bytes());
+        model.Step(memo.Copy());
         ASSERT_TRUE(memo.CanUndo()) << what;
         ASSERT_FALSE(memo.CanRedo()) << what << ": an edit leaves nothing to redo";
     }
@@ -803,7 +803,7 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
         ASSERT_TRUE(memo.CanUndo());
         memo.Undo();
         --model.now;
-        ASSERT_EQ(Hex(memo.Bytes()), Hex(model.texts[model.now])) << "undo to step " << model.now;
+        ASSERT_EQ(Hex(memo.Copy()), Hex(model.texts[model.now])) << "undo to step " << model.now;
         ASSERT_TRUE(changed());
     }
     EXPECT_FALSE(memo.CanUndo());
@@ -811,7 +811,7 @@ TEST(MemoText, RandomEditsUndoAndRedoKeepPiecesAndHistoryExact) {
         ASSERT_TRUE(memo.CanRedo());
         memo.Redo();
         ++model.now;
-        ASSERT_EQ(Hex(memo.Bytes()), Hex(model.texts[model.now])) << "redo to step " << model.now;
+        ASSERT_EQ(Hex(memo.Copy()), Hex(model.texts[model.now])) << "redo to step " << model.now;
         ASSERT_TRUE(changed());
     }
     EXPECT_FALSE(memo.CanRedo());

@@ -490,19 +490,28 @@ TEST_F(ListCommandsTest, AListUndoneBackToItsLoadedOrSavedTextIsUnchanged) {
 }
 
 TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {
-    // A sparse file: refused by its size before anything is read.
+    // A sparse file past what the list once took whole: now read as needed,
+    // it loads (one line of NUL bytes).
     const std::string huge = Path("huge.log");
     const int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(toolkit::MemoCapacityBytes) + 1), 0);
+    ASSERT_EQ(ftruncate(fd, (off_t{256} << 20) + 1), 0);
     close(fd);
-    EXPECT_GE(toolkit::MemoCapacityBytes, std::size_t{256} << 20);
     Load(huge);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
+    EXPECT_EQ(form->Label9->Caption(), "1");
+    EXPECT_EQ(Lines().Line(0).size(), (std::size_t{256} << 20) + 1);
+    Click(form->Button6);
+    prompter.boxes.clear();
+    form->Label9->SetCaption("100");
+    form->ProgressBar1->SetMax(100);
+    Lines().SetText(kInitialText);
+    Lines().MarkUnchanged();
     // Within the capacity on disk, above it once its lone LFs are CR LF.
     Lines().SetCapacity(12);
     Load(WriteFile("lf.log", "a\nb\nc\nd\ne\nf\n"));
     const Box full = ErrorBox("Text exceeds memo capacity.");
-    EXPECT_EQ(prompter.boxes, (std::vector<Box>{full, full}));
+    EXPECT_EQ(prompter.boxes, (std::vector<Box>{full}));
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->Label9->Caption(), "100");
     EXPECT_EQ(form->ProgressBar1->Max(), 100);

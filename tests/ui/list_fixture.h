@@ -85,9 +85,12 @@ protected:
         return names;
     }
     void Click(TButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Chooses the file and, as a user waits for the box, lets a load that
+    // indexes in the background run to its end.
     void Load(const std::string& path) {
         prompter.dialogAnswers.push_back(path);
         Click(form->Button4);
+        while (Lines().Loading()) QTest::qWait(10);
     }
     void Save(const std::string& path) {
         prompter.dialogAnswers.push_back(path);

@@ -59,7 +59,7 @@ std::string TMemo::SelectedText() const {
     std::string bytes;
     bytes.reserve(end - begin);
     AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.append(text_.Bytes(), begin, end - begin);
+    text_.ForEachRun(begin, end - begin, [&](std::string_view run) { bytes.append(run); });
     return bytes;
 }
 
@@ -83,6 +83,23 @@ void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding
     const bool newEncoding = encoding != text_.Encoding();
     text_.SetEncoding(encoding);
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
+    AfterReplace(history, newEncoding);
+}
+
+void TMemo::ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) {
+    const bool newEncoding = encoding != text_.Encoding();
+    text_.SetEncoding(encoding);
+    text_.AssignSource(std::move(source), history == TEditHistory::Undoable);
+    AfterReplace(history, newEncoding);
+}
+
+void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
+    if (!text_.Grow(source, oldSize, newSize)) return;
+    AfterChange();
+    viewport()->update();
+}
+
+void TMemo::AfterReplace(TEditHistory history, bool newEncoding) {
     if (newEncoding) UpdateEncodingIndicator();
     selection_.CollapseTo(0);
     column_ = -1;
@@ -100,6 +117,7 @@ void TMemo::HoldDisplay(bool held) {
 }
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
+    if (lines_.Loading()) return;  // the text is still growing at its end: read only till then
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tavrolin/toolkit/memo_text.h"
+
 namespace tavrolin::toolkit {
 namespace {
 
@@ -99,6 +101,70 @@ FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t
     const std::size_t end = std::min(text.size(), before + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
     if (const std::size_t at = searcher.Last(text, 0, end, accept); at != FindHit::kNone) return {at, false};
     if (const std::size_t at = searcher.Last(text, before, text.size(), accept); at != FindHit::kNone) return {at, true};
+    return {};
+}
+
+namespace {
+
+// The list is searched a window at a time: its pieces are read, never copied whole.
+constexpr std::size_t kWindow = std::size_t{4} << 20;
+
+std::string_view Window(const MemoText& text, std::size_t begin, std::size_t end, std::string& buffer) {
+    const std::string_view run = text.RunFrom(begin, end);
+    if (run.size() == end - begin) return run;
+    buffer.clear();
+    text.ForEachRun(begin, end - begin, [&](std::string_view part) { buffer.append(part); });
+    return buffer;
+}
+
+// The first match starting in [begin, end), or kNone.
+std::size_t FirstIn(const MemoText& text, const Searcher& searcher, std::size_t begin, std::size_t end,
+                    const FindAccept& accept) {
+    std::string buffer;
+    const std::size_t reach = searcher.Size() - 1;
+    for (std::size_t low = begin; low < end; low += kWindow) {
+        const std::size_t high = std::min(end, low + kWindow);
+        const std::string_view window = Window(text, low, std::min(text.Size(), high + reach), buffer);
+        const FindAccept shifted = accept ? FindAccept([&](std::size_t at) { return accept(low + at); }) : FindAccept();
+        if (const std::size_t at = searcher.First(window, 0, window.size(), shifted); at != FindHit::kNone) return low + at;
+    }
+    return FindHit::kNone;
+}
+
+// The last match starting in [begin, end), or kNone.
+std::size_t LastIn(const MemoText& text, const Searcher& searcher, std::size_t begin, std::size_t end,
+                   const FindAccept& accept) {
+    std::string buffer;
+    const std::size_t reach = searcher.Size() - 1;
+    for (std::size_t high = end; high > begin;) {
+        const std::size_t low = high - std::min(kWindow, high - begin);
+        const std::string_view window = Window(text, low, std::min(text.Size(), high + reach), buffer);
+        const FindAccept shifted = accept ? FindAccept([&](std::size_t at) { return accept(low + at); }) : FindAccept();
+        if (const std::size_t at = searcher.Last(window, 0, window.size(), shifted); at != FindHit::kNone) return low + at;
+        high = low;
+    }
+    return FindHit::kNone;
+}
+
+}  // namespace
+
+FindHit FindForward(const MemoText& text, std::string_view needle, std::size_t from, bool matchCase,
+                    const FindAccept& accept) {
+    if (needle.empty()) return {};
+    const Searcher searcher(needle, matchCase);
+    from = std::min(from, text.Size());
+    if (const std::size_t at = FirstIn(text, searcher, from, text.Size(), accept); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = FirstIn(text, searcher, 0, from, accept); at != FindHit::kNone) return {at, true};
+    return {};
+}
+
+FindHit FindBackward(const MemoText& text, std::string_view needle, std::size_t before, bool matchCase,
+                     const FindAccept& accept) {
+    if (needle.empty()) return {};
+    const Searcher searcher(needle, matchCase);
+    before = std::min(before, text.Size());
+    if (const std::size_t at = LastIn(text, searcher, 0, before, accept); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = LastIn(text, searcher, before, text.Size(), accept); at != FindHit::kNone) return {at, true};
     return {};
 }
 

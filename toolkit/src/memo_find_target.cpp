@@ -9,14 +9,15 @@
 namespace tavrolin::toolkit {
 
 FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
+    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
     const auto [begin, end] = Selection();
     // In GB18030 a needle may match the second half of one character and
     // the first of the next.
     const FindAccept onBoundaries = [this, size = needle.size()](std::size_t at) {
         return text_.BoundaryAtOrBefore(at) == at && text_.BoundaryAtOrBefore(at + size) == at + size;
     };
-    const FindHit hit = backward ? FindBackward(text_.Bytes(), needle, begin, matchCase, onBoundaries)
-                                 : FindForward(text_.Bytes(), needle, end, matchCase, onBoundaries);
+    const FindHit hit = backward ? FindBackward(text_, needle, begin, matchCase, onBoundaries)
+                                 : FindForward(text_, needle, end, matchCase, onBoundaries);
     if (!hit.Found()) return hit;
     selection_.anchor = hit.at;
     MoveTo(hit.at + needle.size(), true);

@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kShortPiece = 4096;  // lines up to this are measured from their start
 constexpr std::size_t kMarkSpan = 4096;    // bytes between two remembered places of a long line
 constexpr std::size_t kMaxMarkedPieces = 64;
+constexpr std::size_t kMeasuredBytes = std::size_t{1} << 20;  // of a text, the part measured line by line
 
 }  // namespace
 
@@ -31,6 +32,14 @@ Glyph GlyphAt(std::string_view text, std::size_t at, TextEncoding encoding) {
 
 MemoLayout::MemoLayout(const MemoText& text) : text_(text) {}
 
+Glyph MemoLayout::GlyphAt(std::size_t at) const {
+    // A character is at most four bytes: those, wherever they lie.
+    const std::size_t end = std::min(text_.Size(), at + 4);
+    const std::string_view run = text_.RunFrom(at, end);
+    if (run.size() == end - at) return toolkit::GlyphAt(run, 0, text_.Encoding());
+    return toolkit::GlyphAt(text_.Read(at, end - at), 0, text_.Encoding());
+}
+
 void MemoLayout::SetMeasure(Measure measure) {
     measure_ = std::move(measure);
     asciiAdvance_.fill(0);
@@ -45,9 +54,26 @@ void MemoLayout::MeasureAll() {
     marks_.clear();
     marksVersion_ = text_.Version();
     widestPiece_ = 0;
-    for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
+    MeasureFrom(0);
+}
+
+void MemoLayout::MeasureFrom(std::size_t firstPiece) {
+    // A large text is measured in its first lines only; the rest counts by
+    // the longest line of its files, as wide as that many of the widest
+    // ASCII characters, so that a load of millions of lines does not wait
+    // for every line to be measured.
+    const std::size_t pieces = text_.PieceCount();
+    std::size_t bytes = 0;
+    std::size_t piece = firstPiece;
+    for (; piece < pieces && bytes < kMeasuredBytes; ++piece) {
         widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
-    piecesMeasured_ = text_.PieceCount();
+        bytes += text_.PieceEnd(piece) - text_.PieceStart(piece) + 2;
+    }
+    if (piece < pieces) {
+        const double widest = *std::max_element(asciiAdvance_.begin(), asciiAdvance_.end());
+        widestPiece_ = std::max(widestPiece_, static_cast<double>(text_.LongestFileLine()) * widest);
+    }
+    piecesMeasured_ = pieces;
 }
 
 double MemoLayout::Advance(char32_t shown) const {
@@ -61,7 +87,7 @@ double MemoLayout::Advance(char32_t shown) const {
 }
 
 double MemoLayout::AdvanceAt(std::size_t at, double x, std::size_t& length) const {
-    const auto byte = static_cast<unsigned char>(text_.Bytes()[at]);
+    const auto byte = static_cast<unsigned char>(text_.ByteAt(at));
     if (byte >= 0x20 && byte < 0x7F) {  // most characters of most logs
         length = 1;
         return asciiAdvance_[byte];
@@ -77,15 +103,16 @@ double MemoLayout::PieceWidth(std::size_t piece) const {
     // Every line is measured at each load and batch: runs of printable ASCII,
     // most of a log, are added up in four independent sums, which the
     // processor adds in parallel; anything else goes through AdvanceAt.
-    const char* const data = text_.Bytes().data();
-    const char* p = data + text_.PieceStart(piece);
-    const char* const end = data + text_.PieceEnd(piece);
+    const std::size_t pieceEnd = text_.PieceEnd(piece);
     const auto advance = [this](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte - 0x20U < 0x5FU ? asciiAdvance_[byte] : -1.0;
     };
     double x = 0;
-    while (p < end) {
+    for (std::size_t at = text_.PieceStart(piece); at < pieceEnd;) {
+        const std::string_view run = text_.RunFrom(at, pieceEnd);
+        const char* p = run.data();
+        const char* const end = p + run.size();
         double a = 0, b = 0, c = 0, d = 0;
         for (; end - p >= 4; p += 4) {
             const double w0 = advance(p[0]), w1 = advance(p[1]), w2 = advance(p[2]), w3 = advance(p[3]);
@@ -97,10 +124,11 @@ double MemoLayout::PieceWidth(std::size_t piece) const {
         }
         for (double w = 0; p < end && (w = advance(*p)) >= 0; ++p) a += w;
         x += (a + b) + (c + d);
-        if (p == end) break;
+        at += static_cast<std::size_t>(p - run.data());
+        if (p == end) continue;
         std::size_t length = 0;
-        x += AdvanceAt(static_cast<std::size_t>(p - data), x, length);
-        p += length;
+        x += AdvanceAt(at, x, length);
+        at += length;
     }
     return x;
 }
@@ -156,9 +184,15 @@ void MemoLayout::AfterChange() {
         MeasureAll();
         return;
     }
+    if (change.grew) {  // lines added at the end by a load: counted by the longest
+        marksVersion_ = text_.Version();
+        const double widest = *std::max_element(asciiAdvance_.begin(), asciiAdvance_.end());
+        widestPiece_ = std::max(widestPiece_, static_cast<double>(text_.LongestFileLine()) * widest);
+        piecesMeasured_ = text_.PieceCount();
+        return;
+    }
     AdjustMarks(change);
-    const std::string_view inserted = std::string_view(text_.Bytes()).substr(change.at, change.inserted);
-    const auto insertedBreaks = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), '\n'));
+    const std::size_t insertedBreaks = text_.PieceOf(change.at + change.inserted) - text_.PieceOf(change.at);
     const bool joinedLines = piecesMeasured_ + insertedBreaks > text_.PieceCount();
     piecesMeasured_ = text_.PieceCount();
     // The horizontal range only grows with edits; it shrinks at the next

@@ -1,12 +1,24 @@
 #include "tavrolin/toolkit/memo_lines.h"
+#include "tavrolin/toolkit/texts.h"
 
+#include <QCoreApplication>
+#include <QString>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 #include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/output_file.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -14,8 +26,90 @@ namespace {
 // Room a loaded text keeps for typing: without it the first key typed
 // would move the whole text to a larger buffer.
 constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
+// How long a load indexes before it shows what it has (the first screen),
+// and how often the indexing is taken in after that.
+constexpr int kFirstScreenMs = 150;
+constexpr int kLoadTickMs = 50;
+// Writes go out in blocks of this size.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+
+// An unnamed file in the temporary folder, gone with its last descriptor.
+UniqueFd UnnamedTemporaryFile() {
+    const char* env = std::getenv("TMPDIR");
+    const std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        std::string name = folder + "/.tavrolin.XXXXXX";  // a file system without O_TMPFILE
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) throw EWriteError(std::string(messages::kStreamWrite), errno);
+    return UniqueFd(fd);
+}
+
+// Bytes gathered into blocks before they go to a descriptor.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::function<void(std::string_view)> write) : write_(std::move(write)) {
+        buffer_.reserve(kWriteBlock);
+    }
+    void Add(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kWriteBlock) Flush();
+        if (bytes.size() >= kWriteBlock / 4) {
+            write_(bytes);
+        } else {
+            buffer_.append(bytes);
+        }
+    }
+    std::string& Buffer() { return buffer_; }
+    void FlushIfFull() {
+        if (buffer_.size() >= kWriteBlock) Flush();
+    }
+    void Flush() {
+        if (buffer_.empty()) return;
+        write_(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    std::function<void(std::string_view)> write_;
+    std::string buffer_;
+};
+
+// Hands every line of the text (without its CR LF) to `take`, in order.
+void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
+    std::string pending;  // a line over several stretches
+    bool open = false;
+    text.ForEachRun(0, text.Size(), [&](std::string_view run) {
+        const char* p = run.data();
+        const char* const end = p + run.size();
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (lf == nullptr) {
+                pending.append(p, static_cast<std::size_t>(end - p));
+                open = true;
+                return;
+            }
+            std::string_view line(p, static_cast<std::size_t>(lf - p));
+            if (open) {
+                pending.append(line);
+                line = pending;
+            }
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            take(line);
+            pending.clear();
+            open = false;
+            p = lf + 1;
+        }
+    });
+    if (open) take(pending);
+}
 
 }  // namespace
+
+TMemoLines::TMemoLines(TMemoDisplay& display) : display_(display) {}
+
+TMemoLines::~TMemoLines() = default;
 
 std::size_t TMemoLines::Count() const { return display_.Text().LineCount(); }
 
@@ -24,7 +118,7 @@ std::string_view TMemoLines::Line(std::size_t index) const {
     return display_.Text().Piece(index);
 }
 
-std::string TMemoLines::Text() const { return display_.Text().Bytes(); }
+std::string TMemoLines::Text() const { return display_.Text().Copy(); }
 
 void TMemoLines::SetText(std::string_view text, TEditHistory history) {
     Assign(ToCrLf(text), history, display_.Text().Encoding());
@@ -36,25 +130,182 @@ void TMemoLines::SetText(std::string&& text, TEditHistory history) {
 
 void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding encoding) {
     if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
-    if (crlfText == display_.Text().Bytes() && encoding == display_.Text().Encoding()) return;
+    if (display_.Text().Equals(crlfText) && encoding == display_.Text().Encoding()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceText(std::move(crlfText), history, encoding);
 }
 
 void TMemoLines::Clear() {
+    CancelLoad();
     SetText(std::string());
     MarkUnchanged();
 }
 
+EInvalidOperation TMemoLines::TooLarge(const FileSource& file) {
+    const QString text = texts::FileTooLarge();
+    return EInvalidOperation(text.arg(QString::fromStdString(file.Name())).arg(file.FileSize()).toStdString());
+}
+
 void TMemoLines::LoadFromFile(const std::string& name) {
-    std::string bytes = ReadFileBytes(name, capacity_, kSpareBytes);
-    const TextEncoding encoding = DetectEncoding(bytes);
-    Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
+    std::shared_ptr<FileSource> file = FileSource::Open(name);
+    if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
+        std::string bytes = ReadFileBytes(name, capacity_, kSpareBytes);
+        const TextEncoding encoding = DetectEncoding(bytes);
+        CancelLoad();
+        Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
+        MarkUnchanged();
+        return;
+    }
+    file->StartIndexing();
+    file->Wait(kFirstScreenMs);
+    file->Refresh();
+    if (file->Failed()) throw TooLarge(*file);
+    if (file->Indexed() && file->Size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+    CancelLoad();
+    {
+        TUpdateBracket bracket(*this);
+        display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
+    }
     MarkUnchanged();
+    if (file->Indexed()) return;
+    loading_ = std::move(file);
+    loadedSize_ = loading_->Size();
+    if (loadTimer_ == nullptr) {
+        loadTimer_ = std::make_unique<QTimer>();
+        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
+    }
+    loadTimer_->start(kLoadTickMs);
+}
+
+void TMemoLines::LoadTick() {
+    if (loading_ == nullptr) return;
+    loading_->Refresh();
+    const std::size_t size = loading_->Size();
+    if (size != loadedSize_) {
+        display_.SourceGrew(loading_, loadedSize_, size);
+        loadedSize_ = size;
+        MarkUnchanged();
+    }
+    const bool done = loading_->Indexed() || loading_->Failed();
+    if (!done) {
+        if (OnLoadProgress) OnLoadProgress();
+        return;
+    }
+    loadTimer_->stop();
+    const std::shared_ptr<FileSource> file = std::move(loading_);
+    std::exception_ptr error;
+    if (file->Failed()) {
+        error = std::make_exception_ptr(TooLarge(*file));
+    } else if (file->Size() > capacity_) {
+        error = std::make_exception_ptr(EInvalidOperation(std::string(messages::kMemoCapacity)));
+    }
+    if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());
+    if (OnLoadProgress) OnLoadProgress();
+    if (OnLoadDone) OnLoadDone(error);
+}
+
+double TMemoLines::LoadProgress() const { return loading_ != nullptr ? loading_->Progress() : 1.0; }
+
+void TMemoLines::CancelLoad() {
+    if (loading_ == nullptr) return;
+    loading_->Cancel();
+    loadTimer_->stop();
+    loading_.reset();
+}
+
+void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
+    while (loading_ != nullptr) {
+        loading_->Wait(kLoadTickMs);
+        LoadTick();
+        if (tick) tick();
+    }
+}
+
+void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress) {
+    const MemoText& text = display_.Text();
+    std::size_t line = 0;
+    if (text.Size() < streamThreshold_) {
+        std::string out;
+        out.reserve(text.Size() + text.LineCount() * (BeijingTextBytes - BatchHeadBytes + 2));
+        // The count is asked anew before every line: a source that shrinks ends the run.
+        for (std::size_t count = Count(); line < count; count = Count()) {
+            convert(out, Line(line));
+            out += "\r\n";
+            if (progress) progress(line);
+            ++line;
+        }
+        SetText(std::move(out));
+        return;
+    }
+    // Into an unnamed temporary file, indexed as it is written: every break
+    // of the result is CR LF.
+    UniqueFd fd = UnnamedTemporaryFile();
+    auto index = std::make_unique<LineIndex>(text.LineCount() + 2);
+    std::size_t written = 0;
+    std::size_t longest = 0;
+    const int out = fd.get();
+    BlockWriter writer([&](std::string_view bytes) {
+        if (!WriteAll(out, bytes.data(), bytes.size())) throw EWriteError(std::string(messages::kStreamWrite), errno);
+    });
+    std::string& buffer = writer.Buffer();
+    bool changed = false;  // an unchanged text is left as it is, as SetText does
+    ForEachLine(text, [&](std::string_view source) {
+        const std::size_t before = buffer.size();
+        convert(buffer, source);
+        buffer += "\r\n";
+        const std::size_t length = buffer.size() - before;
+        changed = changed || length != source.size() + 2 || std::memcmp(buffer.data() + before, source.data(), source.size()) != 0;
+        longest = std::max(longest, length - 2);
+        written += length;
+        if (!index->Add(written, 2)) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+        writer.FlushIfFull();
+        if (progress) progress(line);
+        ++line;
+    });
+    writer.Flush();
+    // A text that did not end with a break gained one.
+    if (!changed && written == text.Size()) return;
+    index->Publish(true);
+    std::shared_ptr<FileSource> result = FileSource::Adopt(std::move(fd), written, std::move(index), longest);
+    TUpdateBracket bracket(*this);
+    display_.ReplaceSource(result, TEditHistory::Undoable, text.Encoding());
 }
 
 void TMemoLines::SaveToFile(const std::string& name) const {
-    WriteFileBytes(name, display_.Text().Bytes());
+    const MemoText& text = display_.Text();
+    OutputFile file(name, FifoReader::Refuse);
+    // Writing over a file the list reads: a Replace writes a new file and
+    // the list keeps reading the old one; written in place, the list reads
+    // the copy of the old bytes the writer keeps, never bytes it replaced.
+    struct Redirect {
+        FileSource* source;
+        void* map;
+        std::size_t size;
+    };
+    std::vector<Redirect> redirects;
+    for (const std::shared_ptr<FileSource>& source : text.FileSources()) {
+        if (!file.Writes(source->Fd()) || source->FileSize() == 0) continue;
+        if (file.OldBytes() < 0) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), EBUSY);
+        void* map = mmap(nullptr, source->FileSize(), PROT_READ, MAP_SHARED, file.OldBytes(), 0);
+        if (map == MAP_FAILED) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), errno);
+        source->ReadFrom(static_cast<const char*>(map));
+        redirects.push_back({source.get(), map, source->FileSize()});
+    }
+    try {
+        BlockWriter writer([&](std::string_view bytes) { file.Write(bytes); });
+        text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
+        writer.Flush();
+        file.Commit();
+    } catch (...) {
+        for (const Redirect& r : redirects) {
+            r.source->ReadFrom(nullptr);
+            munmap(r.map, r.size);
+        }
+        throw;
+    }
+    // The file now holds the list as saved: the pieces of it go on reading
+    // the copy of the bytes they were loaded from.
+    for (const Redirect& r : redirects) r.source->KeepCopy(static_cast<const char*>(r.map));
     MarkUnchanged();
 }
 

@@ -12,60 +12,196 @@ namespace {
 
 enum class CharClass { Word, Other, Break };
 
-CharClass ClassOf(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
+CharClass ClassOf(char c) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte == '\r' || byte == '\n') return CharClass::Break;
     if (byte >= 0x80 || byte == '_' || (byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'))
         return CharClass::Word;
     return CharClass::Other;
 }
 
-// Offsets just past every LF of `bytes`, each plus `base`.
-void AppendBreakEnds(std::vector<std::size_t>& out, std::string_view bytes, std::size_t base) {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr;) {
-        ++p;
-        out.push_back(base + static_cast<std::size_t>(p - begin));
+}  // namespace
+
+MemoText::MemoText() : added_(std::make_shared<MemorySource>()) { Reindex(); }
+
+MemoText::Span MemoText::MakeSpan(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) {
+    Span span{std::move(source), from, to, 0, 0};
+    span.breaksBefore = span.source->BreaksBefore(from);
+    span.breaks = span.source->BreaksBefore(to) - span.breaksBefore;
+    return span;
+}
+
+std::size_t MemoText::Length(const Spans& spans) {
+    std::size_t length = 0;
+    for (const Span& span : spans) length += span.Length();
+    return length;
+}
+
+std::size_t MemoText::MemoryLength(const Spans& spans) {
+    std::size_t length = 0;
+    for (const Span& span : spans)
+        if (dynamic_cast<const MemorySource*>(span.source.get()) != nullptr) length += span.Length();
+    return length;
+}
+
+void MemoText::Join(Spans& spans, Span span) {
+    if (span.Length() == 0) return;
+    if (!spans.empty() && spans.back().source == span.source && spans.back().to == span.from) {
+        spans.back().to = span.to;
+        spans.back().breaks += span.breaks;
+        return;
+    }
+    spans.push_back(std::move(span));
+}
+
+void MemoText::Reindex() {
+    docEnd_.resize(pieces_.size());
+    breaksEnd_.resize(pieces_.size());
+    std::size_t end = 0, breaks = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        end += pieces_[i].Length();
+        breaks += pieces_[i].breaks;
+        docEnd_[i] = end;
+        breaksEnd_[i] = breaks;
+    }
+    size_ = end;
+    breaks_ = breaks;
+}
+
+std::size_t MemoText::Locate(std::size_t at) const {
+    return static_cast<std::size_t>(std::upper_bound(docEnd_.begin(), docEnd_.end(), at) - docEnd_.begin());
+}
+
+std::string_view MemoText::RunFrom(std::size_t at, std::size_t limit) const {
+    if (at >= limit) return {};
+    if (runVersion_ != version_ || at < run_.begin || at >= run_.end) {
+        const std::size_t p = Locate(at);
+        const Span& span = pieces_[p];
+        const std::size_t start = DocStart(p);
+        const Segment segment = span.source->SegmentAt(span.from + (at - start));
+        const std::size_t from = std::max(segment.begin, span.from);
+        const std::size_t to = std::min(segment.end, span.to);
+        run_ = {start + (from - span.from), start + (to - span.from), segment.data + (from - segment.begin)};
+        runVersion_ = version_;
+    }
+    return {run_.data + (at - run_.begin), std::min(run_.end, limit) - at};
+}
+
+char MemoText::ByteAt(std::size_t at) const { return RunFrom(at, at + 1)[0]; }
+
+void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const {
+    const std::size_t end = at + length;
+    while (at < end) {
+        const std::size_t p = Locate(at);
+        const Span& span = pieces_[p];
+        const std::size_t start = DocStart(p);
+        const std::size_t stop = std::min(end, docEnd_[p]);
+        span.source->ForEachRun(span.from + (at - start), span.from + (stop - start), take);
+        at = stop;
     }
 }
 
-}  // namespace
+std::string MemoText::Read(std::size_t at, std::size_t length) const {
+    std::string bytes;
+    bytes.reserve(length);
+    ForEachRun(at, length, [&](std::string_view run) { bytes.append(run); });
+    return bytes;
+}
+
+bool MemoText::Equals(std::string_view bytes) const {
+    if (bytes.size() != size_) return false;
+    std::size_t at = 0;
+    while (at < size_) {
+        const std::string_view run = RunFrom(at, size_);
+        if (bytes.substr(at, run.size()) != run) return false;
+        at += run.size();
+    }
+    return true;
+}
+
+std::size_t MemoText::MemoryBytes() const {
+    std::size_t held = added_->MemoryBytes();
+    std::vector<const TextSource*> seen{added_.get()};
+    const auto count = [&](const Spans& spans) {
+        for (const Span& span : spans) {
+            if (std::find(seen.begin(), seen.end(), span.source.get()) != seen.end()) continue;
+            seen.push_back(span.source.get());
+            held += span.source->MemoryBytes();
+        }
+    };
+    count(pieces_);
+    for (const Step& step : undo_) count(step.removed);
+    for (const Step& step : redo_) count(step.removed);
+    return held;
+}
+
+std::size_t MemoText::LongestFileLine() const {
+    std::size_t longest = 0;
+    for (const Span& span : pieces_)
+        if (const auto* file = dynamic_cast<const FileSource*>(span.source.get())) longest = std::max(longest, file->LongestLine());
+    return longest;
+}
+
+std::size_t MemoText::PieceStart(std::size_t piece) const {
+    if (piece == 0) return 0;
+    const std::size_t p = static_cast<std::size_t>(std::lower_bound(breaksEnd_.begin(), breaksEnd_.end(), piece) - breaksEnd_.begin());
+    const Span& span = pieces_[p];
+    const std::size_t before = p == 0 ? 0 : breaksEnd_[p - 1];
+    const std::size_t end = span.source->BreakEnd(span.breaksBefore + (piece - before) - 1);
+    return DocStart(p) + (end - span.from);
+}
 
 std::size_t MemoText::PieceEnd(std::size_t piece) const {
-    return piece + 1 < starts_.size() ? starts_[piece + 1] - 2 : text_.size();
+    return piece + 1 < PieceCount() ? PieceStart(piece + 1) - 2 : size_;
 }
 
 std::size_t MemoText::PieceOf(std::size_t at) const {
-    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+    if (at >= size_) return breaks_;
+    const std::size_t p = Locate(at);
+    const Span& span = pieces_[p];
+    const std::size_t before = p == 0 ? 0 : breaksEnd_[p - 1];
+    return before + span.source->BreaksBefore(span.from + (at - DocStart(p))) - span.breaksBefore;
 }
 
 std::string_view MemoText::Piece(std::size_t piece) const {
-    return std::string_view(text_).substr(starts_[piece], PieceEnd(piece) - starts_[piece]);
+    const std::size_t start = PieceStart(piece);
+    const std::size_t end = PieceEnd(piece);
+    if (start >= end) return {};
+    const std::string_view run = RunFrom(start, end);
+    if (run.size() == end - start) return run;
+    lineCopy_ = Read(start, end - start);
+    return lineCopy_;
 }
 
 std::size_t MemoText::LineCount() const {
-    return starts_.back() == text_.size() ? starts_.size() - 1 : starts_.size();
+    return PieceStart(breaks_) == size_ ? breaks_ : breaks_ + 1;
+}
+
+std::size_t MemoText::DecodeAt(std::size_t at, char32_t& codePoint) const {
+    const std::string_view run = RunFrom(at, std::min(size_, at + 4));
+    if (run.size() >= 4 || at + run.size() == size_) return DecodeChar(encoding_, run, 0, codePoint);
+    const std::string bytes = Read(at, std::min<std::size_t>(4, size_ - at));
+    return DecodeChar(encoding_, bytes, 0, codePoint);
 }
 
 std::size_t MemoText::NextBoundary(std::size_t at) const {
-    if (at >= text_.size()) return text_.size();
-    if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
+    if (at >= size_) return size_;
+    if (ByteAt(at) == '\r' && at + 1 < size_ && ByteAt(at + 1) == '\n') return at + 2;
     char32_t codePoint = 0;
-    const std::size_t length = DecodeChar(encoding_, text_, at, codePoint);
+    const std::size_t length = DecodeAt(at, codePoint);
     return at + std::max<std::size_t>(length, 1);
 }
 
 std::size_t MemoText::PreviousBoundary(std::size_t at) const {
     if (at == 0) return 0;
-    if (at >= 2 && text_[at - 1] == '\n' && text_[at - 2] == '\r') return at - 2;
+    if (at >= 2 && ByteAt(at - 1) == '\n' && ByteAt(at - 2) == '\r') return at - 2;
     if (encoding_ == TextEncoding::Utf8) {
         // A lead byte is never a continuation byte, so at most one valid
         // sequence ends at `at`, and when one does, forward decoding started
         // it there too.
         for (std::size_t length = 2; length <= 4 && length <= at; ++length) {
             char32_t codePoint = 0;
-            if (DecodeUtf8(text_, at - length, codePoint) == length) return at - length;
+            if (DecodeAt(at - length, codePoint) == length) return at - length;
         }
         return at - 1;
     }
@@ -80,7 +216,7 @@ std::size_t MemoText::PreviousBoundary(std::size_t at) const {
 }
 
 std::size_t MemoText::BoundaryAtOrBefore(std::size_t at) const {
-    if (at >= text_.size()) return text_.size();
+    if (at >= size_) return size_;
     const std::vector<std::size_t>& recent = recentBoundaries_;
     if (!recent.empty() && recent.front() <= at && at <= recent.back())
         return *(std::upper_bound(recent.begin(), recent.end(), at) - 1);
@@ -120,7 +256,7 @@ std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
 }
 
 std::size_t MemoText::SyncPoint(std::size_t at) const {
-    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(ByteAt(i)); };
     std::size_t from = at;
     if (encoding_ == TextEncoding::Utf8) {
         // Every byte that is not a continuation byte starts a character or
@@ -145,8 +281,8 @@ void MemoText::SetEncoding(TextEncoding encoding) {
 }
 
 std::size_t MemoText::NextWordEnd(std::size_t at) const {
-    while (at < text_.size() && ClassOf(text_, at) != CharClass::Word) at = NextBoundary(at);
-    while (at < text_.size() && ClassOf(text_, at) == CharClass::Word) at = NextBoundary(at);
+    while (at < size_ && ClassOf(ByteAt(at)) != CharClass::Word) at = NextBoundary(at);
+    while (at < size_ && ClassOf(ByteAt(at)) == CharClass::Word) at = NextBoundary(at);
     return at;
 }
 
@@ -154,7 +290,7 @@ std::size_t MemoText::PreviousWordStart(std::size_t at) const {
     // Back while the character before is of the kind `word` says; each step
     // back found once, as in GB18030 it may take a walk.
     const auto back = [&](bool word) {
-        for (std::size_t previous = 0; at > 0 && (ClassOf(text_, previous = PreviousBoundary(at)) == CharClass::Word) == word;)
+        for (std::size_t previous = 0; at > 0 && (ClassOf(ByteAt(previous = PreviousBoundary(at))) == CharClass::Word) == word;)
             at = previous;
     };
     back(false);
@@ -163,22 +299,26 @@ std::size_t MemoText::PreviousWordStart(std::size_t at) const {
 }
 
 std::pair<std::size_t, std::size_t> MemoText::WordAround(std::size_t at) const {
-    if (at >= text_.size() || ClassOf(text_, at) == CharClass::Break) {
+    if (at >= size_ || ClassOf(ByteAt(at)) == CharClass::Break) {
         if (at == 0) return {at, at};
         const std::size_t previous = PreviousBoundary(at);
-        if (ClassOf(text_, previous) == CharClass::Break) return {at, at};
+        if (ClassOf(ByteAt(previous)) == CharClass::Break) return {at, at};
         at = previous;
     }
-    const CharClass kind = ClassOf(text_, at);
+    const CharClass kind = ClassOf(ByteAt(at));
     std::size_t begin = at;
-    for (std::size_t previous = 0; begin > 0 && ClassOf(text_, previous = PreviousBoundary(begin)) == kind;)
+    for (std::size_t previous = 0; begin > 0 && ClassOf(ByteAt(previous = PreviousBoundary(begin))) == kind;)
         begin = previous;
     std::size_t end = NextBoundary(at);
-    while (end < text_.size() && ClassOf(text_, end) == kind) end = NextBoundary(end);
+    while (end < size_ && ClassOf(ByteAt(end)) == kind) end = NextBoundary(end);
     return {begin, end};
 }
 
 void MemoText::Assign(std::string crlfText, bool undoable) {
+    AssignSource(std::make_shared<MemorySource>(std::move(crlfText)), undoable);
+}
+
+void MemoText::AssignSource(std::shared_ptr<const TextSource> source, bool undoable) {
     // What the history lets go of goes first, so that it is freed before the
     // new text is taken.
     redo_.clear();
@@ -187,26 +327,91 @@ void MemoText::Assign(std::string crlfText, bool undoable) {
         baseState_ = ++lastState_;
     }
     joinable_ = false;
-    const std::size_t newSize = crlfText.size();
-    std::string old = Apply(0, text_.size(), std::move(crlfText));
+    Spans inserted;
+    const std::size_t newSize = source->Size();
+    Join(inserted, MakeSpan(std::move(source), 0, newSize));
+    Spans old = Apply(0, size_, std::move(inserted));
     if (undoable) {
         undo_.push_back({0, std::move(old), newSize, TEditKind::Separate, ++lastState_});
         KeepWithinBudget();
     }
 }
 
+bool MemoText::Grow(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
+    const bool whole = pieces_.empty() ? oldSize == 0 : pieces_.size() == 1 && pieces_[0].source == source &&
+                                                            pieces_[0].from == 0 && pieces_[0].to == oldSize;
+    if (!whole || newSize <= oldSize) return false;
+    if (pieces_.empty()) {
+        pieces_.push_back(MakeSpan(source, 0, newSize));
+    } else {
+        pieces_[0].to = newSize;
+        pieces_[0].breaks = source->BreaksBefore(newSize);
+    }
+    const std::size_t before = size_;
+    Reindex();
+    lastChange_ = {before, 0, size_ - before, true};
+    ++version_;
+    return true;
+}
+
+std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
+    std::vector<std::shared_ptr<FileSource>> files;
+    const auto add = [&](const Spans& spans) {
+        for (const Span& span : spans) {
+            auto file = std::const_pointer_cast<FileSource>(std::dynamic_pointer_cast<const FileSource>(span.source));
+            if (file != nullptr && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+        }
+    };
+    add(pieces_);
+    for (const Step& step : undo_) add(step.removed);
+    for (const Step& step : redo_) add(step.removed);
+    return files;
+}
+
+bool MemoText::Uses(const TextSource* source) const {
+    const auto in = [&](const Spans& spans) {
+        return std::any_of(spans.begin(), spans.end(), [&](const Span& s) { return s.source.get() == source; });
+    };
+    if (in(pieces_)) return true;
+    for (const Step& step : undo_) if (in(step.removed)) return true;
+    for (const Step& step : redo_) if (in(step.removed)) return true;
+    return false;
+}
+
+void MemoText::CutSource(const TextSource* source, std::size_t keep) {
+    undo_.clear();
+    redo_.clear();
+    joinable_ = false;
+    Spans kept;
+    for (Span& span : pieces_) {
+        if (span.source.get() == source) {
+            if (span.from >= keep) continue;
+            if (span.to > keep) span = MakeSpan(span.source, span.from, keep);
+        }
+        Join(kept, std::move(span));
+    }
+    const std::size_t before = size_;
+    pieces_ = std::move(kept);
+    Reindex();
+    lastChange_ = {0, before, size_};
+    ++version_;
+    knownBoundaries_.clear();
+    recentBoundaries_.clear();
+}
+
 std::size_t MemoText::HistoryBudget() const {
     if (budgetOverride_ != 0) return budgetOverride_;
-    return std::max(kMinHistoryBytes, 2 * text_.size());
+    return std::max(kMinHistoryBytes, 2 * size_);
 }
 
 void MemoText::KeepWithinBudget() {
     std::size_t held = 0;  // the redo steps are gone: every change clears them first
     auto keep = undo_.end();
     // From the newest back: the newest step always stays, so that the last
-    // change can be taken back whatever its size.
+    // change can be taken back whatever its size. A step costs what its
+    // pieces hold in memory: pieces of a file cost none.
     while (keep != undo_.begin()) {
-        const std::size_t size = std::prev(keep)->removed.size();
+        const std::size_t size = MemoryLength(std::prev(keep)->removed);
         if (keep != undo_.end() && held + size > HistoryBudget()) break;
         held += size;
         --keep;
@@ -220,16 +425,22 @@ std::size_t MemoText::Replace(std::size_t at, std::size_t length, std::string_vi
     if (length == 0 && crlfBytes.empty()) return at;
     redo_.clear();
     const bool joins = JoinsLast(at, length, crlfBytes, kind);
-    std::string removed = Apply(at, length, std::string(crlfBytes));
+    Spans inserted;
+    if (!crlfBytes.empty()) {
+        const std::size_t from = added_->Append(crlfBytes);
+        Join(inserted, MakeSpan(added_, from, from + crlfBytes.size()));
+    }
+    Spans removed = Apply(at, length, std::move(inserted));
     if (joins) {
         Step& last = undo_.back();
         last.state = ++lastState_;
         if (kind == TEditKind::Typing) {
             last.insertedLength += crlfBytes.size();
         } else if (at == last.at) {  // Delete, again at the same place
-            last.removed += removed;
+            for (Span& span : removed) Join(last.removed, std::move(span));
         } else {  // Backspace, again just before
-            last.removed.insert(0, removed);
+            for (Span& span : last.removed) Join(removed, std::move(span));
+            last.removed = std::move(removed);
             last.at = at;
         }
     } else {
@@ -258,46 +469,49 @@ std::size_t MemoText::TakeStep(std::vector<Step>& from, std::vector<Step>& to) {
     if (from.empty()) return 0;
     Step step = std::move(from.back());
     from.pop_back();
-    const std::size_t restored = step.removed.size();
-    std::string taken = Apply(step.at, step.insertedLength, std::move(step.removed));
+    const std::size_t restored = Length(step.removed);
+    Spans taken = Apply(step.at, step.insertedLength, std::move(step.removed));
     to.push_back({step.at, std::move(taken), restored, TEditKind::Separate, step.state});
     joinable_ = false;
     return step.at + restored;
 }
 
-std::string MemoText::Apply(std::size_t at, std::size_t length, std::string bytes) {
+std::size_t MemoText::SplitAt(std::size_t at) {
+    if (at >= size_) return pieces_.size();
+    const std::size_t p = Locate(at);
+    const std::size_t start = DocStart(p);
+    if (start == at) return p;
+    Span& span = pieces_[p];
+    const std::size_t middle = span.from + (at - start);
+    Span tail = MakeSpan(span.source, middle, span.to);
+    span.to = middle;
+    span.breaks -= tail.breaks;
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(tail));
+    Reindex();
+    return p + 1;
+}
+
+MemoText::Spans MemoText::Apply(std::size_t at, std::size_t length, Spans inserted) {
     // Whether an offset is a boundary depends on the bytes up to two after
     // it: those known up to three before the change stay known.
     knownBoundaries_.erase(std::lower_bound(knownBoundaries_.begin(), knownBoundaries_.end(), at < 2 ? 0 : at - 2),
                            knownBoundaries_.end());
     recentBoundaries_.clear();
-    std::string removed;
-    lastChange_ = {at, length, bytes.size()};
-    if (at == 0 && length == text_.size()) {
-        // The whole text: moved both ways, never copied.
-        removed = std::exchange(text_, std::move(bytes));
-        starts_.assign(1, 0);
-        AppendBreakEnds(starts_, text_, 0);
-    } else {
-        removed.assign(text_, at, length);
-        SpliceStarts(at, length, bytes);
-        text_.replace(at, length, bytes);
-    }
+    const std::size_t insertedLength = Length(inserted);
+    lastChange_ = {at, length, insertedLength};
+    const std::size_t first = SplitAt(at);
+    const std::size_t last = SplitAt(at + length);
+    Spans removed(std::make_move_iterator(pieces_.begin() + static_cast<std::ptrdiff_t>(first)),
+                  std::make_move_iterator(pieces_.begin() + static_cast<std::ptrdiff_t>(last)));
+    Spans joined;
+    joined.reserve(pieces_.size() - removed.size() + inserted.size());
+    for (std::size_t i = 0; i < first; ++i) Join(joined, std::move(pieces_[i]));
+    for (Span& span : inserted) Join(joined, std::move(span));
+    for (std::size_t i = last; i < pieces_.size(); ++i) Join(joined, std::move(pieces_[i]));
+    pieces_ = std::move(joined);
+    Reindex();
     ++version_;
     return removed;
-}
-
-void MemoText::SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes) {
-    // Starts in (at, at + length] follow a removed break; later ones move by
-    // the change in size; every break of the new bytes adds one.
-    const auto first = std::upper_bound(starts_.begin(), starts_.end(), at);
-    const auto last = std::upper_bound(first, starts_.end(), at + length);
-    std::vector<std::size_t> added;
-    AppendBreakEnds(added, bytes, at);
-    const auto firstIndex = first - starts_.begin();
-    const auto tail = starts_.erase(first, last);
-    for (auto it = tail; it != starts_.end(); ++it) *it = *it - length + bytes.size();
-    starts_.insert(starts_.begin() + firstIndex, added.begin(), added.end());
 }
 
 }  // namespace tavrolin::toolkit

@@ -21,4 +21,10 @@ QString MatchCase() { return QCoreApplication::translate("TMemoFindBar", "Match 
 QString WrappedRound() { return QCoreApplication::translate("TMemoFindBar", "Wrapped round"); }
 QString NotFound() { return QCoreApplication::translate("TMemoFindBar", "Not found"); }
 
+QString FileTooLarge() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "The file %1 (%2 bytes) has more lines than the list can index, "
+                                       "so it cannot be loaded. Convert it with tavrolin-cli.");
+}
+
 }  // namespace tavrolin::toolkit::texts

@@ -204,6 +204,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
+    Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
+    Memo1->Lines().OnLoadDone = [this](std::exception_ptr error) { EndLoad(error); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }
@@ -225,6 +227,7 @@ bool TForm1::KeepChangesFirst(const QString& caption) {
 
 bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
+    WaitForLoad();
     Memo1->Lines().SaveToFile(SaveDialog1->FileName());
     return true;
 }
@@ -256,15 +259,49 @@ void ShowDone(std::string_view text, std::string_view caption) {
 }  // namespace
 
 void TForm1::Button3Click(TObject*) {
+    WaitForLoad();
     toolkit::TMemoLines& lines = Memo1->Lines();
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        std::string converted =
-            ConvertLines(lines, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
-        lines.SetText(std::move(converted));
+        lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); },
+                         [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
+}
+
+void TForm1::WaitForLoad() {
+    Memo1->Lines().WaitLoaded([this] { ProgressBar1->repaint(); });
+}
+
+void TForm1::ShowLoadProgress() {
+    toolkit::TMemoLines& lines = Memo1->Lines();
+    if (!lines.Loading()) return;
+    constexpr std::int32_t kSteps = 1000;
+    ProgressBar1->SetMax(kSteps);
+    ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kSteps));
+    Label9->SetCaption(std::to_string(lines.Count()));
+}
+
+void TForm1::EndLoad(std::exception_ptr error) {
+    ProgressBar1->SetMax(beforeLoad_.max);
+    ProgressBar1->SetPosition(beforeLoad_.position);
+    if (error != nullptr) {
+        Label9->SetCaption(beforeLoad_.caption);
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            toolkit::Application->ShowCurrentException();
+        }
+        return;
+    }
+    FinishLoad();
+}
+
+void TForm1::FinishLoad() {
+    Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
+    ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
+    ShowDone(texts::kLoaded, texts::kDoneCaption);
 }
 
 void TForm1::Button4Click(TObject*) {
@@ -275,10 +312,16 @@ void TForm1::Button4Click(TObject*) {
 void TForm1::LoadFile(const std::string& name) {
     // A load replaces the list for good (it starts a new history).
     if (!KeepChangesFirst(texts::LoadCaption())) return;
-    Memo1->Lines().LoadFromFile(name);
-    Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
-    ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
-    ShowDone(texts::kLoaded, texts::kDoneCaption);
+    toolkit::TMemoLines& lines = Memo1->Lines();
+    if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
+    lines.LoadFromFile(name);
+    if (lines.Loading()) {
+        ShowLoadProgress();
+        return;
+    }
+    ProgressBar1->SetMax(beforeLoad_.max);
+    ProgressBar1->SetPosition(beforeLoad_.position);
+    FinishLoad();
 }
 
 void TForm1::Button5Click(TObject*) {
@@ -286,6 +329,14 @@ void TForm1::Button5Click(TObject*) {
     ShowDone(texts::kSaved, texts::kDoneCaption);
 }
 
-void TForm1::Button6Click(TObject*) { Memo1->Lines().Clear(); }
+void TForm1::Button6Click(TObject*) {
+    const bool loading = Memo1->Lines().Loading();
+    Memo1->Lines().Clear();
+    if (!loading) return;
+    // The load was cancelled: the bar and Label9 show what they showed before it.
+    ProgressBar1->SetMax(beforeLoad_.max);
+    ProgressBar1->SetPosition(beforeLoad_.position);
+    Label9->SetCaption(beforeLoad_.caption);
+}
 
 }  // namespace tavrolin::ui

@@ -4,9 +4,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
+#include "tavrolin/posix_io.h"
 
 namespace tavrolin {
+
+// Opens a file for reading as ReadFileBytes does (refusing a folder, and a
+// file another process has open for writing), its status in `status`.
+// Throws EFOpenError "Cannot open file NAME".
+UniqueFd OpenToRead(const std::string& name, struct stat& status);
 
 // Reads every byte of the file `name`. Throws EFOpenError "Cannot open file
 // NAME" when the file cannot be opened for reading, is a folder, or is held

@@ -122,7 +122,12 @@ protected:
 
 private:
     void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override;
+    void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) override;
+    void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override;
+    void ShowInEncoding(TextEncoding encoding) override { SetEncoding(encoding); }
     void HoldDisplay(bool held) override;
+    // After the whole text was replaced.
+    void AfterReplace(TEditHistory history, bool newEncoding);
     FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);

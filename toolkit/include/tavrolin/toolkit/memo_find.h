@@ -32,4 +32,12 @@ FindHit FindForward(std::string_view text, std::string_view needle, std::size_t 
 FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase,
                      const FindAccept& accept = {});
 
+class MemoText;
+
+// The same over the list's text, read a window at a time.
+FindHit FindForward(const MemoText& text, std::string_view needle, std::size_t from, bool matchCase,
+                    const FindAccept& accept = {});
+FindHit FindBackward(const MemoText& text, std::string_view needle, std::size_t before, bool matchCase,
+                     const FindAccept& accept = {});
+
 }  // namespace tavrolin::toolkit

@@ -55,7 +55,7 @@ public:
     void MeasureAll();
 
     // The character at the boundary `at` of the text, read in its encoding.
-    Glyph GlyphAt(std::size_t at) const { return toolkit::GlyphAt(text_.Bytes(), at, text_.Encoding()); }
+    Glyph GlyphAt(std::size_t at) const;
 
     // At least the widest line's width, for the horizontal range: exact after
     // a whole replacement or new widths; edits only let it grow, by at most
@@ -77,6 +77,7 @@ public:
     std::size_t OffsetAtX(std::size_t piece, double x) const;
 
 private:
+    void MeasureFrom(std::size_t firstPiece);
     void AdjustMarks(const MemoText::Change& change);
 
     const MemoText& text_;

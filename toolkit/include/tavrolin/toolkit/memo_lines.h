@@ -4,17 +4,30 @@
 // control only through TMemoDisplay, so it is built and tested without widgets.
 
 #include <cstddef>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "tavrolin/batch.h"
+#include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
 #include "tavrolin/toolkit/memo_text.h"
 
+class QTimer;
+
 namespace tavrolin::toolkit {
 
-// The most text the memo takes, in bytes. A file or a batch result above it
-// is refused whole, so that the list and the undo history stay within memory.
-inline constexpr std::size_t MemoCapacityBytes = std::size_t{256} << 20;
+// The most text the memo takes, in bytes: no limit of its own. A loaded file
+// is read as needed and only its line index is held, so what limits a file
+// is the memory its index takes.
+inline constexpr std::size_t MemoCapacityBytes = std::numeric_limits<std::size_t>::max();
+
+// How one line is converted by a batch: appends the converted line, without
+// a break, to `out`.
+using LineConverter = std::function<void(std::string& out, std::string_view line)>;
 
 // How a replacement of the memo's whole text meets the undo history.
 enum class TEditHistory {
@@ -30,6 +43,13 @@ public:
     // The whole text replaced by `crlfText`, whose breaks are all CR LF, read
     // in `encoding` from now on.
     virtual void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) = 0;
+    // The same with a source's whole text (a file, a batch written to a file).
+    virtual void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history,
+                               TextEncoding encoding) = 0;
+    // The file being loaded has more lines indexed: the text follows it.
+    virtual void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) = 0;
+    // The text is read in `encoding` from now on (no byte changes).
+    virtual void ShowInEncoding(TextEncoding encoding) = 0;
     // Stops redrawing, or starts again with one redraw at once.
     virtual void HoldDisplay(bool held) = 0;
 
@@ -43,7 +63,7 @@ protected:
 // nothing extra.
 class TMemoLines final : public LineSource {
 public:
-    explicit TMemoLines(TMemoDisplay& display) : display_(display) {}
+    explicit TMemoLines(TMemoDisplay& display);
 
     std::size_t Count() const override;
     // The line without its CR LF, whatever its length; valid until the memo
@@ -67,6 +87,30 @@ public:
     // encoding DetectEncoding finds. Throws EFOpenError "Cannot open file
     // NAME" or EInvalidOperation; nothing changes then.
     void LoadFromFile(const std::string& name);
+    // A regular file is read as needed: the lines indexed within a moment
+    // are shown and the rest is indexed while the window answers (Loading;
+    // OnLoadProgress after each step, OnLoadDone at the end with the error
+    // that ended it, if any).
+    bool Loading() const { return loading_ != nullptr; }
+    // Share of the loading file indexed, 0 to 1.
+    double LoadProgress() const;
+    // Stops indexing the file being loaded: the lines found so far stay.
+    void CancelLoad();
+    // Holds the caller until the file being loaded is indexed, calling `tick`
+    // every few hundredths of a second (a command that needs every line).
+    void WaitLoaded(const std::function<void()>& tick);
+    std::function<void()> OnLoadProgress;
+    std::function<void(std::exception_ptr error)> OnLoadDone;
+
+    // The batch: every line converted by `convert` and followed by CR LF
+    // replaces the text, as one undoable step; `progress` after each line.
+    // A large text's result goes to a temporary file, read as needed like a
+    // loaded one, so that it is never held in memory. Throws
+    // EInvalidOperation "Text exceeds memo capacity" (nothing changes).
+    void ConvertAll(const LineConverter& convert, const ProgressCallback& progress);
+    // Texts of at least this many bytes are converted into a temporary file.
+    void SetStreamThreshold(std::size_t bytes) { streamThreshold_ = bytes; }
+
     // Replaces the file with the text byte for byte, all or nothing. Throws
     // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
     void SaveToFile(const std::string& name) const;
@@ -87,10 +131,22 @@ public:
     bool Changed() const;
     void MarkUnchanged() const;
 
+    ~TMemoLines() override;
+    TMemoLines(const TMemoLines&) = delete;
+    TMemoLines& operator=(const TMemoLines&) = delete;
+
 private:
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
+    // Takes in what the indexing found; ends the load when it is done.
+    void LoadTick();
+    // A file whose lines cannot all be indexed: the error to show.
+    static EInvalidOperation TooLarge(const FileSource& file);
 
     TMemoDisplay& display_;
+    std::shared_ptr<FileSource> loading_;
+    std::size_t loadedSize_ = 0;
+    std::unique_ptr<QTimer> loadTimer_;
+    std::size_t streamThreshold_ = std::size_t{32} << 20;
     mutable std::uint64_t unchangedState_ = 0;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;

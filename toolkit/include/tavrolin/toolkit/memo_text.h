@@ -1,17 +1,21 @@
 #pragma once
-// The text behind the memo: one byte string whose line breaks are all CR LF,
-// the start of every piece between breaks, the encoding its characters are
-// read in, and the undo history. The view
+// The text behind the memo: bytes whose line breaks are all CR LF, held as
+// pieces of sources (a loaded file read as needed, bytes in memory for what
+// was typed or set), the lines between breaks, the encoding its characters are
+// read in, and the undo history, whose steps keep pieces, not copies. The view
 // draws from it and edits go through it, so the bytes the list hands out are
 // the bytes on screen, with no second copy and no decoding of the whole text.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/toolkit/memo_pieces.h"
 
 namespace tavrolin::toolkit {
 
@@ -24,10 +28,25 @@ enum class TEditKind {
 
 class MemoText {
 public:
-    MemoText() = default;
+    MemoText();
 
-    const std::string& Bytes() const { return text_; }
-    std::size_t Size() const { return text_.size(); }
+    std::size_t Size() const { return size_; }
+    // The byte at `at` (< Size()).
+    char ByteAt(std::size_t at) const;
+    // The bytes [at, at + length) as one string: for small ranges and tests.
+    std::string Read(std::size_t at, std::size_t length) const;
+    std::string Copy() const { return Read(0, size_); }
+    // The contiguous bytes from `at` on, up to `limit` at most (never empty
+    // for at < limit <= Size()).
+    std::string_view RunFrom(std::size_t at, std::size_t limit) const;
+    // Hands the bytes [at, at + length) to `take` in order, a stretch at a time.
+    void ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    // Whether the text is exactly `bytes`.
+    bool Equals(std::string_view bytes) const;
+    // Bytes the text and its history hold in memory (not a file's pages).
+    std::size_t MemoryBytes() const;
+    // The longest line of the loaded files among the pieces, in bytes.
+    std::size_t LongestFileLine() const;
     // Goes up on every change, so that views can tell a stale cache.
     std::uint64_t Version() const { return version_; }
     // Names the text's place in its history: an undo or redo that comes back
@@ -37,12 +56,13 @@ public:
 
     // Pieces are what lies between line breaks; there is always at least one,
     // and the last is empty when the text is empty or ends with a break.
-    std::size_t PieceCount() const { return starts_.size(); }
-    std::size_t PieceStart(std::size_t piece) const { return starts_[piece]; }
+    std::size_t PieceCount() const { return breaks_ + 1; }
+    std::size_t PieceStart(std::size_t piece) const;
     // End of the piece's own bytes, before its CR LF.
     std::size_t PieceEnd(std::size_t piece) const;
     // The piece that holds the byte offset `at` (0 <= at <= Size()).
     std::size_t PieceOf(std::size_t at) const;
+    // The line's bytes; valid until the text changes or Piece is called again.
     std::string_view Piece(std::size_t piece) const;
 
     // The list's lines: the pieces, less a final empty one.
@@ -70,6 +90,18 @@ public:
     // With `undoable`, the replacement is one more step of the history (a
     // batch, a clear); otherwise the history starts anew (a load).
     void Assign(std::string crlfText, bool undoable);
+    // The same, with a source's whole text (a loaded file, a batch's result).
+    void AssignSource(std::shared_ptr<const TextSource> source, bool undoable);
+    // The source being indexed has grown to `newSize` (it was `oldSize`): a
+    // text that is that source whole follows it. Returns whether it did.
+    bool Grow(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize);
+    // The files that pieces of the text or of its history are of.
+    std::vector<std::shared_ptr<FileSource>> FileSources() const;
+    // Whether a piece of the text or of its history is of `source`.
+    bool Uses(const TextSource* source) const;
+    // Cuts every piece of `source`, in the text and in the history, at
+    // `keep`: what lay beyond is no longer trusted. Starts the history anew.
+    void CutSource(const TextSource* source, std::size_t keep);
     // Bytes [at, at + length) replaced by `crlfBytes` (breaks all CR LF;
     // both ends of the range on boundaries). Returns the end of the new bytes.
     std::size_t Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
@@ -82,6 +114,7 @@ public:
         std::size_t at = 0;
         std::size_t removed = 0;
         std::size_t inserted = 0;
+        bool grew = false;  // lines added at the end by a load still going on
     };
     const Change& LastChange() const { return lastChange_; }
 
@@ -100,9 +133,26 @@ public:
     std::size_t Redo();
 
 private:
+    // A range [from, to) of a source's text.
+    struct Span {
+        std::shared_ptr<const TextSource> source;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t breaksBefore = 0;  // in the source, before `from`
+        std::size_t breaks = 0;        // in [from, to)
+        std::size_t Length() const { return to - from; }
+    };
+    using Spans = std::vector<Span>;
+    static Span MakeSpan(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to);
+    static std::size_t Length(const Spans& spans);
+    // Bytes of `spans` held in memory.
+    static std::size_t MemoryLength(const Spans& spans);
+    // Appends, joining a span that continues the last one.
+    static void Join(Spans& spans, Span span);
+
     struct Step {
         std::size_t at = 0;
-        std::string removed;           // the bytes the step took out
+        Spans removed;                   // the pieces the step took out
         std::size_t insertedLength = 0;  // how many bytes it put in at `at`
         TEditKind kind = TEditKind::Separate;
         std::uint64_t state = 0;  // StateId of the text with this step done
@@ -110,9 +160,15 @@ private:
 
     // Applies the last step of `from` and keeps its opposite on `to`.
     std::size_t TakeStep(std::vector<Step>& from, std::vector<Step>& to);
-    // Does the byte work of a step and returns the bytes it took out.
-    std::string Apply(std::size_t at, std::size_t length, std::string bytes);
-    void SpliceStarts(std::size_t at, std::size_t length, std::string_view bytes);
+    // Does the piece work of a step and returns the pieces it took out.
+    Spans Apply(std::size_t at, std::size_t length, Spans inserted);
+    // Makes a piece start at `at`; returns its index.
+    std::size_t SplitAt(std::size_t at);
+    void Reindex();
+    // The piece holding `at` (< Size()).
+    std::size_t Locate(std::size_t at) const;
+    std::size_t DocStart(std::size_t piece) const { return piece == 0 ? 0 : docEnd_[piece - 1]; }
+    std::size_t DecodeAt(std::size_t at, char32_t& codePoint) const;
     bool JoinsLast(std::size_t at, std::size_t length, std::string_view bytes, TEditKind kind) const;
     // Drops the oldest undo steps while the history holds more than its
     // budget; called after a change, which leaves nothing to redo.
@@ -125,8 +181,16 @@ private:
     // walked to from SyncPoint.
     std::size_t WalkBack(std::size_t limit, bool inclusive) const;
 
-    std::string text_;
-    std::vector<std::size_t> starts_{0};
+    Spans pieces_;
+    std::vector<std::size_t> docEnd_;     // of each piece, its end in the text
+    std::vector<std::size_t> breaksEnd_;  // of each piece, the breaks up to its end
+    std::size_t size_ = 0;
+    std::size_t breaks_ = 0;
+    std::shared_ptr<MemorySource> added_;  // what is typed and pasted
+    // The stretch of contiguous bytes read last, in text offsets.
+    mutable Segment run_;
+    mutable std::uint64_t runVersion_ = ~std::uint64_t{0};
+    mutable std::string lineCopy_;  // a line over several pieces, for Piece
     TextEncoding encoding_ = TextEncoding::Utf8;
     // Of a GB18030 text, boundaries that walks back passed, at most one per
     // kKnownSpan bytes and in rising order: the next step back in a long run

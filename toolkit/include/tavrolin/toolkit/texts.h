@@ -27,4 +27,7 @@ QString MatchCase();
 QString WrappedRound();
 QString NotFound();
 
+// A file whose lines the list cannot index: %1 its name, %2 its size in bytes.
+QString FileTooLarge();
+
 }  // namespace tavrolin::toolkit::texts

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <exception>
 #include <string>
 
 #include "tavrolin/toolkit/controls.h"
@@ -67,7 +69,9 @@ public:
 
     // What 载入文件 does once a file is chosen: the question when the list has
     // changed, then the list, Label9, the bar's maximum, the box. Also for a
-    // file named at start-up or dropped on the list.
+    // file named at start-up or dropped on the list. A large file shows its
+    // first lines at once and the rest as it is indexed, the bar moving;
+    // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
 
 protected:
@@ -82,6 +86,22 @@ private:
     // SaveDialog1, then the list written to the chosen file; false when the
     // user cancelled.
     bool SaveList();
+    // While a file is indexed: the bar shows how far, Label9 the lines so far.
+    void ShowLoadProgress();
+    // A load has ended: with `error`, shown as any command's; else Label9, the
+    // bar's maximum and the box, as for a file loaded at once.
+    void EndLoad(std::exception_ptr error);
+    void FinishLoad();
+    // Holds a command that needs every line until the file being loaded is indexed.
+    void WaitForLoad();
+
+    // What the bar and Label9 showed before an indexing load took them over.
+    struct Shown {
+        std::int32_t max = 0;
+        std::int32_t position = 0;
+        std::string caption;
+    };
+    Shown beforeLoad_;
 };
 
 // The main window, once the application has created it.

@@ -1,0 +1,280 @@
+// The list's text over pieces (files read as needed, bytes in memory) against
+// a plain string: the same random edits, loads, batches, undos and saves must
+// give the same bytes and lines. And the loaded file changing underneath.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crlf_lines.h"
+#include "tavrolin/batch.h"
+#include "tavrolin/lines.h"
+#include "tavrolin/toolkit/memo_lines.h"
+#include "tavrolin/toolkit/memo_pieces.h"
+#include "tavrolin/toolkit/memo_text.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+// The memo's side of the lines, without a widget.
+class PlainDisplay final : public TMemoDisplay {
+public:
+    const MemoText& Text() const override { return text; }
+    void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override {
+        text.SetEncoding(encoding);
+        text.Assign(std::move(crlfText), history == TEditHistory::Undoable);
+    }
+    void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) override {
+        text.SetEncoding(encoding);
+        text.AssignSource(std::move(source), history == TEditHistory::Undoable);
+    }
+    void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override {
+        text.Grow(source, oldSize, newSize);
+    }
+    void ShowInEncoding(TextEncoding encoding) override { text.SetEncoding(encoding); }
+    void HoldDisplay(bool) override {}
+
+    MemoText text;
+};
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolin-pieces-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = path_ + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::shared_ptr<FileSource> Indexed(const std::string& path) {
+    auto file = FileSource::Open(path);
+    file->StartIndexing();
+    file->Wait(-1);
+    file->Refresh();
+    return file;
+}
+
+// Lines of random stamps and words with every kind of break, multi-byte
+// characters and stray bytes, some lines long enough to need wide blocks.
+std::string RandomLog(std::mt19937& random, std::size_t lines) {
+    static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
+    static const char* const kWords[] = {"1266822000", "x1f", " -12", "word", "\xE4\xB8\xAD", "\xFF", "\t", "", "0x10"};
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        const std::size_t words = random() % 5;
+        for (std::size_t w = 0; w < words; ++w) text += kWords[random() % std::size(kWords)];
+        if (random() % 200 == 0) text.append(70000 + random() % 1000, 'L');
+        if (i + 1 < lines || random() % 2 == 0) text += kBreaks[random() % std::size(kBreaks)];
+    }
+    return text;
+}
+
+std::vector<std::string> ModelLines(const std::string& crlf) {
+    std::vector<std::string> lines;
+    for (const auto& line : tavrolin::testing::CrLfLines(crlf)) lines.emplace_back(line.text);
+    return lines;
+}
+
+void ExpectSame(const MemoText& text, const std::string& model, const std::string& when) {
+    ASSERT_EQ(text.Size(), model.size()) << when;
+    ASSERT_TRUE(text.Copy() == model) << when;
+    const std::vector<std::string> lines = ModelLines(model);
+    ASSERT_EQ(text.LineCount(), lines.size()) << when;
+    for (std::size_t i = 0; i < lines.size(); i += 1 + lines.size() / 50) {
+        ASSERT_EQ(text.Piece(i), lines[i]) << when << ", line " << i;
+        ASSERT_EQ(text.PieceOf(text.PieceStart(i)), i) << when << ", line " << i;
+    }
+}
+
+TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
+    ScratchFolder folder;
+    std::mt19937 random(20260215);
+    PlainDisplay display;
+    TMemoLines lines(display);
+    lines.SetStreamThreshold(0);  // every batch through a temporary file
+    MemoText& text = display.text;
+    std::string model;
+    std::vector<std::string> undone;  // the model of every step that redo brings back
+    std::vector<std::string> history{model};
+    for (int step = 0; step < 400; ++step) {
+        const std::string when = "step " + std::to_string(step);
+        switch (random() % 10) {
+        case 0: {  // a load
+            const std::string bytes = RandomLog(random, random() % 300);
+            lines.LoadFromFile(folder.Write("load-" + std::to_string(step) + ".log", bytes));
+            model = NormalizeLineBreaks(bytes);
+            history.assign(1, model);
+            undone.clear();
+            break;
+        }
+        case 1: {  // a batch
+            lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+            std::string converted;
+            for (const std::string& line : ModelLines(model)) {
+                AppendConvertedLine(converted, line);
+                converted += "\r\n";
+            }
+            if (converted != model) {
+                model = converted;
+                history.push_back(model);
+                undone.clear();
+            }
+            break;
+        }
+        case 2: {  // a save, read back
+            const std::string path = folder.Path("saved.log");
+            lines.SaveToFile(path);
+            ASSERT_EQ(ReadAll(path), model) << when;
+            break;
+        }
+        case 3:
+            if (text.CanUndo()) {
+                text.Undo();
+                undone.push_back(history.back());
+                history.pop_back();
+                model = history.back();
+            }
+            break;
+        case 4:
+            if (text.CanRedo()) {
+                text.Redo();
+                model = undone.back();
+                undone.pop_back();
+                history.push_back(model);
+            }
+            break;
+        default: {  // an edit between boundaries
+            const std::size_t at = text.BoundaryAtOrBefore(random() % (text.Size() + 1));
+            const std::size_t end = text.BoundaryAtOrBefore(std::min(text.Size(), at + random() % 40));
+            static const char* const kInserts[] = {"", "a", "\r\n", "12\r\n34", "\xE4\xB8\xAD", "z\r\n\r\n"};
+            const std::string inserted = kInserts[random() % std::size(kInserts)];
+            if (end == at && inserted.empty()) break;
+            text.Replace(at, end - at, inserted, TEditKind::Separate);
+            model.replace(at, end - at, inserted);
+            history.push_back(model);
+            undone.clear();
+            break;
+        }
+        }
+        ExpectSame(text, model, when);
+    }
+}
+
+TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
+    ScratchFolder folder;
+    struct Case {
+        const char* bytes;
+        const char* shown;
+    } const cases[] = {
+        {"", ""},
+        {"a", "a"},
+        {"a\n", "a\r\n"},
+        {"a\rb", "a\r\nb"},
+        {"a\r\n\nb\r", "a\r\n\r\nb\r\n"},
+        {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        const auto file = Indexed(folder.Write("breaks.log", c.bytes));
+        MemoText text;
+        text.AssignSource(file, false);
+        EXPECT_EQ(text.Copy(), c.shown) << c.bytes;
+    }
+}
+
+TEST(MemoPieces, TheEncodingIsDecidedOnTheWholeFile) {
+    ScratchFolder folder;
+    std::string bytes(200000, 'a');
+    bytes += "\n\xD6\xD0\xCE\xC4\n";  // GB18030, far past the first screen
+    EXPECT_EQ(Indexed(folder.Write("gb.log", bytes))->Encoding(), TextEncoding::Gb18030);
+    EXPECT_EQ(Indexed(folder.Write("utf8.log", "a\n\xE4\xB8\xAD\n"))->Encoding(), TextEncoding::Utf8);
+}
+
+TEST(MemoPieces, ACancelledIndexKeepsWholeLinesFoundSoFar) {
+    ScratchFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 400000; ++i) bytes += "1266822000 a line of a log to be indexed\n";
+    const std::string path = folder.Write("long.log", bytes);
+    auto file = FileSource::Open(path);
+    file->StartIndexing();
+    file->Cancel();
+    file->Refresh();
+    EXPECT_FALSE(file->Indexed());
+    MemoText text;
+    text.AssignSource(file, false);
+    const std::string shown = text.Copy();
+    EXPECT_TRUE(shown.size() < NormalizeLineBreaks(bytes).size());
+    EXPECT_EQ(NormalizeLineBreaks(bytes).substr(0, shown.size()), shown);
+    EXPECT_TRUE(shown.empty() || shown.ends_with("\r\n"));
+}
+
+// The loaded file changed by another program, the list still open.
+TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
+    ScratchFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 60000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    const std::string crlf = NormalizeLineBreaks(bytes);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        bool damaged;
+    } const cases[] = {
+        {"append", [](const std::string& p) { std::ofstream(p, std::ios::app) << "1266822001 more\n"; }, false},
+        {"rename", [&](const std::string& p) { std::filesystem::rename(p, p + ".1"); }, false},
+        {"delete", [](const std::string& p) { std::filesystem::remove(p); }, false},
+        {"truncate", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 1000), 0); }, true},
+        {"rewrite", [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(pwrite(fd, "XXXXXXXX", 8, 0), 8);
+             close(fd);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("changing.log", bytes);
+        auto file = Indexed(path);
+        MemoText text;
+        text.AssignSource(file, false);
+        c.change(path);
+        const std::uint64_t firstBad = file->CheckFile();
+        EXPECT_EQ(firstBad < file->FileSize(), c.damaged) << c.what;
+        // Reading every byte must not kill the process, even past a new end.
+        const std::string shown = text.Copy();
+        if (!c.damaged) {
+            EXPECT_TRUE(shown == crlf) << c.what;
+            continue;
+        }
+        const std::size_t keep = file->ViewKeptUpTo(firstBad);
+        text.CutSource(file.get(), keep);
+        EXPECT_EQ(text.Copy(), crlf.substr(0, keep)) << c.what;
+        EXPECT_TRUE(keep == 0 || crlf.substr(0, keep).ends_with("\r\n")) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

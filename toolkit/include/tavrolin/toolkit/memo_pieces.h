@@ -1,0 +1,167 @@
+#pragma once
+// Where the list's bytes live. The list is a run of pieces, each a range of a
+// source: a loaded file (mapped, read as needed, its lines indexed while the
+// window answers), or bytes held in memory (what was typed, pasted, dropped
+// or set whole). Every source is seen with CR LF breaks: a lone LF or CR of a
+// file is shown as CR LF without being copied.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+#include "tavrolin/posix_io.h"
+#include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/toolkit/memo_line_index.h"
+
+namespace tavrolin::toolkit {
+
+// A stretch of contiguous bytes of a source: [begin, end) in its text, the
+// byte at `begin` at data[0].
+struct Segment {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    const char* data = nullptr;
+};
+
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // The source's text, with every break CR LF.
+    virtual std::size_t Size() const = 0;
+    // How many LF bytes lie in [0, at).
+    virtual std::size_t BreaksBefore(std::size_t at) const = 0;
+    // The offset just past the LF of break `k` (0-based).
+    virtual std::size_t BreakEnd(std::size_t k) const = 0;
+    // The stretch of contiguous bytes holding `at` (< Size()).
+    virtual Segment SegmentAt(std::size_t at) const = 0;
+    // Bytes the source holds in memory (a mapped file's pages do not count).
+    virtual std::size_t MemoryBytes() const = 0;
+    // Hands the bytes [from, to) to `take` in order, a stretch at a time.
+    virtual void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
+};
+
+// Bytes held in memory, CR LF breaks already. Only ever grows, so that
+// pieces of it stay valid.
+class MemorySource final : public TextSource {
+public:
+    MemorySource() = default;
+    explicit MemorySource(std::string crlfText);
+
+    std::size_t Size() const override { return bytes_.size(); }
+    std::size_t BreaksBefore(std::size_t at) const override;
+    std::size_t BreakEnd(std::size_t k) const override { return breakEnds_[k]; }
+    Segment SegmentAt(std::size_t) const override { return {0, bytes_.size(), bytes_.data()}; }
+    std::size_t MemoryBytes() const override { return bytes_.capacity() + breakEnds_.capacity() * sizeof(std::size_t); }
+
+    // Appends and returns where the new bytes start.
+    std::size_t Append(std::string_view crlfBytes);
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> breakEnds_;
+};
+
+// A file, mapped read-only and indexed by a worker thread. The list shows
+// the lines indexed so far; Refresh takes in what the worker has found.
+//
+// A mapped file cut shorter by another program would kill the process with
+// SIGBUS on the next read past its new end: a handler maps zero pages there
+// instead and notes it, so that the list can tell the user (Damaged).
+class FileSource final : public TextSource {
+public:
+    // Opens and maps the file; throws EFOpenError "Cannot open file NAME".
+    static std::shared_ptr<FileSource> Open(const std::string& name);
+    // Takes over a file already written whole with CR LF breaks and indexed
+    // (a batch's result): no worker.
+    static std::shared_ptr<FileSource> Adopt(UniqueFd fd, std::size_t size, std::unique_ptr<LineIndex> index,
+                                             std::size_t longest);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::size_t Size() const override { return size_; }
+    std::size_t BreaksBefore(std::size_t at) const override;
+    std::size_t BreakEnd(std::size_t k) const override { return index_->ViewStart(k + 1); }
+    Segment SegmentAt(std::size_t at) const override;
+    std::size_t MemoryBytes() const override { return index_->MemoryBytes(); }
+    // Line after line from the index, without looking each one up.
+    void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
+
+    // Starts the worker.
+    void StartIndexing();
+    // Takes in the lines the worker has published; returns whether the text grew.
+    bool Refresh();
+    // Waits for the worker up to `milliseconds` (negative: until it ends).
+    void Wait(int milliseconds);
+    // Stops the worker at once; the lines found so far stay.
+    void Cancel();
+    bool Indexed() const { return indexed_; }
+    bool Failed() const { return failed_; }  // lines too long to index: not all was taken
+    // Share of the file indexed, 0 to 1.
+    double Progress() const;
+    // The encoding: by the lines seen so far, final once Indexed().
+    TextEncoding Encoding() const;
+    std::size_t LongestLine() const { return longest_; }
+    std::uint64_t FileSize() const { return fileSize_; }
+    const std::string& Name() const { return name_; }
+    int Fd() const { return fd_.get(); }
+    // Reads from `base` instead of the mapping: the same bytes elsewhere
+    // (a copy kept while the file itself is being written over).
+    void ReadFrom(const char* base) { base_ = base != nullptr ? base : map_; }
+    // Reads from `copy` (a mapping of fileSize bytes) from now on, and owns
+    // it: the file itself was written over by a save of the list.
+    void KeepCopy(const char* copy);
+
+    // Whether the file no longer holds what was loaded: cut shorter (a read
+    // found the bytes gone), or a block read again differs.
+    bool Damaged() const;
+    // The first offset of the file (not of the view) whose bytes may differ
+    // from what was loaded; the file's size when none.
+    std::uint64_t CheckFile();
+    // The view offset up to which the lines are still as loaded, for
+    // `fileOffset` from CheckFile.
+    std::size_t ViewKeptUpTo(std::uint64_t fileOffset) const;
+
+private:
+    FileSource() = default;
+    void Work();
+    void ComputeSize();
+
+    std::string name_;
+    UniqueFd fd_;
+    const char* map_ = nullptr;
+    const char* base_ = nullptr;
+    const char* copy_ = nullptr;  // a mapping owned, read instead of the file
+    std::uint64_t fileSize_ = 0;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::unique_ptr<LineIndex> index_;
+    std::size_t size_ = 0;
+    bool indexed_ = false;
+    bool failed_ = false;
+    std::size_t longest_ = 0;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+
+    // A check sum of every block of the file as indexed, to tell a rewrite.
+    static constexpr std::size_t kCheckBlock = std::size_t{1} << 20;
+    std::vector<std::uint64_t> sums_;
+
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<std::uint64_t> scanned_{0};
+    std::atomic<bool> utf8_{true};
+    std::atomic<bool> gb18030_{false};
+    std::atomic<bool> tooLong_{false};
+    std::atomic<std::size_t> workerLongest_{0};
+    std::atomic<std::size_t> publishedSums_{0};
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,392 @@
+#include "tavrolin/toolkit/memo_pieces.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tavrolin/errors.h"
+#include "tavrolin/files.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// The worker publishes its lines after every stretch of this many bytes.
+constexpr std::size_t kStretch = std::size_t{4} << 20;
+
+// --- the guard against reads past a file cut shorter -------------------------
+
+struct GuardedRange {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> hit{false};
+};
+constexpr std::size_t kGuardedRanges = 64;
+GuardedRange guarded[kGuardedRanges];
+struct sigaction previousBusAction {};
+
+void OnBus(int signal, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (GuardedRange& range : guarded) {
+        if (address < range.begin.load() || address >= range.end.load()) continue;
+        // The page is gone from the file: zeros take its place, and the
+        // list, told by the flag, stops trusting the file.
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        void* start = reinterpret_cast<void*>(address & ~(page - 1));
+        if (mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            range.hit.store(true);
+            return;
+        }
+        break;
+    }
+    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 && previousBusAction.sa_sigaction != nullptr) {
+        previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN &&
+        previousBusAction.sa_handler != nullptr) {
+        previousBusAction.sa_handler(signal);
+        return;
+    }
+    signal = SIGBUS;
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+GuardedRange* Guard(const char* data, std::size_t size) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBus;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, &previousBusAction);
+    });
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    for (GuardedRange& range : guarded) {
+        if (range.end.load() != 0) continue;
+        range.hit.store(false);
+        range.begin.store(reinterpret_cast<std::uintptr_t>(data));
+        range.end.store(reinterpret_cast<std::uintptr_t>(data) + size);
+        return &range;
+    }
+    return nullptr;  // more files than ranges: read unguarded
+}
+
+void Unguard(const char* data) {
+    for (GuardedRange& range : guarded) {
+        if (range.begin.load() != reinterpret_cast<std::uintptr_t>(data)) continue;
+        range.end.store(0);
+        range.begin.store(0);
+    }
+}
+
+bool GuardHit(const char* data) {
+    for (GuardedRange& range : guarded) {
+        if (range.begin.load() == reinterpret_cast<std::uintptr_t>(data) && range.end.load() != 0) return range.hit.load();
+    }
+    return false;
+}
+
+// A sample of a block, to tell a block written over: its first and last 64 bytes.
+std::uint64_t SampleSum(const char* data, std::size_t size) {
+    std::uint64_t sum = 0xcbf29ce484222325ULL;
+    const auto add = [&](const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) sum = (sum ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ULL;
+    };
+    const std::size_t n = std::min<std::size_t>(size, 64);
+    add(data, n);
+    add(data + size - n, n);
+    return sum;
+}
+
+}  // namespace
+
+void TextSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    while (from < to) {
+        const Segment segment = SegmentAt(from);
+        const std::size_t end = std::min(segment.end, to);
+        take(std::string_view(segment.data + (from - segment.begin), end - from));
+        from = end;
+    }
+}
+
+// --- MemorySource ----------------------------------------------------------------
+
+MemorySource::MemorySource(std::string crlfText) { Append(std::exchange(crlfText, {})); }
+
+std::size_t MemorySource::BreaksBefore(std::size_t at) const {
+    return static_cast<std::size_t>(std::upper_bound(breakEnds_.begin(), breakEnds_.end(), at) - breakEnds_.begin());
+}
+
+std::size_t MemorySource::Append(std::string_view crlfBytes) {
+    const std::size_t at = bytes_.size();
+    bytes_.append(crlfBytes);
+    const char* const begin = bytes_.data() + at;
+    const char* const end = bytes_.data() + bytes_.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;) {
+        ++p;
+        breakEnds_.push_back(static_cast<std::size_t>(p - bytes_.data()));
+    }
+    return at;
+}
+
+// --- FileSource ----------------------------------------------------------------
+
+std::shared_ptr<FileSource> FileSource::Open(const std::string& name) {
+    struct stat status {};
+    UniqueFd fd = OpenToRead(name, status);
+    if (!S_ISREG(status.st_mode)) return nullptr;
+    std::shared_ptr<FileSource> source(new FileSource());
+    source->name_ = name;
+    source->fileSize_ = static_cast<std::uint64_t>(status.st_size);
+    source->device_ = status.st_dev;
+    source->inode_ = status.st_ino;
+    if (source->fileSize_ > 0) {
+        void* map = mmap(nullptr, source->fileSize_, PROT_READ, MAP_SHARED, fd.get(), 0);
+        if (map == MAP_FAILED) throw EFOpenError(FormatMessage(messages::kCannotOpen, name), errno);
+        source->map_ = static_cast<const char*>(map);
+        Guard(source->map_, source->fileSize_);
+    }
+    source->base_ = source->map_;
+    source->fd_ = std::move(fd);
+    source->index_ = std::make_unique<LineIndex>(source->fileSize_ + 1);
+    source->sums_.resize(source->fileSize_ / kCheckBlock + 1);
+    return source;
+}
+
+std::shared_ptr<FileSource> FileSource::Adopt(UniqueFd fd, std::size_t size, std::unique_ptr<LineIndex> index,
+                                              std::size_t longest) {
+    std::shared_ptr<FileSource> source(new FileSource());
+    source->fileSize_ = size;
+    if (size > 0) {
+        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd.get(), 0);
+        if (map == MAP_FAILED) throw EWriteError(std::string(messages::kStreamWrite), errno);
+        source->map_ = static_cast<const char*>(map);
+        Guard(source->map_, size);
+    }
+    source->base_ = source->map_;
+    source->fd_ = std::move(fd);
+    source->index_ = std::move(index);
+    source->index_->Refresh();
+    source->longest_ = longest;
+    source->indexed_ = true;
+    source->done_ = true;
+    source->ComputeSize();
+    return source;
+}
+
+void FileSource::KeepCopy(const char* copy) {
+    if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
+    copy_ = copy;
+    base_ = copy;
+}
+
+FileSource::~FileSource() {
+    Cancel();
+    if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
+    if (map_ != nullptr) {
+        Unguard(map_);
+        munmap(const_cast<char*>(map_), fileSize_);
+    }
+}
+
+void FileSource::StartIndexing() {
+    if (worker_.joinable() || done_) return;
+    worker_ = std::thread([this] { Work(); });
+}
+
+void FileSource::Work() {
+    ScanState state;
+    std::size_t at = 0;
+    std::size_t summed = 0;
+    const std::size_t size = fileSize_;
+    while (at < size && !stop_.load(std::memory_order_relaxed)) {
+        at = ScanLines(map_, size, at, std::min(size, at + kStretch), *index_, state);
+        if (state.tooLong) break;
+        for (; (summed + 1) * kCheckBlock <= at; ++summed) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, kCheckBlock);
+        publishedSums_.store(summed, std::memory_order_release);
+        utf8_.store(state.utf8, std::memory_order_relaxed);
+        workerLongest_.store(state.longest, std::memory_order_relaxed);
+        index_->Publish(false);
+        scanned_.store(at, std::memory_order_release);
+    }
+    if (state.tooLong) {
+        tooLong_.store(true);
+    } else if (!stop_.load()) {
+        // The last line, with no break after it.
+        const std::string_view tail(map_ + state.lineStart, size - state.lineStart);
+        if (state.utf8 && !IsValidUtf8(tail)) state.utf8 = false;
+        state.longest = std::max<std::size_t>(state.longest, tail.size());
+        if (summed * kCheckBlock < size) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, size - summed * kCheckBlock), ++summed;
+        publishedSums_.store(summed, std::memory_order_release);
+        utf8_.store(state.utf8);
+        workerLongest_.store(state.longest);
+        index_->Publish(true);
+        if (!state.utf8) {
+            // Not UTF-8: GB18030 when every line reads as it, stretch by stretch
+            // (cut after an LF, which never belongs to a GB18030 character).
+            bool valid = true;
+            for (std::size_t from = 0; from < size && valid && !stop_.load();) {
+                std::size_t to = std::min(size, from + kStretch);
+                if (to < size) {
+                    const void* lf = memrchr(map_ + from, '\n', to - from);
+                    if (lf != nullptr) to = static_cast<std::size_t>(static_cast<const char*>(lf) - map_) + 1;
+                }
+                valid = IsValidGb18030(std::string_view(map_ + from, to - from));
+                from = to;
+            }
+            gb18030_.store(valid && !stop_.load());
+        }
+        scanned_.store(size, std::memory_order_release);
+    }
+    done_.store(true, std::memory_order_release);
+}
+
+bool FileSource::Refresh() {
+    if (indexed_) return false;
+    const bool finished = done_.load(std::memory_order_acquire);
+    const std::size_t before = size_;
+    index_->Refresh();
+    longest_ = workerLongest_.load();
+    if (finished) {
+        failed_ = tooLong_.load();
+        indexed_ = !failed_ && !stop_.load();
+        encoding_ = utf8_.load() ? TextEncoding::Utf8 : gb18030_.load() ? TextEncoding::Gb18030 : TextEncoding::Utf8;
+    }
+    ComputeSize();
+    return size_ != before || finished;
+}
+
+void FileSource::ComputeSize() {
+    const std::size_t starts = index_->Starts();
+    if (starts == 0) {
+        size_ = 0;
+        return;
+    }
+    const std::size_t last = starts - 1;
+    size_ = static_cast<std::size_t>(index_->ViewStart(last));
+    if (indexed_) size_ += static_cast<std::size_t>(fileSize_ - index_->FileStart(last));
+}
+
+void FileSource::Wait(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done_.load(std::memory_order_acquire)) {
+        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= until) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+void FileSource::Cancel() {
+    stop_.store(true);
+    if (worker_.joinable()) worker_.join();
+}
+
+double FileSource::Progress() const {
+    if (fileSize_ == 0 || indexed_) return 1;
+    return static_cast<double>(scanned_.load(std::memory_order_acquire)) / static_cast<double>(fileSize_);
+}
+
+TextEncoding FileSource::Encoding() const {
+    if (indexed_) return encoding_;
+    return utf8_.load() ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+}
+
+std::size_t FileSource::BreaksBefore(std::size_t at) const {
+    if (index_->Starts() == 0) return 0;
+    return index_->LineOfView(at);
+}
+
+Segment FileSource::SegmentAt(std::size_t at) const {
+    const std::size_t line = index_->LineOfView(at);
+    const auto start = static_cast<std::size_t>(index_->ViewStart(line));
+    const std::uint64_t fileStart = index_->FileStart(line);
+    const std::uint64_t fileEnd =
+        line + 1 < index_->Starts() ? index_->FileStart(line + 1) - index_->BreakLength(line) : fileSize_;
+    const auto contentEnd = start + static_cast<std::size_t>(fileEnd - fileStart);
+    if (at < contentEnd) return {start, contentEnd, base_ + fileStart};
+    return {contentEnd, contentEnd + 2, kCrLf.data()};
+}
+
+void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    if (from >= to) return;
+    const std::size_t starts = index_->Starts();
+    std::size_t line = index_->LineOfView(from);
+    // File bytes that are the view's bytes as they are (contents and CR LF
+    // breaks), gathered until a one-byte break must be shown as CR LF.
+    std::size_t pendingView = from;
+    std::uint64_t pendingFile = 0;
+    std::size_t pendingLength = 0;
+    const auto flush = [&] {
+        if (pendingLength > 0) take(std::string_view(base_ + pendingFile, pendingLength));
+        pendingLength = 0;
+    };
+    std::size_t at = from;
+    while (at < to) {
+        const std::uint64_t fileStart = index_->FileStart(line);
+        const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
+        const bool last = line + 1 >= starts;
+        const unsigned breakLength = last ? 0 : index_->BreakLength(line);
+        const std::uint64_t fileEnd = last ? fileSize_ : index_->FileStart(line + 1) - breakLength;
+        const std::size_t contentEnd = viewStart + static_cast<std::size_t>(fileEnd - fileStart);
+        // This line's bytes that are the file's own: its content, and its break when CR LF.
+        const std::size_t ownEnd = std::min(to, breakLength == 2 ? contentEnd + 2 : contentEnd);
+        if (at < ownEnd) {
+            if (pendingLength == 0) {
+                pendingView = at;
+                pendingFile = fileStart + (at - viewStart);
+            }
+            pendingLength = at - pendingView + (ownEnd - at);
+            at = ownEnd;
+        }
+        if (at >= to || last) break;
+        if (breakLength == 1) {
+            flush();
+            const std::size_t breakEnd = std::min(to, contentEnd + 2);
+            take(kCrLf.substr(at - contentEnd, breakEnd - at));
+            at = breakEnd;
+        }
+        ++line;
+    }
+    flush();
+}
+
+bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }
+
+std::uint64_t FileSource::CheckFile() {
+    if (map_ == nullptr || copy_ != nullptr) return fileSize_;
+    struct stat status {};
+    std::uint64_t firstBad = fileSize_;
+    if (fstat(fd_.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) < fileSize_)
+        firstBad = static_cast<std::uint64_t>(status.st_size);
+    const std::size_t sums = publishedSums_.load(std::memory_order_acquire);
+    for (std::size_t b = 0; b < sums && b * kCheckBlock < firstBad; ++b) {
+        const std::size_t from = b * kCheckBlock;
+        const std::size_t length = std::min<std::size_t>(kCheckBlock, fileSize_ - from);
+        if (from + length > firstBad) break;  // not wholly there any more: cut above
+        if (SampleSum(map_ + from, length) != sums_[b]) firstBad = from;
+    }
+    return firstBad;
+}
+
+std::size_t FileSource::ViewKeptUpTo(std::uint64_t fileOffset) const {
+    // The last line start at or before the offset: the lines before it are whole.
+    std::size_t low = 0, high = index_->Starts();
+    if (high == 0) return 0;
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (index_->FileStart(mid) <= fileOffset) low = mid; else high = mid;
+    }
+    if (fileOffset >= fileSize_) return size_;
+    return static_cast<std::size_t>(index_->ViewStart(low));
+}
+
+}  // namespace tavrolin::toolkit

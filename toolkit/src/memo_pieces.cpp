@@ -38,7 +38,8 @@ void OnBus(int signal, siginfo_t* info, void* context) {
         // The page is gone from the file: zeros take its place, and the
         // list, told by the flag, stops trusting the file.
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        void* start = reinterpret_cast<void*>(address & ~(page - 1));
+        // The page's own start, found from the faulting address.
+        void* start = static_cast<char*>(info->si_addr) - (address & (page - 1));
         if (mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
             range.hit.store(true);
             return;

@@ -205,7 +205,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
-    Memo1->Lines().OnLoadDone = [this](std::exception_ptr error) { EndLoad(error); };
+    Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }
@@ -283,7 +283,7 @@ void TForm1::ShowLoadProgress() {
     Label9->SetCaption(std::to_string(lines.Count()));
 }
 
-void TForm1::EndLoad(std::exception_ptr error) {
+void TForm1::EndLoad(const std::exception_ptr& error) {
     ProgressBar1->SetMax(beforeLoad_.max);
     ProgressBar1->SetPosition(beforeLoad_.position);
     if (error != nullptr) {

@@ -90,7 +90,7 @@ private:
     void ShowLoadProgress();
     // A load has ended: with `error`, shown as any command's; else Label9, the
     // bar's maximum and the box, as for a file loaded at once.
-    void EndLoad(std::exception_ptr error);
+    void EndLoad(const std::exception_ptr& error);
     void FinishLoad();
     // Holds a command that needs every line until the file being loaded is indexed.
     void WaitForLoad();

@@ -1,12 +1,17 @@
 // The stream converter against the line rule, with work buffers small enough
 // that lines, heads and CR LF breaks straddle every buffer boundary.
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "log_sample.h"
@@ -182,27 +187,60 @@ TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
               "2009-02-14 07:31:30\n2009-02-14 07:31:31\n");
 }
 
-// Output buffers of 16 bytes are handed to the writer thread hundreds of
-// times; the first failed write must end the conversion as a write error.
+// Converts `input` into `target` through output buffers of 16 bytes, handed
+// to the writer thread hundreds of times, under a file size limit of `limit`
+// bytes. Ends the process with the reason of the write error that ended the
+// conversion (0: none, 1: another error). Run in a child: the limit and the
+// ignored SIGXFSZ, which makes a write past the limit fail with EFBIG rather
+// than end the process, must not outlive it.
+[[noreturn]] void ConvertIntoFailingTarget(const std::string& input, const std::string& target, rlim_t limit) {
+    std::FILE* in = std::tmpfile();
+    if (in == nullptr || write(fileno(in), input.data(), input.size()) != static_cast<ssize_t>(input.size())) _exit(1);
+    lseek(fileno(in), 0, SEEK_SET);
+    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) _exit(1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limits{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &limits) != 0) _exit(1);
+    std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
+    try {
+        tavrolin::cli::OutputBuffer sink(out, 16);
+        tavrolin::cli::ConvertStream(fileno(in), buffer, sink);
+        sink.Flush();
+    } catch (const tavrolin::EWriteError& error) {
+        _exit(error.SystemError());
+    } catch (...) {
+        _exit(1);
+    }
+    _exit(0);
+}
+
+// The first failed write on the writer thread must end the conversion as a
+// write error that keeps the system's reason: a file past its size limit, and
+// (as root, a node of its own in the scratch folder) a full device.
 TEST_F(StreamTest, AFailedWriteOnTheWriterThreadEndsTheConversion) {
     const std::string input = MakeLogSample(5, 400, true);
-    std::FILE* in = std::tmpfile();
-    ASSERT_EQ(write(fileno(in), input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    lseek(fileno(in), 0, SEEK_SET);
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
-    {
-        tavrolin::cli::OutputBuffer sink(full, 16);
-        EXPECT_THROW(
-            {
-                tavrolin::cli::ConvertStream(fileno(in), buffer, sink);
-                sink.Flush();
-            },
-            tavrolin::EWriteError);
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-stream-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string full = folder + "/full";
+    const bool haveFull = geteuid() == 0 && mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+    const struct {
+        const char* what;
+        std::string target;
+        rlim_t limit;
+        int reason;
+    } cases[] = {
+        {"a file past its size limit", folder + "/out.log", 4096, EFBIG},
+        {"a full device", haveFull ? full : std::string(), RLIM_INFINITY, ENOSPC},
+    };
+    ASSERT_GT(input.size(), cases[0].limit);
+    for (const auto& c : cases) {
+        if (c.target.empty()) continue;  // no device node without root
+        EXPECT_EXIT(ConvertIntoFailingTarget(input, c.target, c.limit), ::testing::ExitedWithCode(c.reason), "")
+            << c.what;
     }
-    close(full);
-    std::fclose(in);
+    EXPECT_EQ(std::filesystem::file_size(folder + "/out.log"), cases[0].limit);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StreamTest, RefusesABufferTooSmallForAHead) {

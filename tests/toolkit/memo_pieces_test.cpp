@@ -80,11 +80,13 @@ std::shared_ptr<FileSource> Indexed(const std::string& path) {
     return file;
 }
 
-// Lines of random stamps and words with every kind of break, multi-byte
-// characters and stray bytes, some lines long enough to need wide blocks.
+// Lines of random stamps and words with every kind of break, NUL, UTF-8 and
+// GB18030 characters and stray bytes, some lines long enough to need wide
+// blocks.
 std::string RandomLog(std::mt19937& random, std::size_t lines) {
     static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
-    static const char* const kWords[] = {"1266822000", "x1f", " -12", "word", "\xE4\xB8\xAD", "\xFF", "\t", "", "0x10"};
+    static const std::string_view kWords[] = {"1266822000", "x1f", " -12", "word", "\xE4\xB8\xAD", "\xFF", "\t", "",
+                                              "0x10", {"\0", 1}, "\xD6\xD0\xCE\xC4"};
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) {
         const std::size_t words = random() % 5;
@@ -122,12 +124,14 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
     std::string model;
     std::vector<std::string> undone;  // the model of every step that redo brings back
     std::vector<std::string> history{model};
+    std::string loaded;  // the file loaded last
     for (int step = 0; step < 400; ++step) {
         const std::string when = "step " + std::to_string(step);
         switch (random() % 10) {
         case 0: {  // a load
             const std::string bytes = RandomLog(random, random() % 300);
-            lines.LoadFromFile(folder.Write("load-" + std::to_string(step) + ".log", bytes));
+            loaded = folder.Write("load-" + std::to_string(step) + ".log", bytes);
+            lines.LoadFromFile(loaded);
             model = NormalizeLineBreaks(bytes);
             history.assign(1, model);
             undone.clear();
@@ -147,8 +151,13 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
             }
             break;
         }
-        case 2: {  // a save, read back
-            const std::string path = folder.Path("saved.log");
+        case 2: {  // a save, read back: to another file, or over the loaded one, replaced or in place
+            const unsigned target = loaded.empty() ? 0 : random() % 3;
+            const std::string path = target == 0 ? folder.Path("saved.log") : loaded;
+            if (target == 2) {
+                std::filesystem::remove(loaded + ".2");
+                std::filesystem::create_hard_link(loaded, loaded + ".2");
+            }
             lines.SaveToFile(path);
             ASSERT_EQ(ReadAll(path), model) << when;
             break;
@@ -183,6 +192,52 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
         }
         }
         ExpectSame(text, model, when);
+    }
+}
+
+// Saves over the loaded file, one after another, written in place (the file
+// has a second name) or replaced: the loaded bytes stay what the history
+// undoes back to, whatever the file holds now.
+TEST(MemoPieces, SavesOverTheLoadedFileKeepTheLoadedBytes) {
+    const struct {
+        const char* what;
+        bool firstInPlace;
+        bool secondInPlace;
+    } cases[] = {
+        {"replaced twice", false, false},
+        {"in place twice", true, true},
+        {"in place, then replaced", true, false},
+        {"replaced, then in place", false, true},
+    };
+    const std::string bytes = "1266822000 a\nb\rc\r\n";
+    const std::string loadedText = NormalizeLineBreaks(bytes);
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string path = folder.Write("log.log", bytes);
+        PlainDisplay display;
+        TMemoLines lines(display);
+        lines.LoadFromFile(path);
+        lines.WaitLoaded({});
+        MemoText& text = display.text;
+        const auto save = [&](bool inPlace, const std::string& expected) {
+            if (inPlace) {
+                std::filesystem::remove(path + ".2");
+                std::filesystem::create_hard_link(path, path + ".2");
+            }
+            lines.SaveToFile(path);
+            EXPECT_EQ(ReadAll(path), expected) << c.what;
+        };
+        // The first save is longer than the file was, the second shorter.
+        text.Replace(text.Size(), 0, "more\r\nand more\r\n", TEditKind::Separate);
+        const std::string longer = loadedText + "more\r\nand more\r\n";
+        save(c.firstInPlace, longer);
+        text.Replace(0, text.Size(), "z", TEditKind::Separate);
+        save(c.secondInPlace, "z");
+        EXPECT_EQ(text.Copy(), "z") << c.what;
+        text.Undo();
+        EXPECT_TRUE(text.Copy() == longer) << c.what;
+        text.Undo();
+        EXPECT_TRUE(text.Copy() == loadedText) << c.what;
     }
 }
 

@@ -284,7 +284,10 @@ void TMemoLines::SaveToFile(const std::string& name) const {
     };
     std::vector<Redirect> redirects;
     for (const std::shared_ptr<FileSource>& source : text.FileSources()) {
-        if (!file.Writes(source->Fd()) || source->FileSize() == 0) continue;
+        // A source that reads its copy already (the file was written over
+        // before) no longer reads the file: the file's old bytes now are
+        // that earlier save, not what was loaded.
+        if (source->ReadsCopy() || !file.Writes(source->Fd()) || source->FileSize() == 0) continue;
         if (file.OldBytes() < 0) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), EBUSY);
         void* map = mmap(nullptr, source->FileSize(), PROT_READ, MAP_SHARED, file.OldBytes(), 0);
         if (map == MAP_FAILED) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), errno);

@@ -362,7 +362,7 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
 
 bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }
 
-std::uint64_t FileSource::CheckFile() {
+std::uint64_t FileSource::CheckFile() const {
     if (map_ == nullptr || copy_ != nullptr) return fileSize_;
     struct stat status {};
     std::uint64_t firstBad = fileSize_;

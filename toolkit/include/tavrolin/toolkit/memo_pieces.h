@@ -118,13 +118,15 @@ public:
     // Reads from `copy` (a mapping of fileSize bytes) from now on, and owns
     // it: the file itself was written over by a save of the list.
     void KeepCopy(const char* copy);
+    // Whether it reads such a copy: the file is no longer read at all.
+    bool ReadsCopy() const { return copy_ != nullptr; }
 
     // Whether the file no longer holds what was loaded: cut shorter (a read
     // found the bytes gone), or a block read again differs.
     bool Damaged() const;
     // The first offset of the file (not of the view) whose bytes may differ
     // from what was loaded; the file's size when none.
-    std::uint64_t CheckFile();
+    std::uint64_t CheckFile() const;
     // The view offset up to which the lines are still as loaded, for
     // `fileOffset` from CheckFile.
     std::size_t ViewKeptUpTo(std::uint64_t fileOffset) const;

@@ -12,6 +12,10 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +23,9 @@
 #include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/controls.h"
+#include "tavrolin/toolkit/memo_clipboard.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -115,6 +121,83 @@ TEST(TMemoClipboard, CopiesWithLfAndPastesBackWithCrLf) {
     QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Hex(memo.Lines().Text()), Hex(text + text));
+}
+
+// A copy keeps the pieces of the text, not its bytes: the clipboard must
+// still give what was copied after the list changes, and what was pasted
+// back must be those bytes.
+TEST(TMemoClipboard, ACopyStaysWhatWasCopiedWhileTheListChanges) {
+    const std::string text = "1266822000 a\r\nb\xE4\xB8\xAD\r\nc";
+    TMemo memo(nullptr);
+    memo.resize(300, 200);
+    memo.show();
+    memo.Lines().SetText(text, TEditHistory::Fresh);
+    memo.setFocus();
+    memo.SetCursorPosition(11);
+    memo.SetCursorPosition(text.size() - 1, true);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    // Typed over the copied bytes, then everything replaced.
+    memo.SetCursorPosition(12);
+    Type(&memo, "xyz");
+    memo.Lines().SetText("other", TEditHistory::Fresh);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a\nb\xE4\xB8\xAD\n");
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Hex(memo.Lines().Text()), Hex("othera\r\nb\xE4\xB8\xAD\r\n"));
+}
+
+// A large copy is made text a stretch at a time: wherever the stretches are
+// cut (characters, CR LF and stray bytes across every place), the text and
+// its UTF-8 are those of the whole made text at once.
+TEST(TMemoClipboard, ALargeCopyIsTheTextOfTheWholeSelection) {
+    struct Case {
+        const char* what;
+        TextEncoding encoding;
+        std::string unit;  // repeated past a few stretches, each time one byte further along
+    } const cases[] = {
+        {"UTF-8 characters and breaks", TextEncoding::Utf8, "\xE4\xB8\xAD\xF0\x9F\x98\x80 1266822000\r\n"},
+        {"one long UTF-8 line", TextEncoding::Utf8, "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"stray bytes and NUL", TextEncoding::Utf8, std::string("\xE4\xB8\xFF\x80\0\r\n\xC3", 10)},
+        {"GB18030 characters and breaks", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30\r\n"},
+        {"one long GB18030 line", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30"},
+        {"GB18030 with stray bytes", TextEncoding::Gb18030, std::string("\xD6\xD0" "a\x81\x30\0\r\n\xFF\x81", 10)},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "x";
+        while (bytes.size() < (std::size_t{3} << 20) + 7) bytes += c.unit + (bytes.size() % 7 == 0 ? "y" : "");
+        MemoText text;
+        text.SetEncoding(c.encoding);
+        text.Assign(bytes, false);
+        const ClipboardBytes copy(text.Slice(1, bytes.size() - 2), c.encoding);
+        const QString whole = BytesToQString(ToLf(std::string_view(bytes).substr(1, bytes.size() - 2)), c.encoding);
+        EXPECT_TRUE(copy.text() == whole) << c.what;
+        EXPECT_TRUE(copy.data(QStringLiteral("text/plain;charset=utf-8")) == whole.toUtf8()) << c.what;
+        EXPECT_TRUE(copy.data(QStringLiteral("text/plain")) == whole.toUtf8()) << c.what;
+    }
+}
+
+// A copy from a loaded file that another program then writes over is not
+// offered as what was copied.
+TEST(TMemoClipboard, ACopyOfAFileWrittenOverSinceIsNotOffered) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-clipboard-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/log.log";
+    std::string bytes;
+    for (int i = 0; i < 50000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    TMemo memo(nullptr);
+    memo.Lines().LoadFromFile(path);
+    memo.Lines().WaitLoaded({});
+    memo.SelectAll();
+    memo.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), bytes.substr(0, bytes.size() - 1) + "\n");
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(0);
+        file << "XXXXXXXXXX";
+    }
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    std::filesystem::remove_all(folder);
 }
 
 // Control bytes show as framed names drawn by the memo, whatever fonts are

@@ -63,6 +63,11 @@ std::string TMemo::SelectedText() const {
     return bytes;
 }
 
+TextSlice TMemo::SelectedSlice() const {
+    const auto [begin, end] = Selection();
+    return text_.Slice(begin, end - begin);
+}
+
 void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
     selection_.MoveTo(at, keepAnchor);
     if (!keepColumn) column_ = -1;

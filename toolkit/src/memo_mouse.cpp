@@ -19,9 +19,9 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         selecting_ = true;
         MoveTo(at, event->modifiers() & Qt::ShiftModifier);
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        const QString pasted = ClipboardText(QClipboard::Selection);
+        const std::string pasted = ClipboardBytesToPaste(QClipboard::Selection);
         MoveTo(at, false);
-        if (!pasted.isEmpty()) Edit(at, 0, BytesOf(pasted), TEditKind::Separate);
+        if (!pasted.empty()) Edit(at, 0, pasted, TEditKind::Separate);
     }
 }
 
@@ -34,7 +34,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedText(), text_.Encoding()), QClipboard::Selection);
+        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedSlice(), text_.Encoding()), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -101,6 +101,40 @@ void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::functio
     }
 }
 
+TextSlice MemoText::Slice(std::size_t at, std::size_t length) const {
+    TextSlice slice;
+    const std::size_t end = at + length;
+    while (at < end) {
+        const std::size_t p = Locate(at);
+        const Span& span = pieces_[p];
+        const std::size_t start = DocStart(p);
+        const std::size_t stop = std::min(end, docEnd_[p]);
+        slice.parts_.push_back({span.source, span.from + (at - start), span.from + (stop - start)});
+        at = stop;
+    }
+    slice.size_ = length;
+    return slice;
+}
+
+void TextSlice::ForEachRun(const std::function<void(std::string_view)>& take) const {
+    for (const Part& part : parts_) part.source->ForEachRun(part.from, part.to, take);
+}
+
+std::string TextSlice::Bytes() const {
+    std::string bytes;
+    bytes.reserve(size_);
+    ForEachRun([&](std::string_view run) { bytes.append(run); });
+    return bytes;
+}
+
+bool TextSlice::Intact() const {
+    for (const Part& part : parts_) {
+        const auto* file = dynamic_cast<const FileSource*>(part.source.get());
+        if (file != nullptr && (file->Damaged() || file->ViewKeptUpTo(file->CheckFile()) < part.to)) return false;
+    }
+    return true;
+}
+
 std::string MemoText::Read(std::size_t at, std::size_t length) const {
     std::string bytes;
     bytes.reserve(length);

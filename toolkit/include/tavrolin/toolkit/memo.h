@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     std::size_t CursorPosition() const { return selection_.cursor; }
     void SetCursorPosition(std::size_t at, bool keepAnchor = false);
     std::string SelectedText() const;
+    // The selection kept as it is, without a copy of its bytes.
+    TextSlice SelectedSlice() const;
     // The selection as (begin, end); empty when the anchor is at the cursor.
     std::pair<std::size_t, std::size_t> Selection() const;
 
@@ -131,6 +134,8 @@ private:
     FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
+    // What a paste from the clipboard or the selection puts in, as CR LF bytes.
+    std::string ClipboardBytesToPaste(QClipboard::Mode mode) const;
     // Brings measures and scroll range up to the text's latest change.
     void AfterChange();
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);

@@ -7,29 +7,33 @@
 #include <QMimeData>
 #include <QString>
 
-#include <optional>
 #include <string>
 
 #include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/toolkit/memo_text.h"
 
 namespace tavrolin::toolkit {
 
-// The list's bytes for the clipboard, made text (LF breaks, UTF-16) only when
-// a program reads them: a copy of a million lines then costs one copy of the
-// bytes, and the conversion is paid by whoever pastes, if anyone does.
+// The list's bytes for the clipboard, kept as the pieces they are made of
+// and made text (LF breaks, UTF-16 or UTF-8) only when a program reads them,
+// a stretch at a time: a copy of a million lines then costs no copy at all,
+// and a paste elsewhere only the text the program asked for.
 class ClipboardBytes final : public QMimeData {
 public:
-    ClipboardBytes(std::string bytes, TextEncoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {}
+    ClipboardBytes(TextSlice bytes, TextEncoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {}
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+    // The bytes as copied, for a paste into a list read in `Encoding()`:
+    // empty when a file they are read from has changed since.
+    std::string Bytes() const { return bytes_.Intact() ? bytes_.Bytes() : std::string(); }
+    TextEncoding Encoding() const { return encoding_; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    std::string bytes_;
+    TextSlice bytes_;
     TextEncoding encoding_;
-    mutable std::optional<QString> text_;
 };
 
 // The text of a paste or a drop. Raw text that is not UTF-8 but is GB18030,

@@ -26,6 +26,31 @@ enum class TEditKind {
     Separate,   // paste, cut, a replacement: a step of its own
 };
 
+// A stretch of the text kept as it stood, as the pieces of it rather than a
+// copy of its bytes: sources only grow, so they go on holding those bytes
+// whatever the text does later. What the clipboard holds of a copy.
+class TextSlice {
+public:
+    std::size_t Size() const { return size_; }
+    // Hands the bytes to `take` in order, a stretch at a time.
+    void ForEachRun(const std::function<void(std::string_view)>& take) const;
+    std::string Bytes() const;
+    // Whether the files the slice reads still hold what was loaded from them,
+    // as far as their check tells: a file cut or written over since is not
+    // read as if it were the slice.
+    bool Intact() const;
+
+private:
+    friend class MemoText;
+    struct Part {
+        std::shared_ptr<const TextSource> source;
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
+    std::vector<Part> parts_;
+    std::size_t size_ = 0;
+};
+
 class MemoText {
 public:
     MemoText();
@@ -41,6 +66,8 @@ public:
     std::string_view RunFrom(std::size_t at, std::size_t limit) const;
     // Hands the bytes [at, at + length) to `take` in order, a stretch at a time.
     void ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    // The bytes [at, at + length) kept as they are now, without a copy.
+    TextSlice Slice(std::size_t at, std::size_t length) const;
     // Whether the text is exactly `bytes`.
     bool Equals(std::string_view bytes) const;
     // Bytes the text and its history hold in memory (not a file's pages).

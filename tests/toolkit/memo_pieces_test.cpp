@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,38 @@ TEST(MemoPieces, SavesOverTheLoadedFileKeepTheLoadedBytes) {
         text.Undo();
         EXPECT_TRUE(text.Copy() == loadedText) << c.what;
     }
+}
+
+// Address space in use now, in bytes.
+std::size_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Indexes the file of `size` bytes at `path` with no more address space than
+// the mapping, the worker's stack and a little more need, not the index; ends
+// the process with 0 when the load failed as it should, 1 otherwise.
+[[noreturn]] void IndexWithLittleMemory(const std::string& path, std::size_t size) {
+    const rlim_t limit = AddressSpaceInUse() + size + (std::size_t{24} << 20);
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
+    auto file = FileSource::Open(path);
+    file->StartIndexing();
+    file->Wait(-1);
+    file->Refresh();
+    _exit(file->Failed() && !file->Indexed() ? 0 : 1);
+}
+
+// A file whose index does not fit in the memory there is (a limit on the
+// address space, in a child process) is refused, not the end of the program.
+TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) {
+    ScratchFolder folder;
+    const std::size_t size = std::size_t{16} << 20;  // as many lines: an index of about 40 MB
+    const std::string path = folder.Write("breaks.log", std::string(size, '\n'));
+    EXPECT_EXIT(IndexWithLittleMemory(path, size), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,7 +202,17 @@ FileSource::~FileSource() {
 
 void FileSource::StartIndexing() {
     if (worker_.joinable() || done_) return;
-    worker_ = std::thread([this] { Work(); });
+    worker_ = std::thread([this] {
+        try {
+            Work();
+        } catch (const std::bad_alloc&) {
+            // An index larger than the memory there is: the file is not
+            // taken, as one whose lines are too long (Failed), rather than
+            // ending the program.
+            tooLong_.store(true);
+            done_.store(true, std::memory_order_release);
+        }
+    });
 }
 
 void FileSource::Work() {

@@ -103,7 +103,9 @@ public:
     // Stops the worker at once; the lines found so far stay.
     void Cancel();
     bool Indexed() const { return indexed_; }
-    bool Failed() const { return failed_; }  // lines too long to index: not all was taken
+    // Lines too long to index, or an index larger than the memory there is:
+    // not all was taken.
+    bool Failed() const { return failed_; }
     // Share of the file indexed, 0 to 1.
     double Progress() const;
     // The encoding: by the lines seen so far, final once Indexed().

@@ -507,21 +507,49 @@ TEST_F(ListCommandsTest, AFileAboveTheCapacityChangesNothing) {
     form->ProgressBar1->SetMax(100);
     Lines().SetText(kInitialText);
     Lines().MarkUnchanged();
-    // Within the capacity on disk, above it once its lone LFs are CR LF.
+    // Within the capacity on disk, above it once its lone LFs are CR LF. The
+    // message is the same in every language; the hint below it, to convert
+    // that file with tavrolin-cli, is in the user's.
     Lines().SetCapacity(12);
-    Load(WriteFile("lf.log", "a\nb\nc\nd\ne\nf\n"));
-    const Box full = ErrorBox("Text exceeds memo capacity.");
-    EXPECT_EQ(prompter.boxes, (std::vector<Box>{full}));
-    EXPECT_EQ(Lines().Text(), kInitialText);
-    EXPECT_EQ(form->Label9->Caption(), "100");
-    EXPECT_EQ(form->ProgressBar1->Max(), 100);
-    EXPECT_EQ(Lines().UpdateCount(), 0);
+    const std::string lf = WriteFile("lf.log", "a\nb\nc\nd\ne\nf\n");
+    const std::string quoted = WriteFile("it's.log", "a\nb\nc\nd\ne\nf\n");
+    const std::string quotedWord = "'" + Path("it'\\''s.log") + "'";
+    const struct {
+        const char* locale;
+        std::string file;
+        std::string box;
+    } cases[] = {
+        {"en_US", lf,
+         "Text exceeds memo capacity.\n\nThe list cannot hold the file " + lf +
+             " (12 bytes). tavrolin-cli converts files of any size: tavrolin-cli -o OUTPUT " + lf},
+        {"zh_CN", lf,
+         "Text exceeds memo capacity.\n\n列表容纳不下文件 " + lf +
+             "（12 字节）。tavrolin-cli 可以转换任意大小的文件：tavrolin-cli -o 输出文件 " + lf},
+        {"en_US", quoted,
+         "Text exceeds memo capacity.\n\nThe list cannot hold the file " + quoted +
+             " (12 bytes). tavrolin-cli converts files of any size: tavrolin-cli -o OUTPUT " + quotedWord},
+    };
+    struct Restore {
+        ~Restore() { Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } restore;
+    for (const auto& c : cases) {
+        Application->SetLanguage(QLocale(QString::fromLatin1(c.locale)));
+        prompter.boxes.clear();
+        Load(c.file);
+        EXPECT_EQ(prompter.boxes, (std::vector<Box>{ErrorBox(c.box)})) << c.locale;
+        EXPECT_EQ(Lines().Text(), kInitialText);
+        EXPECT_EQ(form->Label9->Caption(), "100");
+        EXPECT_EQ(form->ProgressBar1->Max(), 100);
+        EXPECT_EQ(Lines().UpdateCount(), 0);
+    }
 }
 
 TEST_F(ListCommandsTest, ABatchResultAboveTheCapacityLeavesTheListAndClosesTheBracket) {
     Lines().SetCapacity(kInitialText.size() + 10);  // two converted lines grow by 9 bytes each
     Click(form->Button3);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Text exceeds memo capacity.")});
+    // A list typed or pasted, not loaded: tavrolin-cli for a file or a pipe.
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Text exceeds memo capacity.\n\ntavrolin-cli converts text of "
+                                                        "any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE")});
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->ProgressBar1->Position(), 11);
     EXPECT_EQ(Lines().UpdateCount(), 0);

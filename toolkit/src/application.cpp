@@ -87,7 +87,9 @@ void TApplication::Terminate() { QCoreApplication::exit(0); }
 void TApplication::ShowException(const Exception& error) {
     // A button held down by the mouse would stay pressed under the box.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    MessageBox(ErrorDisplayText(error.Message()), title_, MB_OK | MB_ICONERROR);
+    std::string text = ErrorDisplayText(error.Message());
+    if (!error.Hint().empty()) text += "\n\n" + error.Hint();
+    MessageBox(text, title_, MB_OK | MB_ICONERROR);
 }
 
 int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags,

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
@@ -76,6 +79,17 @@ private:
     std::string buffer_;
 };
 
+// `name` as one word of a shell command: quoted unless it is plain.
+std::string ShellWord(const std::string& name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("/._-+,:@%", c) != nullptr;
+    });
+    if (plain) return name;
+    std::string word = "'";
+    for (const char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // Hands every line of the text (without its CR LF) to `take`, in order.
 void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
     std::string pending;  // a line over several stretches
@@ -129,7 +143,7 @@ void TMemoLines::SetText(std::string&& text, TEditHistory history) {
 }
 
 void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding encoding) {
-    if (crlfText.size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+    if (crlfText.size() > capacity_) throw TooLarge();
     if (display_.Text().Equals(crlfText) && encoding == display_.Text().Encoding()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceText(std::move(crlfText), history, encoding);
@@ -141,15 +155,43 @@ void TMemoLines::Clear() {
     MarkUnchanged();
 }
 
-EInvalidOperation TMemoLines::TooLarge(const FileSource& file) {
-    const QString text = texts::FileTooLarge();
-    return EInvalidOperation(text.arg(QString::fromStdString(file.Name())).arg(file.FileSize()).toStdString());
+EInvalidOperation TMemoLines::TooLarge(const std::string& name, std::uint64_t size) {
+    EInvalidOperation error{std::string(messages::kMemoCapacity)};
+    const QString file = BytesToQString(name);
+    // One arg call for all three: a name holding "%2" is not filled in again.
+    error.SetHint(QStringToBytes(
+        texts::FileTooLargeHint().arg(file, QString::number(size), BytesToQString(ShellWord(name)))));
+    return error;
+}
+
+EInvalidOperation TMemoLines::TooLarge() const {
+    // The file the list was loaded from, when it is one: tavrolin-cli can
+    // convert that file.
+    const FileSource* named = nullptr;
+    for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
+        if (file->Name().empty() || (named != nullptr && named->Name() == file->Name())) continue;
+        if (named != nullptr) {
+            named = nullptr;
+            break;
+        }
+        named = file.get();
+    }
+    if (named != nullptr) return TooLarge(named->Name(), named->FileSize());
+    EInvalidOperation error{std::string(messages::kMemoCapacity)};
+    error.SetHint(QStringToBytes(texts::TextTooLargeHint()));
+    return error;
 }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
     std::shared_ptr<FileSource> file = FileSource::Open(name);
     if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
-        std::string bytes = ReadFileBytes(name, capacity_, kSpareBytes);
+        std::string bytes;
+        try {
+            bytes = ReadFileBytes(name, capacity_, kSpareBytes);
+        } catch (EInvalidOperation& error) {  // more than the list takes from a pipe
+            error.SetHint(QStringToBytes(texts::TextTooLargeHint()));
+            throw;
+        }
         const TextEncoding encoding = DetectEncoding(bytes);
         CancelLoad();
         Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
@@ -159,8 +201,7 @@ void TMemoLines::LoadFromFile(const std::string& name) {
     file->StartIndexing();
     file->Wait(kFirstScreenMs);
     file->Refresh();
-    if (file->Failed()) throw TooLarge(*file);
-    if (file->Indexed() && file->Size() > capacity_) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+    if (file->Failed() || (file->Indexed() && file->Size() > capacity_)) throw TooLarge(name, file->FileSize());
     CancelLoad();
     {
         TUpdateBracket bracket(*this);
@@ -194,11 +235,7 @@ void TMemoLines::LoadTick() {
     loadTimer_->stop();
     const std::shared_ptr<FileSource> file = std::move(loading_);
     std::exception_ptr error;
-    if (file->Failed()) {
-        error = std::make_exception_ptr(TooLarge(*file));
-    } else if (file->Size() > capacity_) {
-        error = std::make_exception_ptr(EInvalidOperation(std::string(messages::kMemoCapacity)));
-    }
+    if (file->Failed() || file->Size() > capacity_) error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
     if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());
     if (OnLoadProgress) OnLoadProgress();
     if (OnLoadDone) OnLoadDone(error);
@@ -257,7 +294,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         changed = changed || length != source.size() + 2 || std::memcmp(buffer.data() + before, source.data(), source.size()) != 0;
         longest = std::max(longest, length - 2);
         written += length;
-        if (!index->Add(written, 2)) throw EInvalidOperation(std::string(messages::kMemoCapacity));
+        if (!index->Add(written, 2)) throw TooLarge();
         writer.FlushIfFull();
         if (progress) progress(line);
         ++line;

@@ -21,10 +21,15 @@ QString MatchCase() { return QCoreApplication::translate("TMemoFindBar", "Match 
 QString WrappedRound() { return QCoreApplication::translate("TMemoFindBar", "Wrapped round"); }
 QString NotFound() { return QCoreApplication::translate("TMemoFindBar", "Not found"); }
 
-QString FileTooLarge() {
+QString FileTooLargeHint() {
     return QCoreApplication::translate("TMemoLines",
-                                       "The file %1 (%2 bytes) has more lines than the list can index, "
-                                       "so it cannot be loaded. Convert it with tavrolin-cli.");
+                                       "The list cannot hold the file %1 (%2 bytes). tavrolin-cli converts files "
+                                       "of any size: tavrolin-cli -o OUTPUT %3");
+}
+QString TextTooLargeHint() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "tavrolin-cli converts text of any size, from a file or a pipe: "
+                                       "tavrolin-cli -o OUTPUT FILE");
 }
 
 }  // namespace tavrolin::toolkit::texts

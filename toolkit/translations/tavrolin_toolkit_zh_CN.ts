@@ -15,8 +15,12 @@
 <context>
     <name>TMemoLines</name>
     <message>
-        <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
-        <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
+        <source>The list cannot hold the file %1 (%2 bytes). tavrolin-cli converts files of any size: tavrolin-cli -o OUTPUT %3</source>
+        <translation>列表容纳不下文件 %1（%2 字节）。tavrolin-cli 可以转换任意大小的文件：tavrolin-cli -o 输出文件 %3</translation>
+    </message>
+    <message>
+        <source>tavrolin-cli converts text of any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE</source>
+        <translation>tavrolin-cli 可以转换任意大小的文本，来自文件或管道均可：tavrolin-cli -o 输出文件 输入文件</translation>
     </message>
 </context>
 <context>

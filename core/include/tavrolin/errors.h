@@ -18,10 +18,15 @@ public:
     const char* what() const noexcept override { return message_.c_str(); }
     // 0 when the failure was not a system call's.
     int SystemError() const noexcept { return systemError_; }
+    // What the user can do instead, in the front end's own words, shown
+    // below the message and never part of it (the message stays exact).
+    const std::string& Hint() const noexcept { return hint_; }
+    void SetHint(std::string hint) { hint_ = std::move(hint); }
 
 private:
     std::string message_;
     int systemError_ = 0;
+    std::string hint_;
 };
 
 // A class head cannot take parentheses around its names.

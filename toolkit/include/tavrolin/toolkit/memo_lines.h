@@ -139,8 +139,11 @@ private:
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
     // Takes in what the indexing found; ends the load when it is done.
     void LoadTick();
-    // A file whose lines cannot all be indexed: the error to show.
-    static EInvalidOperation TooLarge(const FileSource& file);
+    // "Text exceeds memo capacity", with a hint to convert the file `name`
+    // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
+    // it was loaded from when there is one.
+    static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
+    EInvalidOperation TooLarge() const;
 
     TMemoDisplay& display_;
     std::shared_ptr<FileSource> loading_;

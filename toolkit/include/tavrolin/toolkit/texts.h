@@ -27,7 +27,10 @@ QString MatchCase();
 QString WrappedRound();
 QString NotFound();
 
-// A file whose lines the list cannot index: %1 its name, %2 its size in bytes.
-QString FileTooLarge();
+// Below "Text exceeds memo capacity": for a file the list cannot hold, %1 its
+// name, %2 its size in bytes, %3 the name as a shell takes it; for any other
+// text.
+QString FileTooLargeHint();
+QString TextTooLargeHint();
 
 }  // namespace tavrolin::toolkit::texts

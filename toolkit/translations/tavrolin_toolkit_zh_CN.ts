@@ -13,17 +13,6 @@
     </message>
 </context>
 <context>
-    <name>TMemoLines</name>
-    <message>
-        <source>The list cannot hold the file %1 (%2 bytes). tavrolin-cli converts files of any size: tavrolin-cli -o OUTPUT %3</source>
-        <translation>列表容纳不下文件 %1（%2 字节）。tavrolin-cli 可以转换任意大小的文件：tavrolin-cli -o 输出文件 %3</translation>
-    </message>
-    <message>
-        <source>tavrolin-cli converts text of any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE</source>
-        <translation>tavrolin-cli 可以转换任意大小的文本，来自文件或管道均可：tavrolin-cli -o 输出文件 输入文件</translation>
-    </message>
-</context>
-<context>
     <name>TMemo</name>
     <message>
         <source>&amp;Undo</source>
@@ -79,6 +68,17 @@
     <message>
         <source>Not found</source>
         <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoLines</name>
+    <message>
+        <source>The list cannot hold the file %1 (%2 bytes). tavrolin-cli converts files of any size: tavrolin-cli -o OUTPUT %3</source>
+        <translation>列表容纳不下文件 %1（%2 字节）。tavrolin-cli 可以转换任意大小的文件：tavrolin-cli -o 输出文件 %3</translation>
+    </message>
+    <message>
+        <source>tavrolin-cli converts text of any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE</source>
+        <translation>tavrolin-cli 可以转换任意大小的文本，来自文件或管道均可：tavrolin-cli -o 输出文件 输入文件</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "tavrolin/ui/unit1.h"
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -206,6 +208,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
+    Memo1->Lines().OnFilesChanged = [this](const std::vector<std::string>& names) { TellFilesChanged(names); };
+    Memo1->Lines().OnLinesArrived = [this] { Label9->SetCaption(std::to_string(Memo1->Lines().Count())); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }
@@ -228,6 +232,7 @@ bool TForm1::KeepChangesFirst(const QString& caption) {
 bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
+    CheckListFile();
     Memo1->Lines().SaveToFile(SaveDialog1->FileName());
     return true;
 }
@@ -252,22 +257,59 @@ std::int32_t ToInt32(std::size_t value) {
     return static_cast<std::int32_t>(std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The bar's range while a file is indexed.
+constexpr std::int32_t kLoadSteps = 1000;
+
 void ShowDone(std::string_view text, std::string_view caption) {
     toolkit::Application->MessageBox(text, caption, toolkit::MB_OK);
 }
 
 }  // namespace
 
+toolkit::LineConverter TForm1::BatchConverter() const {
+    return [](std::string& out, std::string_view line) { AppendConvertedLine(out, line); };
+}
+
 void TForm1::Button3Click(TObject*) {
     WaitForLoad();
+    CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); },
-                         [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
+        lines.ConvertAll(BatchConverter(), [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
+}
+
+void TForm1::CheckListFile() {
+    if (telling_) return;
+    const std::vector<std::string> names = Memo1->Lines().CheckFiles(true);
+    if (!names.empty()) TellFilesChanged(names);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CheckListFile();
+}
+
+void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
+    if (telling_ || names.empty()) return;
+    toolkit::TMemoLines& lines = Memo1->Lines();
+    if (indexing_ && !lines.Loading()) {
+        // A load stopped by the change: the bar shows what it showed before it.
+        indexing_ = false;
+        ProgressBar1->SetMax(beforeLoad_.max);
+        ProgressBar1->SetPosition(beforeLoad_.position);
+    }
+    Label9->SetCaption(std::to_string(lines.Count()));
+    telling_ = true;
+    const QString text = texts::FileChangedQuestion().arg(QString::fromStdString(names.front()));
+    const int answer = toolkit::Application->MessageBox(toolkit::QStringToBytes(text),
+                                                        toolkit::QStringToBytes(texts::FileChangedCaption()),
+                                                        toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);
+    telling_ = false;
+    if (answer == toolkit::IDYES) LoadFile(names.front());
 }
 
 void TForm1::WaitForLoad() {
@@ -277,13 +319,13 @@ void TForm1::WaitForLoad() {
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) return;
-    constexpr std::int32_t kSteps = 1000;
-    ProgressBar1->SetMax(kSteps);
-    ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kSteps));
+    ProgressBar1->SetMax(kLoadSteps);
+    ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kLoadSteps));
     Label9->SetCaption(std::to_string(lines.Count()));
 }
 
 void TForm1::EndLoad(const std::exception_ptr& error) {
+    indexing_ = false;
     ProgressBar1->SetMax(beforeLoad_.max);
     ProgressBar1->SetPosition(beforeLoad_.position);
     if (error != nullptr) {
@@ -316,6 +358,7 @@ void TForm1::LoadFile(const std::string& name) {
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
     if (lines.Loading()) {
+        indexing_ = true;
         ShowLoadProgress();
         return;
     }
@@ -331,6 +374,7 @@ void TForm1::Button5Click(TObject*) {
 
 void TForm1::Button6Click(TObject*) {
     const bool loading = Memo1->Lines().Loading();
+    indexing_ = false;
     Memo1->Lines().Clear();
     if (!loading) return;
     // The load was cancelled: the bar and Label9 show what they showed before it.

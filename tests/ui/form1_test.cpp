@@ -334,7 +334,7 @@ TEST_F(Form1Test, QtsOwnTextsSpeakTheUsersLanguage) {
 TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     struct Language {
         const char* locale;
-        std::vector<QString> menu;  // the context menu, then the encoding submenu's title
+        std::vector<QString> menu;  // the context menu, the encoding submenu's title among its entries
         QString findLabel, matchCase, notFound, wrapped, encodingTip;
         Box question;
         toolkit::TAnswerTexts answers;
@@ -342,17 +342,17 @@ TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     const unsigned asks = toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION;
     const Language languages[] = {
         {"zh_CN",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾"},
          "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"zh_TW",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾"},
          "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"en_US",
-         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding"},
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding", "Follow End of File"},
          "Find:", "Match case", "Not found", "Wrapped round", "The encoding the list is read in",
          {"The list has changed. Save it?", "Close", asks},
          {"Save", "Don't Save", "Cancel"}},

@@ -254,5 +254,35 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
     std::filesystem::remove_all(folder);
 }
 
+// A file written over while a batch reads it: the batch's result is not
+// taken, whether built in memory or streamed into a file.
+TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
+    char folder[] = "/tmp/tavrolin-batch-change-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/app.log";
+    const std::size_t thresholds[] = {std::size_t{32} << 20, 0};
+    for (const std::size_t threshold : thresholds) {
+        std::ofstream(path, std::ios::trunc) << "1266822000 a\n1266822001 b\n";
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.SetStreamThreshold(threshold);
+        lines.LoadFromFile(path);
+        const auto rewrite = [&](std::size_t line) {
+            if (line != 0) return;
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file << "9";
+        };
+        EXPECT_THROW(lines.ConvertAll([](std::string& out, std::string_view line) { out += line; out += '!'; }, rewrite),
+                     EInvalidOperation)
+            << threshold;
+        // Still the pieces over the file (which the next check cuts), not the result.
+        EXPECT_EQ(lines.Text().find('!'), std::string::npos) << threshold;
+        EXPECT_FALSE(memo.IsUndoAvailable()) << threshold;
+        EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path}) << threshold;
+        EXPECT_EQ(lines.Text(), "") << threshold;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

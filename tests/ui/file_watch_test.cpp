@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,17 @@ void Overwrite(const std::string& path, std::size_t at, const std::string& bytes
     ASSERT_GE(fd, 0);
     ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
     close(fd);
+}
+
+// A write that first writes over the start of `gWrittenOver`, once: another
+// program changing the loaded file while a save reads it.
+std::string gWrittenOver;
+ssize_t WriteOverTheLoadedFileFirst(int fd, const void* bytes, std::size_t size) {
+    if (!gWrittenOver.empty()) {
+        std::fstream(gWrittenOver, std::ios::in | std::ios::out | std::ios::binary) << "9";
+        gWrittenOver.clear();
+    }
+    return ::write(fd, bytes, size);
 }
 
 class FileWatchTest : public ListCommandsTest {
@@ -164,6 +176,35 @@ TEST_F(FileWatchTest, ASaveAfterTheFileChangedWritesOnlyTheLinesKept) {
         EXPECT_TRUE(ReadAll(target) == CrLfLinesBefore(bytes, mib)) << c.what;
         std::filesystem::remove(target);
     }
+}
+
+TEST_F(FileWatchTest, ASaveDuringWhichTheFileChangesWritesNothing) {
+    const std::string path = WriteFile("app.log", "1266822000 a\n1266822001 b\n");
+    Load(path);
+    prompter.boxes.clear();
+    gWrittenOver = path;
+    detail::SetWriteFunction(&WriteOverTheLoadedFileFirst);
+    Save(Path("out.log"));
+    detail::SetWriteFunction(nullptr);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("The file " + path +
+                                                        " was changed by another program while it was being read. "
+                                                        "Nothing was done.")});
+    EXPECT_FALSE(std::filesystem::exists(Path("out.log")));
+}
+
+// A batch replaced the list: the loaded file is read only by the undo
+// history, which a change of the file takes; the list itself loses nothing.
+TEST_F(FileWatchTest, AFileOnlyTheHistoryReadsChangesNoLineAndAsksNothing) {
+    const std::string path = WriteFile("app.log", "1266822000 a\n");
+    Load(path);
+    Click(form->Button3);
+    ASSERT_TRUE(form->Memo1->IsUndoAvailable());
+    prompter.boxes.clear();
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    form->CheckListFile();
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Shown(), "2010-02-22 15:00:00 a\r\n");
+    EXPECT_FALSE(form->Memo1->IsUndoAvailable());
 }
 
 TEST_F(FileWatchTest, FollowingShowsAppendedLinesAsTheyAreWithoutMakingTheListChanged) {

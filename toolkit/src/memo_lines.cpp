@@ -373,9 +373,12 @@ std::vector<std::string> TMemoLines::CheckFiles(bool thorough) {
         const bool edited = Changed();
         // Indexing on would take in what the file holds now as if it had been loaded.
         if (loading_ == file) CancelLoad();
+        const std::size_t shown = display_.Text().Size();
         display_.CutSource(file.get(), file->ViewKeptUpTo(firstBad));
         if (!edited) MarkUnchanged();
-        names.push_back(file->Name());
+        // Of a file only the undo history read (a batch replaced the list),
+        // the history is gone and the list is whole: nothing to tell.
+        if (display_.Text().Size() != shown) names.push_back(file->Name());
     }
     return names;
 }

@@ -137,7 +137,8 @@ public:
     // size and modification time (without `thorough`, an unchanged pair ends
     // the look there), then samples of the blocks indexed. A file cut shorter
     // or written over in place has the list's pieces of it cut back to the
-    // lines still as loaded, and is named in the result, once per change.
+    // lines still as loaded, and is named in the result, once per change
+    // (unless only the undo history read it: the history is then dropped).
     // Lines appended, a rename or a delete are no change: the open file is
     // still what was loaded. Losing lines so is no edit: a list that was
     // unchanged stays so.

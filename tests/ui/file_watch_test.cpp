@@ -246,6 +246,26 @@ TEST_F(FileWatchTest, AfterABatchArrivingLinesAreConvertedByTheSameRule) {
     EXPECT_TRUE(Lines().Changed());
 }
 
+// Another rule chosen after the batch: the lines that arrive are still
+// converted as the batch converted.
+TEST_F(FileWatchTest, ArrivingLinesKeepTheRuleOfTheBatchWhenAnotherIsChosen) {
+    const std::string path = WriteFile("app.log", "1266822000|loaded\n");
+    Load(path);
+    Click(form->Button3);
+    {
+        std::unique_ptr<QMenu> menu(form->Memo1->CreateContextMenu());
+        for (const char* name : {"stampsHead", "stampsAnnotate"}) {
+            QAction* action = menu->findChild<QAction*>(QString::fromLatin1(name));
+            ASSERT_NE(action, nullptr) << name;
+            action->trigger();
+        }
+    }
+    Follow();
+    std::ofstream(path, std::ios::app) << "1266822001|arrived\n";
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
+    EXPECT_EQ(Shown(), "2010-02-22 15:00:00|loaded\r\n2010-02-22 15:00:01|arrived\r\n");
+}
+
 TEST_F(FileWatchTest, FollowingGoesOnByNameAfterARotationByRename) {
     const std::string path = WriteFile("app.log", "1266822000 loaded\n");
     Load(path);

@@ -46,6 +46,10 @@ QMenu* TMemo::CreateContextMenu() {
     follow->setEnabled(lines_.CanFollow());
     follow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(follow, &QAction::toggled, this, [this](bool on) { lines_.SetFollowing(on); });
+    if (OnContextMenu) {
+        menu->addSeparator();
+        OnContextMenu(*menu);
+    }
     return menu;
 }
 

@@ -13,17 +13,6 @@
     </message>
 </context>
 <context>
-    <name>TMemoLines</name>
-    <message>
-        <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
-        <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
-    </message>
-    <message>
-        <source>The file %1 was changed by another program while it was being read. Nothing was done.</source>
-        <translation>文件 %1 在读取时被其他程序改动，操作未执行。</translation>
-    </message>
-</context>
-<context>
     <name>TMemo</name>
     <message>
         <source>&amp;Undo</source>
@@ -83,6 +72,17 @@
     <message>
         <source>Not found</source>
         <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoLines</name>
+    <message>
+        <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
+        <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
+    </message>
+    <message>
+        <source>The file %1 was changed by another program while it was being read. Nothing was done.</source>
+        <translation>文件 %1 在读取时被其他程序改动，操作未执行。</translation>
     </message>
 </context>
 </TS>

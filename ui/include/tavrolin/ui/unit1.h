@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
 #include "tavrolin/toolkit/forms.h"
+
+class QMenu;
 
 namespace tavrolin::ui {
 
@@ -75,9 +79,10 @@ public:
     // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
 
-    // How Button3 converts a line; lines that arrive at the end of a
-    // followed file after a batch are converted by the same.
-    toolkit::LineConverter BatchConverter() const;
+    // How Button3 converts a line: by the rule chosen under 时间戳. Lines that
+    // arrive at the end of a followed file after a batch are converted by the
+    // converter that batch used.
+    toolkit::LineConverter BatchConverter();
 
     // Looks at once whether another program cut or wrote over the file the
     // list was loaded from, and tells the user (as the list does every
@@ -111,6 +116,15 @@ private:
     // Holds a command that needs every line until the file being loaded is indexed.
     void WaitForLoad();
 
+    // The rule 转换为北京时间 converts the list's lines by, for every line it
+    // is given: the one chosen in the list's context menu (the first ten
+    // bytes until another is chosen), writing Beijing time with the regional
+    // time separator. The choice lasts while the window is open.
+    StampConverter& LineRule();
+    // The choice of rule, added to the list's context menu each time it opens.
+    void AddStampsMenu(QMenu& menu);
+    void ChooseStamps(StampRule rule, bool annotate);
+
     // What the bar and Label9 showed before an indexing load took them over.
     struct Shown {
         std::int32_t max = 0;
@@ -120,6 +134,10 @@ private:
     Shown beforeLoad_;
     bool telling_ = false;   // the box about a changed file is open
     bool indexing_ = false;  // the bar and Label9 show a load's indexing
+
+    StampRule stampRule_ = StampRule::Head10;
+    bool stampAnnotate_ = false;  // kept while head10, which has no annotation, is chosen
+    std::optional<StampConverter> lineRule_;  // made on first use after a choice
 };
 
 // The main window, once the application has created it.

@@ -144,6 +144,27 @@ TEST_F(FileWatchTest, TheCheckRunsOnItsOwnAndYesLoadsTheFileAgain) {
     EXPECT_EQ(prompter.boxes.size(), 2u);
 }
 
+// A second change found while the box about the first is open is told
+// after it, not lost.
+TEST_F(FileWatchTest, AChangeFoundWhileTheBoxIsOpenIsToldAfterIt) {
+    const std::string bytes = LargeLog();
+    const std::string path = WriteFile("app.log", bytes);
+    Load(path);
+    prompter.boxes.clear();
+    bool cutAgain = false;
+    prompter.whileBoxOpen = [&] {
+        if (cutAgain) return;
+        cutAgain = true;
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        QTest::qWait(1500);  // the check runs on its own meanwhile
+    };
+    prompter.boxAnswers = {toolkit::IDNO, toolkit::IDNO};
+    ASSERT_EQ(truncate(path.c_str(), 3 << 19), 0);
+    form->CheckListFile();
+    EXPECT_EQ(prompter.boxes, (std::vector<Box>{ChangedBox(path), ChangedBox(path)}));
+    EXPECT_EQ(Shown(), "");
+}
+
 TEST_F(FileWatchTest, AnEditedListKeepsItsEditsAndStaysChangedWhenTheFileIsCut) {
     const std::string bytes = LargeLog();
     const std::string path = WriteFile("app.log", bytes);

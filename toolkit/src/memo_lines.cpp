@@ -307,7 +307,7 @@ void TMemoLines::SaveToFile(const std::string& name) const {
         std::vector<const FileSource*> copies;
         for (const Redirect& r : redirects) copies.push_back(r.source);
         // Bytes another program wrote over while they were read are not the list.
-        const_cast<TMemoLines*>(this)->ThrowIfFilesChanged(copies);
+        ThrowIfFilesChanged(copies);
         file.Commit();
     } catch (...) {
         for (const Redirect& r : redirects) {
@@ -339,7 +339,7 @@ void TMemoLines::MarkUnchanged() const {
 
 // --- The loaded file changing under the list ---------------------------------
 
-TMemoLines::Watched& TMemoLines::WatchOf(const FileSource& file) {
+TMemoLines::Watched& TMemoLines::WatchOf(const FileSource& file) const {
     for (Watched& w : watched_) {
         if (w.key == &file && !w.file.expired()) return w;
     }
@@ -383,7 +383,7 @@ std::vector<std::string> TMemoLines::CheckFiles(bool thorough) {
     return names;
 }
 
-void TMemoLines::ThrowIfFilesChanged(const std::vector<const FileSource*>& skip) {
+void TMemoLines::ThrowIfFilesChanged(const std::vector<const FileSource*>& skip) const {
     for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
         if (file->Name().empty() || std::find(skip.begin(), skip.end(), file.get()) != skip.end()) continue;
         if (file->CheckFile() >= WatchOf(*file).trusted) continue;

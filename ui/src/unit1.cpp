@@ -303,7 +303,11 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
-    if (telling_ || names.empty()) return;
+    if (names.empty()) return;
+    if (telling_) {  // told when the box open now is answered
+        untold_.insert(untold_.end(), names.begin(), names.end());
+        return;
+    }
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (indexing_ && !lines.Loading()) {
         // A load stopped by the change: the bar shows what it showed before it.
@@ -318,7 +322,13 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
                                                         toolkit::QStringToBytes(texts::FileChangedCaption()),
                                                         toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);
     telling_ = false;
-    if (answer == toolkit::IDYES) LoadFile(names.front());
+    std::vector<std::string> untold = std::move(untold_);
+    untold_.clear();
+    if (answer == toolkit::IDYES) {
+        LoadFile(names.front());
+        return;
+    }
+    TellFilesChanged(untold);
 }
 
 namespace {

@@ -182,7 +182,7 @@ private:
     static EInvalidOperation TooLarge(const FileSource& file);
     // Throws when a file a command read from changed while it read it (its
     // bytes may not have been those shown); `skip`: files read from a copy.
-    void ThrowIfFilesChanged(const std::vector<const FileSource*>& skip = {});
+    void ThrowIfFilesChanged(const std::vector<const FileSource*>& skip = {}) const;
     void StartWatching();
     // Converts an arrived line by the batch's converter; returns whether it changed.
     bool ConvertArrived(std::string& out, std::string_view line) const;
@@ -207,8 +207,8 @@ private:
         long long mtimeSec = 0;
         long long mtimeNsec = 0;
     };
-    std::vector<Watched> watched_;
-    Watched& WatchOf(const FileSource& file);
+    mutable std::vector<Watched> watched_;  // a save, which changes nothing of the list, checks too
+    Watched& WatchOf(const FileSource& file) const;
     std::unique_ptr<QTimer> checkTimer_;
 
     std::unique_ptr<FileFollower> follower_;

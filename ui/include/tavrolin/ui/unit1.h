@@ -133,6 +133,7 @@ private:
     };
     Shown beforeLoad_;
     bool telling_ = false;   // the box about a changed file is open
+    std::vector<std::string> untold_;  // files found changed meanwhile
     bool indexing_ = false;  // the bar and Label9 show a load's indexing
 
     StampRule stampRule_ = StampRule::Head10;

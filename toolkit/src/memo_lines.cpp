@@ -305,6 +305,7 @@ void TMemoLines::SaveToFile(const std::string& name) const {
         text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
         writer.Flush();
         std::vector<const FileSource*> copies;
+        copies.reserve(redirects.size());
         for (const Redirect& r : redirects) copies.push_back(r.source);
         // Bytes another program wrote over while they were read are not the list.
         ThrowIfFilesChanged(copies);
@@ -456,7 +457,7 @@ bool TMemoLines::ConvertArrived(std::string& out, std::string_view line) const {
         out.append(line);
         return false;
     }
-    return out.compare(before, std::string::npos, line) != 0;
+    return std::string_view(out).substr(before) != line;
 }
 
 void TMemoLines::FollowNow() {

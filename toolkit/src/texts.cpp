@@ -32,4 +32,12 @@ QString TextTooLargeHint() {
                                        "tavrolin-cli -o OUTPUT FILE");
 }
 
+QString FileChangedWhileRead() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "The file %1 was changed by another program while it was being read. "
+                                       "Nothing was done.");
+}
+
+QString FollowEndOfFile() { return QCoreApplication::translate("TMemo", "Follow End of File"); }
+
 }  // namespace tavrolin::toolkit::texts

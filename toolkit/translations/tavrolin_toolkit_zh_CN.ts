@@ -50,6 +50,10 @@
         <source>The encoding the list is read in</source>
         <translation>列表按此编码读取</translation>
     </message>
+    <message>
+        <source>Follow End of File</source>
+        <translation>跟随文件末尾</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>
@@ -79,6 +83,10 @@
     <message>
         <source>tavrolin-cli converts text of any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE</source>
         <translation>tavrolin-cli 可以转换任意大小的文本，来自文件或管道均可：tavrolin-cli -o 输出文件 输入文件</translation>
+    </message>
+    <message>
+        <source>The file %1 was changed by another program while it was being read. Nothing was done.</source>
+        <translation>文件 %1 在读取时被其他程序改动，操作未执行。</translation>
     </message>
 </context>
 </TS>

@@ -32,5 +32,9 @@ QString NotFound();
 // text.
 QString FileTooLargeHint();
 QString TextTooLargeHint();
+// A file changed by another program while a command read it: %1 its name.
+QString FileChangedWhileRead();
+// The list's context menu: following the end of the loaded file.
+QString FollowEndOfFile();
 
 }  // namespace tavrolin::toolkit::texts

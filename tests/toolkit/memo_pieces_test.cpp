@@ -207,6 +207,42 @@ TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
     }
 }
 
+// The worker reads the file a stretch at a time: breaks and characters cut
+// at a stretch's end are read as a whole, whatever the stretch's size.
+TEST(MemoPieces, AnIndexReadInStretchesSeesWhatAWholeReadSees) {
+    ScratchFolder folder;
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        std::size_t longest;
+    } const cases[] = {
+        {"abcdefg\r\nhijklmn\r\nopq\r", TextEncoding::Utf8, 7},
+        {"abcdefg\rhijklmn\r\r\n\n\r", TextEncoding::Utf8, 7},
+        {"only LF breaks here\nand\nhere\n\n", TextEncoding::Utf8, 19},
+        {"\xE4\xB8\xAD\xE6\x96\x87 abc \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD\nx\xE4\xB8\xAD", TextEncoding::Utf8, 22},
+        // Valid GB18030 too: only a character taken as cut would make it that.
+        {"ab \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9", TextEncoding::Utf8, 23},
+        {"a broken one at the end of a line \xE4\xB8\n", TextEncoding::Gb18030, 36},
+        {"\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 GB18030 \xD6\xD0\r\n\xCE\xC4", TextEncoding::Gb18030, 19},
+        {"neither \xFF\xFF\xFF\xFF\n", TextEncoding::Utf8, 12},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("stretches.log", c.bytes);
+        for (std::size_t size = 8; size <= 20; ++size) {
+            auto file = FileSource::Open(path);
+            file->SetReadSize(size);
+            file->StartIndexing();
+            file->Wait(-1);
+            file->Refresh();
+            MemoText text;
+            text.AssignSource(file, false);
+            EXPECT_EQ(text.Copy(), NormalizeLineBreaks(c.bytes)) << c.bytes << ", read " << size;
+            EXPECT_EQ(file->Encoding(), c.encoding) << c.bytes << ", read " << size;
+            EXPECT_EQ(file->LongestLine(), c.longest) << c.bytes << ", read " << size;
+        }
+    }
+}
+
 TEST(MemoPieces, TheEncodingIsDecidedOnTheWholeFile) {
     ScratchFolder folder;
     std::string bytes(200000, 'a');

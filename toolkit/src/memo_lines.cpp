@@ -109,7 +109,7 @@ void ForEachLine(const MemoText& text, const std::function<void(std::string_view
 
 TMemoLines::TMemoLines(TMemoDisplay& display) : display_(display) {}
 
-TMemoLines::~TMemoLines() = default;
+TMemoLines::~TMemoLines() { CancelLoad(); }
 
 std::size_t TMemoLines::Count() const { return display_.Text().LineCount(); }
 
@@ -156,7 +156,14 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         MarkUnchanged();
         return;
     }
-    file->StartIndexing();
+    if (loadTimer_ == nullptr) {
+        loadTimer_ = std::make_unique<QTimer>();
+        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
+    }
+    // The end of the indexing is taken in at once, not at the next tick.
+    file->StartIndexing([timer = loadTimer_.get(), this] {
+        QMetaObject::invokeMethod(timer, [this] { LoadTick(); }, Qt::QueuedConnection);
+    });
     file->Wait(kFirstScreenMs);
     file->Refresh();
     if (file->Failed()) throw TooLarge(*file);
@@ -170,10 +177,6 @@ void TMemoLines::LoadFromFile(const std::string& name) {
     if (file->Indexed()) return;
     loading_ = std::move(file);
     loadedSize_ = loading_->Size();
-    if (loadTimer_ == nullptr) {
-        loadTimer_ = std::make_unique<QTimer>();
-        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
-    }
     loadTimer_->start(kLoadTickMs);
 }
 

@@ -199,33 +199,48 @@ FileSource::~FileSource() {
     }
 }
 
-void FileSource::StartIndexing() {
+void FileSource::StartIndexing(std::function<void()> whenDone) {
     if (worker_.joinable() || done_) return;
-    worker_ = std::thread([this] { Work(); });
+    whenDone_ = std::move(whenDone);
+    worker_ = std::thread([this] {
+        Work();
+        if (whenDone_) whenDone_();
+    });
 }
 
 void FileSource::Work() {
     ScanState state;
-    std::size_t at = 0;
     std::size_t summed = 0;
     const std::size_t size = fileSize_;
-    while (at < size && !stop_.load(std::memory_order_relaxed)) {
-        at = ScanLines(map_, size, at, std::min(size, at + kStretch), *index_, state);
+    // The file is read into a buffer the cache holds rather than through the
+    // mapping: every page of a mapping read for the first time costs a fault.
+    // What a read does not bring (the file cut shorter meanwhile) is read
+    // through the mapping, whose guard shows it as zeros.
+    std::vector<char> buffer(readSize_);
+    std::size_t published = 0;
+    for (std::uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed);) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size - at));
+        const char* bytes = buffer.data();
+        const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(at));
+        if (got < 0 || static_cast<std::size_t>(got) < want) bytes = map_ + at;
+        const bool last = at + want == size;
+        const std::uint64_t next = ScanBytes(bytes, at, want, last, *index_, state);
         if (state.tooLong) break;
+        at = next;  // a CR or a character cut at the end is read again with what follows
+        if (at - published < kStretch && at < size) continue;
+        published = at;
         for (; (summed + 1) * kCheckBlock <= at; ++summed) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, kCheckBlock);
         publishedSums_.store(summed, std::memory_order_release);
         utf8_.store(state.utf8, std::memory_order_relaxed);
         workerLongest_.store(state.longest, std::memory_order_relaxed);
         index_->Publish(false);
-        scanned_.store(at, std::memory_order_release);
+        scanned_.store(std::min<std::uint64_t>(at, size), std::memory_order_release);
     }
     if (state.tooLong) {
         tooLong_.store(true);
     } else if (!stop_.load()) {
         // The last line, with no break after it.
-        const std::string_view tail(map_ + state.lineStart, size - state.lineStart);
-        if (state.utf8 && !IsValidUtf8(tail)) state.utf8 = false;
-        state.longest = std::max<std::size_t>(state.longest, tail.size());
+        state.longest = std::max<std::size_t>(state.longest, size - state.lineStart);
         if (summed * kCheckBlock < size) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, size - summed * kCheckBlock), ++summed;
         publishedSums_.store(summed, std::memory_order_release);
         utf8_.store(state.utf8);

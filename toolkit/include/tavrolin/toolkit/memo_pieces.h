@@ -5,6 +5,7 @@
 // or set whole). Every source is seen with CR LF breaks: a lone LF or CR of a
 // file is shown as CR LF without being copied.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -94,8 +95,10 @@ public:
     // Line after line from the index, without looking each one up.
     void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
 
-    // Starts the worker.
-    void StartIndexing();
+    // Starts the worker; it calls `whenDone`, from its own thread, as it ends.
+    void StartIndexing(std::function<void()> whenDone = {});
+    // The worker reads the file this many bytes at a time (at least 8; for tests).
+    void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
     // Takes in the lines the worker has published; returns whether the text grew.
     bool Refresh();
     // Waits for the worker up to `milliseconds` (negative: until it ends).
@@ -153,6 +156,8 @@ private:
     static constexpr std::size_t kCheckBlock = std::size_t{1} << 20;
     std::vector<std::uint64_t> sums_;
 
+    std::size_t readSize_ = std::size_t{256} << 10;
+    std::function<void()> whenDone_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};

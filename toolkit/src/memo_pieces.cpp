@@ -322,6 +322,9 @@ std::size_t FileSource::BreaksBefore(std::size_t at) const {
 }
 
 Segment FileSource::SegmentAt(std::size_t at) const {
+    // No one-byte break in the whole view: all of it is the file's bytes.
+    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ViewStart(starts - 1) == index_->FileStart(starts - 1))
+        return {0, size_, base_};
     const std::size_t line = index_->LineOfView(at);
     const auto start = static_cast<std::size_t>(index_->ViewStart(line));
     const std::uint64_t fileStart = index_->FileStart(line);
@@ -332,47 +335,125 @@ Segment FileSource::SegmentAt(std::size_t at) const {
     return {contentEnd, contentEnd + 2, kCrLf.data()};
 }
 
+std::size_t FileSource::OwnEnd(std::size_t line) const {
+    const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
+    const std::uint64_t fileStart = index_->FileStart(line);
+    if (line + 1 >= index_->Starts()) return viewStart + static_cast<std::size_t>(fileSize_ - fileStart);
+    const std::uint64_t next = index_->FileStart(line + 1);
+    // A one-byte break is shown as CR LF: only the content is the file's own.
+    return viewStart + static_cast<std::size_t>(next - fileStart) - (index_->BreakLength(line) == 1 ? 1 : 0);
+}
+
+namespace {
+
+// The bytes of a view over a file, gathered in order: runs of the file's own
+// bytes are handed on as they are when long, copied with the CR LF shown
+// for a one-byte break when short, so that `take` is called once for many lines.
+class Gather {
+public:
+    explicit Gather(const std::function<void(std::string_view)>& take) : take_(take) {}
+    // File bytes, contiguous with any before them that are still pending.
+    void File(const char* at, std::size_t length) {
+        if (length == 0) return;
+        if (pending_ + pendingLength_ != at) Settle();
+        if (pendingLength_ == 0) pending_ = at;
+        pendingLength_ += length;
+    }
+    // Bytes not in the file (a CR LF shown for a one-byte break).
+    void Shown(std::string_view bytes) {
+        Settle();
+        buffer_.append(bytes);
+        if (buffer_.size() >= kBuffer) FlushBuffer();
+    }
+    void Finish() {
+        Settle();
+        FlushBuffer();
+    }
+
+private:
+    static constexpr std::size_t kBuffer = std::size_t{256} << 10;
+    static constexpr std::size_t kLongRun = std::size_t{16} << 10;
+
+    void Settle() {
+        if (pendingLength_ == 0) return;
+        if (pendingLength_ >= kLongRun) {
+            FlushBuffer();
+            take_(std::string_view(pending_, pendingLength_));
+        } else {
+            if (buffer_.empty()) buffer_.reserve(kBuffer + kLongRun);
+            buffer_.append(pending_, pendingLength_);
+        }
+        pendingLength_ = 0;
+    }
+    void FlushBuffer() {
+        if (buffer_.empty()) return;
+        take_(buffer_);
+        buffer_.clear();
+    }
+
+    const std::function<void(std::string_view)>& take_;
+    const char* pending_ = nullptr;
+    std::size_t pendingLength_ = 0;
+    std::string buffer_;
+};
+
+}  // namespace
+
 void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
     if (from >= to) return;
     const std::size_t starts = index_->Starts();
-    std::size_t line = index_->LineOfView(from);
-    // File bytes that are the view's bytes as they are (contents and CR LF
-    // breaks), gathered until a one-byte break must be shown as CR LF.
-    std::size_t pendingView = from;
-    std::uint64_t pendingFile = 0;
-    std::size_t pendingLength = 0;
-    const auto flush = [&] {
-        if (pendingLength > 0) take(std::string_view(base_ + pendingFile, pendingLength));
-        pendingLength = 0;
-    };
-    std::size_t at = from;
-    while (at < to) {
-        const std::uint64_t fileStart = index_->FileStart(line);
-        const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
-        const bool last = line + 1 >= starts;
-        const unsigned breakLength = last ? 0 : index_->BreakLength(line);
-        const std::uint64_t fileEnd = last ? fileSize_ : index_->FileStart(line + 1) - breakLength;
-        const std::size_t contentEnd = viewStart + static_cast<std::size_t>(fileEnd - fileStart);
-        // This line's bytes that are the file's own: its content, and its break when CR LF.
-        const std::size_t ownEnd = std::min(to, breakLength == 2 ? contentEnd + 2 : contentEnd);
-        if (at < ownEnd) {
-            if (pendingLength == 0) {
-                pendingView = at;
-                pendingFile = fileStart + (at - viewStart);
-            }
-            pendingLength = at - pendingView + (ownEnd - at);
-            at = ownEnd;
-        }
-        if (at >= to || last) break;
-        if (breakLength == 1) {
-            flush();
-            const std::size_t breakEnd = std::min(to, contentEnd + 2);
-            take(kCrLf.substr(at - contentEnd, breakEnd - at));
-            at = breakEnd;
-        }
-        ++line;
+    const std::size_t first = index_->LineOfView(from);
+    const std::size_t last = index_->LineOfView(to - 1);
+    // No one-byte break shown as CR LF in the range: the file's bytes as they are.
+    const std::uint64_t shift = index_->ViewStart(first) - index_->FileStart(first);
+    if (index_->ViewStart(last) - index_->FileStart(last) == shift && to <= OwnEnd(last)) {
+        take(std::string_view(base_ + (from - shift), to - from));
+        return;
     }
-    flush();
+    Gather gather(take);
+    auto view = static_cast<std::size_t>(index_->ViewStart(first));
+    // The part of view bytes [begin, begin + length) that lies in [from, to),
+    // as its offset in them and its length.
+    const auto clip = [&](std::size_t begin, std::size_t length) -> std::pair<std::size_t, std::size_t> {
+        const std::size_t low = std::max(begin, from), high = std::min(begin + length, to);
+        return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
+    };
+    const std::size_t broken = std::min(last + 1, starts - 1);  // the lines with a break after them
+    index_->ForEachStart(first, broken, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+        const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
+        const auto [skip, length] = clip(view, own);
+        gather.File(base_ + fileStart + skip, length);
+        view += own;
+        if (oneByte) {
+            const auto [breakSkip, breakLength] = clip(view, 2);
+            if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
+            view += 2;
+        }
+    });
+    if (broken <= last) {  // the last line, with no break after it
+        const std::uint64_t fileStart = index_->FileStart(last);
+        const auto [skip, length] = clip(view, static_cast<std::size_t>(fileSize_ - fileStart));
+        gather.File(base_ + fileStart + skip, length);
+    }
+    gather.Finish();
+}
+
+std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
+    if (from >= to || index_->Starts() == 0) return {from, from};
+    std::size_t first = index_->LineOfView(from);
+    if (index_->ViewStart(first) < from) ++first;
+    const std::size_t end = index_->LineOfView(to);  // the lines before it end by `to`
+    if (first >= end) return {from, from};
+    return {static_cast<std::size_t>(index_->ViewStart(first)), static_cast<std::size_t>(index_->ViewStart(end))};
+}
+
+void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    const auto [begin, end] = WholeLines(from, to);
+    if (begin == end) return;
+    index_->ForEachStart(index_->LineOfView(begin), index_->LineOfView(end),
+                         [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+                             take(std::string_view(base_ + fileStart, static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
+                         });
 }
 
 bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }

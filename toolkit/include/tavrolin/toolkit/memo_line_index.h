@@ -35,6 +35,31 @@ public:
     std::uint64_t ViewStart(std::size_t line) const;
     // Length of the break ending line `line` (line + 1 < Starts()): 1 or 2.
     unsigned BreakLength(std::size_t line) const;
+    // Calls take(fileStart, nextFileStart, oneByteBreak) for each of the
+    // lines [first, last), last < Starts(), in order: a walk along the blocks
+    // without looking each line up.
+    template <class Take>
+    void ForEachStart(std::size_t first, std::size_t last, Take&& take) const {
+        for (std::size_t line = first; line < last;) {
+            const std::size_t b = line / kBlockLines;
+            const Block& block = BlockAt(b);
+            const std::uint64_t blockEnd = b * kBlockLines + kBlockLines < visible_ ? BlockAt(b + 1).fileStart : 0;
+            const std::size_t stop = std::min(last, (b + 1) * kBlockLines);
+            const std::uint32_t* wide = block.wide != 0 ? wide_[(block.wide - 1) / kChunkWide][(block.wide - 1) % kChunkWide].data() : nullptr;
+            const auto startOf = [&](std::size_t k) -> std::uint64_t {
+                if (k == 0) return block.fileStart;
+                if (k == kBlockLines) return blockEnd;
+                return block.fileStart + (wide != nullptr ? wide[k - 1] : block.narrow[k - 1]);
+            };
+            std::size_t k = line % kBlockLines;
+            std::uint64_t start = startOf(k);
+            for (; line < stop; ++line, ++k) {
+                const std::uint64_t next = startOf(k + 1);
+                take(start, next, (block.shortBreaks >> k & 1) != 0);
+                start = next;
+            }
+        }
+    }
     // The last line whose view start is at or before `view`.
     std::size_t LineOfView(std::uint64_t view) const;
     // Bytes held by the index.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tavrolin/posix_io.h"
@@ -92,8 +93,14 @@ public:
     std::size_t BreakEnd(std::size_t k) const override { return index_->ViewStart(k + 1); }
     Segment SegmentAt(std::size_t at) const override;
     std::size_t MemoryBytes() const override { return index_->MemoryBytes(); }
-    // Line after line from the index, without looking each one up.
+    // The file's bytes whole where no one-byte break lies in the range; else
+    // line after line from the index, runs of short lines copied together.
     void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
+    // The view's range filled by the lines lying wholly (their breaks too)
+    // in [from, to) (empty when none).
+    std::pair<std::size_t, std::size_t> WholeLines(std::size_t from, std::size_t to) const;
+    // Hands each of those lines to `take`, without its break, as the file holds it.
+    void ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
 
     // Starts the worker; it calls `whenDone`, from its own thread, as it ends.
     void StartIndexing(std::function<void()> whenDone = {});
@@ -136,6 +143,9 @@ private:
     FileSource() = default;
     void Work();
     void ComputeSize();
+    // The end in the view of the bytes of `line` that are the file's own:
+    // its content, and its break when that is CR LF.
+    std::size_t OwnEnd(std::size_t line) const;
 
     std::string name_;
     UniqueFd fd_;

@@ -41,6 +41,10 @@ public:
     std::string_view RunFrom(std::size_t at, std::size_t limit) const;
     // Hands the bytes [at, at + length) to `take` in order, a stretch at a time.
     void ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    // The same a piece at a time: take(source, from, to) for each piece's
+    // part of the range, [from, to) in the source's own text.
+    void ForEachPiece(std::size_t at, std::size_t length,
+                      const std::function<void(const TextSource&, std::size_t, std::size_t)>& take) const;
     // Whether the text is exactly `bytes`.
     bool Equals(std::string_view bytes) const;
     // Bytes the text and its history hold in memory (not a file's pages).

@@ -137,10 +137,15 @@ namespace {
 
 // The list is searched a window at a time: its pieces are read, never copied whole.
 constexpr std::size_t kWindow = std::size_t{4} << 20;
+constexpr std::size_t kShortWindow = std::size_t{64} << 10;
 
 std::string_view Window(const MemoText& text, std::size_t begin, std::size_t end, std::string& buffer) {
-    const std::string_view run = text.RunFrom(begin, end);
-    if (run.size() == end - begin) return run;
+    // A short window is read where it lies; a long one is copied, as a file
+    // is read faster into a buffer than through pages mapped for the first time.
+    if (end - begin < kShortWindow) {
+        const std::string_view run = text.RunFrom(begin, end);
+        if (run.size() == end - begin) return run;
+    }
     buffer.clear();
     text.ForEachRun(begin, end - begin, [&](std::string_view part) { buffer.append(part); });
     return buffer;

@@ -19,6 +19,10 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 // The worker publishes its lines after every stretch of this many bytes.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
+// Long reads of a file's bytes go through a buffer of this size; shorter
+// ones than kSmallRead are read through the mapping.
+constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
+constexpr std::size_t kSmallRead = std::size_t{64} << 10;
 
 // --- the guard against reads past a file cut shorter -------------------------
 
@@ -399,6 +403,36 @@ private:
 
 }  // namespace
 
+const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
+    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from;
+    buffer.resize(kReadBuffer);
+    const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from));
+    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from;  // cut shorter: the guarded mapping
+    return buffer.data();
+}
+
+void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const {
+    std::vector<char> buffer;
+    while (length > 0) {
+        const std::size_t part = std::min(length, kReadBuffer);
+        take(std::string_view(Stretch(from, part, buffer), part));
+        from += part;
+        length -= part;
+    }
+}
+
+template <class Take>
+void FileSource::ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const {
+    for (std::size_t line = first; line < end;) {
+        std::size_t stop = std::min(end, line + 4096);
+        const std::uint64_t start = index_->FileStart(line);
+        while (stop > line + 1 && index_->FileStart(stop) - start > kReadBuffer) stop = line + (stop - line) / 2;
+        const char* const bytes = Stretch(start, static_cast<std::size_t>(index_->FileStart(stop) - start), buffer);
+        take(line, stop, bytes, start);
+        line = stop;
+    }
+}
+
 void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
     if (from >= to) return;
     const std::size_t starts = index_->Starts();
@@ -407,10 +441,11 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
     // No one-byte break shown as CR LF in the range: the file's bytes as they are.
     const std::uint64_t shift = index_->ViewStart(first) - index_->FileStart(first);
     if (index_->ViewStart(last) - index_->FileStart(last) == shift && to <= OwnEnd(last)) {
-        take(std::string_view(base_ + (from - shift), to - from));
+        ReadBytes(from - shift, to - from, take);
         return;
     }
     Gather gather(take);
+    std::vector<char> buffer;
     auto view = static_cast<std::size_t>(index_->ViewStart(first));
     // The part of view bytes [begin, begin + length) that lies in [from, to),
     // as its offset in them and its length.
@@ -419,23 +454,25 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
         return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
     };
     const std::size_t broken = std::min(last + 1, starts - 1);  // the lines with a break after them
-    index_->ForEachStart(first, broken, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
-        const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
-        const auto [skip, length] = clip(view, own);
-        gather.File(base_ + fileStart + skip, length);
-        view += own;
-        if (oneByte) {
-            const auto [breakSkip, breakLength] = clip(view, 2);
-            if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
-            view += 2;
-        }
+    ForEachStretchOfLines(first, broken, buffer, [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
+        index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+            const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
+            const auto [skip, length] = clip(view, own);
+            gather.File(bytes + (fileStart - start) + skip, length);
+            view += own;
+            if (oneByte) {
+                const auto [breakSkip, breakLength] = clip(view, 2);
+                if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
+                view += 2;
+            }
+        });
+        gather.Finish();  // before the buffer is read into again
     });
     if (broken <= last) {  // the last line, with no break after it
         const std::uint64_t fileStart = index_->FileStart(last);
         const auto [skip, length] = clip(view, static_cast<std::size_t>(fileSize_ - fileStart));
-        gather.File(base_ + fileStart + skip, length);
+        if (length > 0) ReadBytes(fileStart + skip, length, take);
     }
-    gather.Finish();
 }
 
 std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
@@ -450,10 +487,14 @@ std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std
 void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
     const auto [begin, end] = WholeLines(from, to);
     if (begin == end) return;
-    index_->ForEachStart(index_->LineOfView(begin), index_->LineOfView(end),
-                         [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
-                             take(std::string_view(base_ + fileStart, static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
-                         });
+    std::vector<char> buffer;
+    ForEachStretchOfLines(index_->LineOfView(begin), index_->LineOfView(end), buffer,
+                          [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
+                              index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+                                  take(std::string_view(bytes + (fileStart - start),
+                                                        static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
+                              });
+                          });
 }
 
 bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }

@@ -146,6 +146,18 @@ private:
     // The end in the view of the bytes of `line` that are the file's own:
     // its content, and its break when that is CR LF.
     std::size_t OwnEnd(std::size_t line) const;
+    // The file's bytes [from, from + length): read into `buffer` (made
+    // kReadBuffer long) when they are the mapping's, whose pages cost a fault
+    // each when first touched, and neither short nor longer than the buffer;
+    // else where the list reads them.
+    const char* Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
+    // Hands the file's bytes [from, from + length) to `take`, a stretch at a time.
+    void ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    // The lines [first, end) (each followed by a break) in stretches read
+    // whole: take(line, stop, bytes, fileStart) for lines [line, stop), whose
+    // bytes from fileStart on are at `bytes`.
+    template <class Take>
+    void ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const;
 
     std::string name_;
     UniqueFd fd_;

@@ -334,7 +334,8 @@ TEST_F(Form1Test, QtsOwnTextsSpeakTheUsersLanguage) {
 TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     struct Language {
         const char* locale;
-        std::vector<QString> menu;  // the context menu, then the encoding submenu's title
+        std::vector<QString> menu;  // the context menu, with the encoding and stamp submenus' titles
+        std::vector<QString> stamps;  // the stamp submenu's entries
         QString findLabel, matchCase, notFound, wrapped, encodingTip;
         Box question;
         toolkit::TAnswerTexts answers;
@@ -342,17 +343,23 @@ TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     const unsigned asks = toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION;
     const Language languages[] = {
         {"zh_CN",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "时间戳"},
+         {"行首十位（默认）", "行首 10/13/16/19 位数字（秒至纳秒）", "行内任意位置的独立数字（2000–2099 年）",
+          "保留数字，在其后附加时间"},
          "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"zh_TW",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "时间戳"},
+         {"行首十位（默认）", "行首 10/13/16/19 位数字（秒至纳秒）", "行内任意位置的独立数字（2000–2099 年）",
+          "保留数字，在其后附加时间"},
          "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"en_US",
-         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding"},
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding", "Time Stamps"},
+         {"First ten bytes of a line (default)", "At the line's start: 10/13/16/19 digits (seconds to nanoseconds)",
+          "Anywhere in the line, standing alone (years 2000-2099)", "Keep the number and add the time after it"},
          "Find:", "Match case", "Not found", "Wrapped round", "The encoding the list is read in",
          {"The list has changed. Save it?", "Close", asks},
          {"Save", "Don't Save", "Cancel"}},
@@ -372,6 +379,12 @@ TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
         for (const QAction* action : menu->actions())
             if (!action->isSeparator()) shown.push_back(action->text());
         EXPECT_EQ(shown, language.menu);
+        const auto* stamps = menu->findChild<QMenu*>(QStringLiteral("stamps"));
+        ASSERT_NE(stamps, nullptr);
+        shown.clear();
+        for (const QAction* action : stamps->actions())
+            if (!action->isSeparator()) shown.push_back(action->text());
+        EXPECT_EQ(shown, language.stamps);
         menu.reset();
         const auto* indicator = memo->findChild<QToolButton*>(QStringLiteral("encoding"));
         ASSERT_NE(indicator, nullptr);

@@ -38,6 +38,10 @@ QMenu* TMemo::CreateContextMenu() {
         ->setEnabled(text_.Size() > 0);
     menu->addSeparator();
     menu->addMenu(CreateEncodingMenu(menu));
+    if (OnContextMenu) {
+        menu->addSeparator();
+        OnContextMenu(*menu);
+    }
     return menu;
 }
 

@@ -13,13 +13,6 @@
     </message>
 </context>
 <context>
-    <name>TMemoLines</name>
-    <message>
-        <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
-        <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
-    </message>
-</context>
-<context>
     <name>TMemo</name>
     <message>
         <source>&amp;Undo</source>
@@ -75,6 +68,13 @@
     <message>
         <source>Not found</source>
         <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoLines</name>
+    <message>
+        <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
+        <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
     </message>
 </context>
 </TS>

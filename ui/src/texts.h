@@ -63,4 +63,19 @@ inline QString SaveAnswer() { return QCoreApplication::translate("TForm1", "Save
 inline QString DontSaveAnswer() { return QCoreApplication::translate("TForm1", "Don't Save"); }
 inline QString CancelAnswer() { return QCoreApplication::translate("TForm1", "Cancel"); }
 
+// The list's context menu: which digits 转换为北京时间 takes for a Unix time.
+inline QString StampsMenu() { return QCoreApplication::translate("TForm1", "Time Stamps"); }
+inline QString StampsHead10() { return QCoreApplication::translate("TForm1", "First ten bytes of a line (default)"); }
+inline QString StampsHead() {
+    return QCoreApplication::translate("TForm1", "At the line's start: 10/13/16/19 digits (seconds to nanoseconds)");
+}
+inline QString StampsAny(int fromYear, int toYear) {
+    return QCoreApplication::translate("TForm1", "Anywhere in the line, standing alone (years %1-%2)")
+        .arg(fromYear)
+        .arg(toYear);
+}
+inline QString StampsAnnotate() {
+    return QCoreApplication::translate("TForm1", "Keep the number and add the time after it");
+}
+
 }  // namespace tavrolin::ui::texts

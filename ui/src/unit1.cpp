@@ -1,5 +1,9 @@
 #include "tavrolin/ui/unit1.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -12,6 +16,7 @@
 
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "texts.h"
@@ -204,6 +209,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
+    Memo1->OnContextMenu = [this](QMenu& menu) { AddStampsMenu(menu); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
     // The help text the list starts with is nothing the user would lose.
@@ -264,10 +270,76 @@ void TForm1::Button3Click(TObject*) {
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); },
+        StampConverter& rule = LineRule();
+        lines.ConvertAll([&rule](std::string& out, std::string_view line) { rule.AppendLine(out, line); },
                          [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
+}
+
+namespace {
+
+// Where the rule that looks anywhere in a line takes a number for a time:
+// logs of this century.
+constexpr int kStampsFromYear = 2000;
+constexpr int kStampsToYear = 2099;
+
+}  // namespace
+
+StampConverter& TForm1::LineRule() {
+    const char timeSep = RegionalSettings().TimeSep;
+    if (!lineRule_ || lineRule_->Texts().TimeSep() != timeSep) {
+        const StampOptions options{.rule = stampRule_,
+                                   .annotate = stampAnnotate_ && stampRule_ != StampRule::Head10,
+                                   .zoneOffsetSeconds = BeijingOffsetSeconds,
+                                   .fromYear = kStampsFromYear,
+                                   .toYear = kStampsToYear};
+        lineRule_.emplace(options, timeSep);
+    }
+    return *lineRule_;
+}
+
+void TForm1::ChooseStamps(StampRule rule, bool annotate) {
+    stampRule_ = rule;
+    stampAnnotate_ = annotate;
+    lineRule_.reset();
+}
+
+void TForm1::AddStampsMenu(QMenu& menu) {
+    QMenu* stamps = menu.addMenu(texts::StampsMenu());
+    stamps->setObjectName(QStringLiteral("stamps"));
+    auto* rules = new QActionGroup(stamps);
+    // Made first so that the rules can enable it; shown below them.
+    auto* annotate = new QAction(texts::StampsAnnotate(), stamps);
+    struct Choice {
+        StampRule rule;
+        QString text;
+        const char* name;
+    };
+    const Choice choices[] = {
+        {StampRule::Head10, texts::StampsHead10(), "stampsHead10"},
+        {StampRule::Head, texts::StampsHead(), "stampsHead"},
+        {StampRule::Any, texts::StampsAny(kStampsFromYear, kStampsToYear), "stampsAny"},
+    };
+    for (const Choice& choice : choices) {
+        QAction* action = stamps->addAction(choice.text);
+        action->setObjectName(QString::fromLatin1(choice.name));
+        action->setCheckable(true);
+        action->setChecked(choice.rule == stampRule_);
+        action->setActionGroup(rules);
+        connect(action, &QAction::triggered, this, [this, rule = choice.rule, annotate] {
+            ChooseStamps(rule, stampAnnotate_);
+            annotate->setEnabled(rule != StampRule::Head10);
+        });
+    }
+    stamps->addSeparator();
+    stamps->addAction(annotate);
+    annotate->setObjectName(QStringLiteral("stampsAnnotate"));
+    annotate->setCheckable(true);
+    annotate->setChecked(stampAnnotate_);
+    // The first ten bytes are replaced, never followed by their time.
+    annotate->setEnabled(stampRule_ != StampRule::Head10);
+    connect(annotate, &QAction::toggled, this, [this](bool on) { ChooseStamps(stampRule_, on); });
 }
 
 void TForm1::WaitForLoad() {

@@ -27,5 +27,25 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Time Stamps</source>
+        <translation>时间戳</translation>
+    </message>
+    <message>
+        <source>First ten bytes of a line (default)</source>
+        <translation>行首十位（默认）</translation>
+    </message>
+    <message>
+        <source>At the line&apos;s start: 10/13/16/19 digits (seconds to nanoseconds)</source>
+        <translation>行首 10/13/16/19 位数字（秒至纳秒）</translation>
+    </message>
+    <message>
+        <source>Anywhere in the line, standing alone (years %1-%2)</source>
+        <translation>行内任意位置的独立数字（%1–%2 年）</translation>
+    </message>
+    <message>
+        <source>Keep the number and add the time after it</source>
+        <translation>保留数字，在其后附加时间</translation>
+    </message>
 </context>
 </TS>

@@ -79,6 +79,9 @@ public:
 
     // The menu the right button opens; the caller owns it.
     QMenu* CreateContextMenu();
+    // The owner's own entries, added after a separator at the end of the
+    // context menu each time it is made. Unset, the menu has none.
+    std::function<void(QMenu& menu)> OnContextMenu;
 
     // Selects the next match of `needle` (bytes, breaks as CR LF) that starts
     // and ends on character boundaries after the

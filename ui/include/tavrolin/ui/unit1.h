@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
 #include "tavrolin/toolkit/forms.h"
+
+class QMenu;
 
 namespace tavrolin::ui {
 
@@ -95,6 +99,15 @@ private:
     // Holds a command that needs every line until the file being loaded is indexed.
     void WaitForLoad();
 
+    // The rule 转换为北京时间 converts the list's lines by, for every line it
+    // is given: the one chosen in the list's context menu (the first ten
+    // bytes until another is chosen), writing Beijing time with the regional
+    // time separator. The choice lasts while the window is open.
+    StampConverter& LineRule();
+    // The choice of rule, added to the list's context menu each time it opens.
+    void AddStampsMenu(QMenu& menu);
+    void ChooseStamps(StampRule rule, bool annotate);
+
     // What the bar and Label9 showed before an indexing load took them over.
     struct Shown {
         std::int32_t max = 0;
@@ -102,6 +115,10 @@ private:
         std::string caption;
     };
     Shown beforeLoad_;
+
+    StampRule stampRule_ = StampRule::Head10;
+    bool stampAnnotate_ = false;  // kept while head10, which has no annotation, is chosen
+    std::optional<StampConverter> lineRule_;  // made on first use after a choice
 };
 
 // The main window, once the application has created it.

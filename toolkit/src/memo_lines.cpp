@@ -242,6 +242,7 @@ void TMemoLines::LoadTick() {
     }
     loadTimer_->stop();
     const std::shared_ptr<FileSource> file = std::move(loading_);
+    file->Wait(-1);  // the worker's last call, to the timer, is over before the list can go
     std::exception_ptr error;
     if (file->Failed()) {
         error = std::make_exception_ptr(TooLarge(*file));

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <algorithm>
 #include <stdexcept>
@@ -218,6 +219,67 @@ TEST(TFileDialog, TheOpenDialogAcceptsANameTypedWholeOrShort) {
         QTest::keyClicks(edit, name);
         QTest::qWait(50);
         EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled()) << name.toStdString();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Lines arriving at the end of a followed file after a batch: converted by
+// the batch's converter; one it would stop at is shown as it is, and no error
+// comes of it, however many such lines arrive.
+TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
+    char folder[] = "/tmp/tavrolin-follow-lines-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/app.log";
+    std::ofstream(path) << "1 loaded\n";
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    int calls = 0;
+    lines.ConvertAll(
+        [&](std::string& out, std::string_view line) {
+            ++calls;
+            if (line.starts_with("bad")) {
+                out += "half-written";  // what a converter wrote before it stopped is not kept
+                throw EConvertError("stop");
+            }
+            out += "[" + std::string(line) + "]";
+        },
+        nullptr);
+    ASSERT_EQ(lines.Text(), "[1 loaded]\r\n");
+    lines.SetFollowing(true);
+    std::ofstream(path, std::ios::app) << "bad one\n2 good\nbad two\n";
+    lines.FollowNow();
+    EXPECT_EQ(lines.Text(), "[1 loaded]\r\nbad one\r\n[2 good]\r\nbad two\r\n");
+    EXPECT_EQ(calls, 4);
+    std::filesystem::remove_all(folder);
+}
+
+// A file written over while a batch reads it: the batch's result is not
+// taken, whether built in memory or streamed into a file.
+TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
+    char folder[] = "/tmp/tavrolin-batch-change-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/app.log";
+    const std::size_t thresholds[] = {std::size_t{32} << 20, 0};
+    for (const std::size_t threshold : thresholds) {
+        std::ofstream(path, std::ios::trunc) << "1266822000 a\n1266822001 b\n";
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.SetStreamThreshold(threshold);
+        lines.LoadFromFile(path);
+        const auto rewrite = [&](std::size_t line) {
+            if (line != 0) return;
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file << "9";
+        };
+        EXPECT_THROW(lines.ConvertAll([](std::string& out, std::string_view line) { out += line; out += '!'; }, rewrite),
+                     EInvalidOperation)
+            << threshold;
+        // Still the pieces over the file (which the next check cuts), not the result.
+        EXPECT_EQ(lines.Text().find('!'), std::string::npos) << threshold;
+        EXPECT_FALSE(memo.IsUndoAvailable()) << threshold;
+        EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path}) << threshold;
+        EXPECT_EQ(lines.Text(), "") << threshold;
     }
     std::filesystem::remove_all(folder);
 }

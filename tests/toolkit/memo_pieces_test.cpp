@@ -44,6 +44,8 @@ public:
     }
     void ShowInEncoding(TextEncoding encoding) override { text.SetEncoding(encoding); }
     void HoldDisplay(bool) override {}
+    void CutSource(const TextSource* source, std::size_t keep) override { text.CutSource(source, keep); }
+    void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
 
     MemoText text;
 };

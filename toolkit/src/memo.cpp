@@ -99,6 +99,26 @@ void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::siz
     viewport()->update();
 }
 
+void TMemo::CutSource(const TextSource* source, std::size_t keep) {
+    text_.CutSource(source, keep);
+    const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
+    selection_.anchor = within(selection_.anchor);
+    selection_.cursor = within(selection_.cursor);
+    column_ = -1;
+    AfterChange();
+    viewport()->update();
+}
+
+void TMemo::AppendArrived(std::string_view crlfBytes) {
+    // The view follows the end only when it was showing it.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    text_.AppendArrived(crlfBytes);
+    AfterChange();
+    if (atEnd) bar->setValue(bar->maximum());
+    viewport()->update();
+}
+
 void TMemo::AfterReplace(TEditHistory history, bool newEncoding) {
     if (newEncoding) UpdateEncodingIndicator();
     selection_.CollapseTo(0);

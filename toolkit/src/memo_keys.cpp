@@ -67,6 +67,13 @@ bool IsRedoKey(const QKeyEvent& key) {
            (key.key() == Qt::Key_Y && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
 }
 
+// Ctrl+Shift+F turns following the loaded file's end on or off (as F
+// follows in a pager; Ctrl+F alone finds).
+bool IsFollowKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_F &&
+           (key.modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 bool IsPrintable(const QString& typed) {
     return !typed.isEmpty() &&
            std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
@@ -79,6 +86,7 @@ TKeyCommand CommandOfKey(const QKeyEvent& key, bool findBarOpen) {
     if (key.matches(K::FindPrevious)) return {TMemoCommand::FindPrevious};
     if (key.matches(K::FindNext)) return {TMemoCommand::FindNext};
     if (key.key() == Qt::Key_Escape && findBarOpen) return {TMemoCommand::CloseFind};
+    if (IsFollowKey(key)) return {TMemoCommand::Follow};
     for (const MoveKey& m : kMoveKeys) {
         if (key.matches(m.move)) return {m.command, false};
         if (key.matches(m.select)) return {m.command, true};
@@ -103,7 +111,7 @@ bool IsMemoShortcut(const QKeyEvent& key) {
     static constexpr K::StandardKey kEditing[] = {K::Undo,   K::Redo,   K::Copy,     K::Cut,
                                                   K::Paste,  K::SelectAll, K::Delete, K::Find,
                                                   K::FindNext, K::FindPrevious};
-    return typed || IsRedoKey(key) ||
+    return typed || IsRedoKey(key) || IsFollowKey(key) ||
            std::any_of(std::begin(kEditing), std::end(kEditing), [&](K::StandardKey k) { return key.matches(k); });
 }
 
@@ -177,6 +185,7 @@ void TMemo::Run(const TKeyCommand& key, const QString& typed) {
     case TMemoCommand::FindNext:
     case TMemoCommand::FindPrevious: FindBar()->FindAgain(key.command == TMemoCommand::FindPrevious); break;
     case TMemoCommand::CloseFind: CloseFindBar(); break;
+    case TMemoCommand::Follow: lines_.SetFollowing(!lines_.Following()); break;
     default: break;
     }
 }

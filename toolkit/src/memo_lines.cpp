@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -183,6 +184,7 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding
 
 void TMemoLines::Clear() {
     CancelLoad();
+    ForgetLoadedFile();
     SetText(std::string());
     MarkUnchanged();
 }
@@ -200,6 +202,7 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         CancelLoad();
         Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
         MarkUnchanged();
+        ForgetLoadedFile();
         return;
     }
     if (loadTimer_ == nullptr) {
@@ -220,6 +223,8 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
     MarkUnchanged();
+    StartFollower(*file);
+    StartWatching();
     if (file->Indexed()) return;
     loading_ = std::move(file);
     loadedSize_ = loading_->Size();
@@ -284,7 +289,9 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
             if (progress) progress(line);
             ++line;
         }
+        ThrowIfFilesChanged();
         SetText(std::move(out));
+        arrivingConvert_ = convert;
         return;
     }
     // Into an unnamed temporary file, indexed as it is written: every break
@@ -313,6 +320,8 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         ++line;
     });
     writer.Flush();
+    ThrowIfFilesChanged();
+    arrivingConvert_ = convert;
     // A text that did not end with a break gained one.
     if (!changed && written == text.Size()) return;
     index->Publish(true);
@@ -345,6 +354,11 @@ void TMemoLines::SaveToFile(const std::string& name) const {
         BlockWriter writer([&](std::string_view bytes) { file.Write(bytes); });
         text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
         writer.Flush();
+        std::vector<const FileSource*> copies;
+        copies.reserve(redirects.size());
+        for (const Redirect& r : redirects) copies.push_back(r.source);
+        // Bytes another program wrote over while they were read are not the list.
+        ThrowIfFilesChanged(copies);
         file.Commit();
     } catch (...) {
         for (const Redirect& r : redirects) {
@@ -357,11 +371,172 @@ void TMemoLines::SaveToFile(const std::string& name) const {
     // the copy of the bytes they were loaded from.
     for (const Redirect& r : redirects) r.source->KeepCopy(static_cast<const char*>(r.map));
     MarkUnchanged();
+    // Saved over the followed file: all it holds now is the list, nothing new.
+    struct stat saved {};
+    struct stat followed {};
+    if (follower_ != nullptr && stat(name.c_str(), &saved) == 0 && stat(follower_->Name().c_str(), &followed) == 0 &&
+        saved.st_dev == followed.st_dev && saved.st_ino == followed.st_ino)
+        follower_->SkipToEnd();
 }
 
-bool TMemoLines::Changed() const { return display_.Text().StateId() != unchangedState_; }
+bool TMemoLines::Changed() const {
+    return arrivedConverted_ || display_.Text().StateId() != unchangedState_;
+}
 
-void TMemoLines::MarkUnchanged() const { unchangedState_ = display_.Text().StateId(); }
+void TMemoLines::MarkUnchanged() const {
+    unchangedState_ = display_.Text().StateId();
+    arrivedConverted_ = false;
+}
+
+// --- The loaded file changing under the list ---------------------------------
+
+TMemoLines::Watched& TMemoLines::WatchOf(const FileSource& file) const {
+    for (Watched& w : watched_) {
+        if (w.key == &file && !w.file.expired()) return w;
+    }
+    std::erase_if(watched_, [](const Watched& w) { return w.file.expired(); });
+    Watched& added = watched_.emplace_back();
+    // The weak pointer tells a file gone from one at the same address later.
+    for (const std::shared_ptr<FileSource>& shared : display_.Text().FileSources()) {
+        if (shared.get() == &file) added.file = shared;
+    }
+    added.key = &file;
+    added.trusted = file.FileSize();
+    return added;
+}
+
+std::vector<std::string> TMemoLines::CheckFiles(bool thorough) {
+    std::vector<std::string> names;
+    for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
+        if (file->Name().empty()) continue;  // a batch's own temporary file: no one else writes it
+        Watched& seen = WatchOf(*file);
+        struct stat status {};
+        if (fstat(file->Fd(), &status) != 0) continue;
+        const bool same = seen.size == status.st_size && seen.mtimeSec == status.st_mtim.tv_sec &&
+                          seen.mtimeNsec == status.st_mtim.tv_nsec;
+        seen.size = status.st_size;
+        seen.mtimeSec = status.st_mtim.tv_sec;
+        seen.mtimeNsec = status.st_mtim.tv_nsec;
+        if (same && !thorough) continue;
+        const std::uint64_t firstBad = file->CheckFile();
+        if (firstBad >= seen.trusted) continue;
+        seen.trusted = firstBad;
+        const bool edited = Changed();
+        // Indexing on would take in what the file holds now as if it had been loaded.
+        if (loading_ == file) CancelLoad();
+        const std::size_t shown = display_.Text().Size();
+        display_.CutSource(file.get(), file->ViewKeptUpTo(firstBad));
+        if (!edited) MarkUnchanged();
+        // Of a file only the undo history read (a batch replaced the list),
+        // the history is gone and the list is whole: nothing to tell.
+        if (display_.Text().Size() != shown) names.push_back(file->Name());
+    }
+    return names;
+}
+
+void TMemoLines::ThrowIfFilesChanged(const std::vector<const FileSource*>& skip) const {
+    for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
+        if (file->Name().empty() || std::find(skip.begin(), skip.end(), file.get()) != skip.end()) continue;
+        if (file->CheckFile() >= WatchOf(*file).trusted) continue;
+        const QString text = texts::FileChangedWhileRead();
+        throw EInvalidOperation(text.arg(QString::fromStdString(file->Name())).toStdString());
+    }
+}
+
+void TMemoLines::StartWatching() {
+    if (QCoreApplication::instance() == nullptr) return;  // no event loop to tick in: checked when asked
+    if (checkTimer_ == nullptr) {
+        checkTimer_ = std::make_unique<QTimer>();
+        QObject::connect(checkTimer_.get(), &QTimer::timeout, checkTimer_.get(), [this] {
+            const std::vector<std::shared_ptr<FileSource>> files = display_.Text().FileSources();
+            if (std::none_of(files.begin(), files.end(), [](const auto& f) { return !f->Name().empty(); })) {
+                checkTimer_->stop();  // nothing of a named file left to check
+                return;
+            }
+            if (updateCount_ > 0) return;  // a command is reading the list
+            const std::vector<std::string> names = CheckFiles();
+            if (!names.empty() && OnFilesChanged) OnFilesChanged(names);
+        });
+    }
+    checkTimer_->start(kCheckTickMs);
+}
+
+// --- Following the loaded file's end ------------------------------------------
+
+void TMemoLines::StartFollower(const FileSource& file) {
+    arrivingConvert_ = nullptr;
+    const int fd = dup(file.Fd());
+    if (fd < 0) {
+        ForgetLoadedFile();
+        return;
+    }
+    // Whether the file's last line had no break yet: what follows it first continues it.
+    char last = '\n';
+    if (file.FileSize() > 0 && pread(fd, &last, 1, static_cast<off_t>(file.FileSize() - 1)) != 1) last = '\n';
+    follower_ = std::make_unique<FileFollower>(file.Name(), UniqueFd(fd), file.FileSize(), last != '\n' && last != '\r');
+}
+
+void TMemoLines::ForgetLoadedFile() {
+    follower_.reset();
+    arrivingConvert_ = nullptr;
+    SetFollowing(false);
+}
+
+void TMemoLines::SetFollowing(bool on) {
+    following_ = on && follower_ != nullptr;
+    if (!following_) {
+        if (followTimer_ != nullptr) followTimer_->stop();
+        return;
+    }
+    if (followTimer_ == nullptr) {
+        followTimer_ = std::make_unique<QTimer>();
+        QObject::connect(followTimer_.get(), &QTimer::timeout, followTimer_.get(), [this] { FollowNow(); });
+    }
+    followTimer_->start(kFollowTickMs);
+    FollowNow();
+}
+
+bool TMemoLines::ConvertArrived(std::string& out, std::string_view line) const {
+    const std::size_t before = out.size();
+    try {
+        arrivingConvert_(out, line);
+    } catch (const Exception&) {
+        // A head the batch would stop at: the line as it is, and no error
+        // again at every line that arrives.
+        out.resize(before);
+        out.append(line);
+        return false;
+    }
+    return std::string_view(out).substr(before) != line;
+}
+
+void TMemoLines::FollowNow() {
+    // While a load indexes, the text is the file's start and grows at its
+    // end; while a command reads the list, it holds still.
+    if (!following_ || follower_ == nullptr || loading_ != nullptr || updateCount_ > 0) return;
+    const MemoText& text = display_.Text();
+    bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
+    bool converted = false;
+    std::string arrived;
+    follower_->Poll([&](std::string_view line, bool continues) {
+        if (continues && lineOpen) {
+            arrived.append(line);  // the rest of the line shown last, its head already there
+        } else {
+            if (lineOpen) arrived += "\r\n";
+            if (arrivingConvert_ && !continues) {
+                converted = ConvertArrived(arrived, line) || converted;
+            } else {
+                arrived.append(line);
+            }
+        }
+        arrived += "\r\n";
+        lineOpen = false;
+    });
+    if (arrived.empty()) return;
+    display_.AppendArrived(arrived);
+    if (converted) arrivedConverted_ = true;
+    if (OnLinesArrived) OnLinesArrived();
+}
 
 void TMemoLines::BeginUpdate() {
     if (updateCount_++ == 0) display_.HoldDisplay(true);

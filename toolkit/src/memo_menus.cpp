@@ -38,6 +38,14 @@ QMenu* TMemo::CreateContextMenu() {
         ->setEnabled(text_.Size() > 0);
     menu->addSeparator();
     menu->addMenu(CreateEncodingMenu(menu));
+    menu->addSeparator();
+    QAction* follow = menu->addAction(texts::FollowEndOfFile());
+    follow->setObjectName(QStringLiteral("follow"));
+    follow->setCheckable(true);
+    follow->setChecked(lines_.Following());
+    follow->setEnabled(lines_.CanFollow());
+    follow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(follow, &QAction::toggled, this, [this](bool on) { lines_.SetFollowing(on); });
     if (OnContextMenu) {
         menu->addSeparator();
         OnContextMenu(*menu);

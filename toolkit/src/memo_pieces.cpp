@@ -503,8 +503,14 @@ std::uint64_t FileSource::CheckFile() {
     if (map_ == nullptr || copy_ != nullptr) return fileSize_;
     struct stat status {};
     std::uint64_t firstBad = fileSize_;
-    if (fstat(fd_.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) < fileSize_)
-        firstBad = static_cast<std::uint64_t>(status.st_size);
+    if (fstat(fd_.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) < fileSize_) {
+        // Cut shorter, and perhaps written again from where it was cut (a log
+        // rotated by copying and truncating): the bytes of the block the cut
+        // went through cannot be told from new ones, so only the whole blocks
+        // before it are trusted.
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        firstBad = size - size % kCheckBlock;
+    }
     const std::size_t sums = publishedSums_.load(std::memory_order_acquire);
     for (std::size_t b = 0; b < sums && b * kCheckBlock < firstBad; ++b) {
         const std::size_t from = b * kCheckBlock;

@@ -387,6 +387,8 @@ void MemoText::CutSource(const TextSource* source, std::size_t keep) {
     undo_.clear();
     redo_.clear();
     joinable_ = false;
+    // A text of its own: neither the saved one nor any the history named.
+    baseState_ = ++lastState_;
     Spans kept;
     for (Span& span : pieces_) {
         if (span.source.get() == source) {
@@ -402,6 +404,17 @@ void MemoText::CutSource(const TextSource* source, std::size_t keep) {
     ++version_;
     knownBoundaries_.clear();
     recentBoundaries_.clear();
+}
+
+void MemoText::AppendArrived(std::string_view crlfBytes) {
+    if (crlfBytes.empty()) return;
+    const std::size_t from = added_->Append(crlfBytes);
+    Join(pieces_, MakeSpan(added_, from, from + crlfBytes.size()));
+    const std::size_t before = size_;
+    Reindex();
+    lastChange_ = {before, 0, size_ - before, false};  // measured as an edit: the lines are in memory
+    ++version_;
+    joinable_ = false;
 }
 
 std::size_t MemoText::HistoryBudget() const {

@@ -33,6 +33,7 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 // Whether the flags ask save / don't save / cancel rather than only OK.
 bool AsksYesNoCancel(unsigned flags) { return (flags & 0x0F) == MB_YESNOCANCEL; }
+bool AsksYesNo(unsigned flags) { return (flags & 0x0F) == MB_YESNO; }
 
 std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const FileDialogRequest& request) {
     QFileDialog dialog(OwnerWindow());
@@ -91,7 +92,7 @@ public:
         QPointer<QWidget> previous = QApplication::activeWindow();
         box->exec();
         if (previous) previous->activateWindow();
-        if (!AsksYesNoCancel(flags)) return IDOK;
+        if (!AsksYesNoCancel(flags) && !AsksYesNo(flags)) return IDOK;
         switch (box->standardButton(box->clickedButton())) {
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
@@ -117,19 +118,20 @@ std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::
     const QString fullText = BytesToQString(text);
     const QString title = BytesToQString(caption);
     const QString shown = ShownText(fullText);
-    const bool question = AsksYesNoCancel(flags);
-    auto box = std::make_unique<QMessageBox>(
-        IconOf(flags), title, shown,
-        question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    const bool twoAnswers = AsksYesNo(flags);
+    const bool question = AsksYesNoCancel(flags) || twoAnswers;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (question) buttons = twoAnswers ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    auto box = std::make_unique<QMessageBox>(IconOf(flags), title, shown, buttons, owner);
     if (question) {
         const auto word = [&](QMessageBox::StandardButton button, const std::string& text) {
             if (!text.empty()) box->button(button)->setText(BytesToQString(text));
         };
         word(QMessageBox::Yes, answers.yes);
         word(QMessageBox::No, answers.no);
-        word(QMessageBox::Cancel, answers.cancel);
+        if (!twoAnswers) word(QMessageBox::Cancel, answers.cancel);
         box->setDefaultButton(QMessageBox::Yes);
-        box->setEscapeButton(QMessageBox::Cancel);
+        box->setEscapeButton(twoAnswers ? QMessageBox::No : QMessageBox::Cancel);
     }
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);

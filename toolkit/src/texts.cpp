@@ -27,4 +27,12 @@ QString FileTooLarge() {
                                        "so it cannot be loaded. Convert it with tavrolin-cli.");
 }
 
+QString FileChangedWhileRead() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "The file %1 was changed by another program while it was being read. "
+                                       "Nothing was done.");
+}
+
+QString FollowEndOfFile() { return QCoreApplication::translate("TMemo", "Follow End of File"); }
+
 }  // namespace tavrolin::toolkit::texts

@@ -50,6 +50,10 @@
         <source>The encoding the list is read in</source>
         <translation>列表按此编码读取</translation>
     </message>
+    <message>
+        <source>Follow End of File</source>
+        <translation>跟随文件末尾</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>
@@ -75,6 +79,10 @@
     <message>
         <source>The file %1 (%2 bytes) has more lines than the list can index, so it cannot be loaded. Convert it with tavrolin-cli.</source>
         <translation>文件 %1（%2 字节）的行数超出了列表的行索引所能容纳的范围，无法载入。请用 tavrolin-cli 转换这个文件。</translation>
+    </message>
+    <message>
+        <source>The file %1 was changed by another program while it was being read. Nothing was done.</source>
+        <translation>文件 %1 在读取时被其他程序改动，操作未执行。</translation>
     </message>
 </context>
 </TS>

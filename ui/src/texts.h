@@ -63,6 +63,16 @@ inline QString SaveAnswer() { return QCoreApplication::translate("TForm1", "Save
 inline QString DontSaveAnswer() { return QCoreApplication::translate("TForm1", "Don't Save"); }
 inline QString CancelAnswer() { return QCoreApplication::translate("TForm1", "Cancel"); }
 
+// The box when another program cut or wrote over the loaded file (%1 its
+// name): the list kept the lines still as loaded.
+inline QString FileChangedQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 was changed by another program. The list keeps the lines "
+                                       "that are still as they were loaded; the lines after them were dropped. "
+                                       "Load the file again?");
+}
+inline QString FileChangedCaption() { return QCoreApplication::translate("TForm1", "File Changed"); }
+
 // The list's context menu: which digits 转换为北京时间 takes for a Unix time.
 inline QString StampsMenu() { return QCoreApplication::translate("TForm1", "Time Stamps"); }
 inline QString StampsHead10() { return QCoreApplication::translate("TForm1", "First ten bytes of a line (default)"); }

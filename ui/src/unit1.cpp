@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -212,6 +214,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->OnContextMenu = [this](QMenu& menu) { AddStampsMenu(menu); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
+    Memo1->Lines().OnFilesChanged = [this](const std::vector<std::string>& names) { TellFilesChanged(names); };
+    Memo1->Lines().OnLinesArrived = [this] { Label9->SetCaption(std::to_string(Memo1->Lines().Count())); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }
@@ -234,6 +238,7 @@ bool TForm1::KeepChangesFirst(const QString& caption) {
 bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
+    CheckListFile();
     Memo1->Lines().SaveToFile(SaveDialog1->FileName());
     return true;
 }
@@ -258,23 +263,72 @@ std::int32_t ToInt32(std::size_t value) {
     return static_cast<std::int32_t>(std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The bar's range while a file is indexed.
+constexpr std::int32_t kLoadSteps = 1000;
+
 void ShowDone(std::string_view text, std::string_view caption) {
     toolkit::Application->MessageBox(text, caption, toolkit::MB_OK);
 }
 
 }  // namespace
 
+toolkit::LineConverter TForm1::BatchConverter() {
+    // A copy of the rule chosen now: lines that arrive after the batch are
+    // converted as it converted, whatever is chosen later.
+    auto rule = std::make_shared<StampConverter>(LineRule());
+    return [rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); };
+}
+
 void TForm1::Button3Click(TObject*) {
     WaitForLoad();
+    CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        StampConverter& rule = LineRule();
-        lines.ConvertAll([&rule](std::string& out, std::string_view line) { rule.AppendLine(out, line); },
-                         [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
+        lines.ConvertAll(BatchConverter(), [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
+}
+
+void TForm1::CheckListFile() {
+    if (telling_) return;
+    const std::vector<std::string> names = Memo1->Lines().CheckFiles(true);
+    if (!names.empty()) TellFilesChanged(names);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CheckListFile();
+}
+
+void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (telling_) {  // told when the box open now is answered
+        untold_.insert(untold_.end(), names.begin(), names.end());
+        return;
+    }
+    toolkit::TMemoLines& lines = Memo1->Lines();
+    if (indexing_ && !lines.Loading()) {
+        // A load stopped by the change: the bar shows what it showed before it.
+        indexing_ = false;
+        ProgressBar1->SetMax(beforeLoad_.max);
+        ProgressBar1->SetPosition(beforeLoad_.position);
+    }
+    Label9->SetCaption(std::to_string(lines.Count()));
+    telling_ = true;
+    const QString text = texts::FileChangedQuestion().arg(QString::fromStdString(names.front()));
+    const int answer = toolkit::Application->MessageBox(toolkit::QStringToBytes(text),
+                                                        toolkit::QStringToBytes(texts::FileChangedCaption()),
+                                                        toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);
+    telling_ = false;
+    std::vector<std::string> untold = std::move(untold_);
+    untold_.clear();
+    if (answer == toolkit::IDYES) {
+        LoadFile(names.front());
+        return;
+    }
+    TellFilesChanged(untold);
 }
 
 namespace {
@@ -349,13 +403,13 @@ void TForm1::WaitForLoad() {
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) return;
-    constexpr std::int32_t kSteps = 1000;
-    ProgressBar1->SetMax(kSteps);
-    ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kSteps));
+    ProgressBar1->SetMax(kLoadSteps);
+    ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kLoadSteps));
     Label9->SetCaption(std::to_string(lines.Count()));
 }
 
 void TForm1::EndLoad(const std::exception_ptr& error) {
+    indexing_ = false;
     ProgressBar1->SetMax(beforeLoad_.max);
     ProgressBar1->SetPosition(beforeLoad_.position);
     if (error != nullptr) {
@@ -388,6 +442,7 @@ void TForm1::LoadFile(const std::string& name) {
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
     if (lines.Loading()) {
+        indexing_ = true;
         ShowLoadProgress();
         return;
     }
@@ -403,6 +458,7 @@ void TForm1::Button5Click(TObject*) {
 
 void TForm1::Button6Click(TObject*) {
     const bool loading = Memo1->Lines().Loading();
+    indexing_ = false;
     Memo1->Lines().Clear();
     if (!loading) return;
     // The load was cancelled: the bar and Label9 show what they showed before it.

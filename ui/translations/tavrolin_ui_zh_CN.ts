@@ -28,6 +28,14 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>The file %1 was changed by another program. The list keeps the lines that are still as they were loaded; the lines after them were dropped. Load the file again?</source>
+        <translation>文件 %1 已被其他程序改动。列表保留了仍与载入时相同的行，其后的行已去掉。是否重新载入这个文件？</translation>
+    </message>
+    <message>
+        <source>File Changed</source>
+        <translation>文件已改动</translation>
+    </message>
+    <message>
         <source>Time Stamps</source>
         <translation>时间戳</translation>
     </message>

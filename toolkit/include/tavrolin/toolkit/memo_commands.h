@@ -45,6 +45,8 @@ enum class TMemoCommand {
     FindNext,
     FindPrevious,
     CloseFind,
+    // Following the end of the loaded file, on or off.
+    Follow,
 };
 
 struct TKeyCommand {

@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/toolkit/memo_follow.h"
 #include "tavrolin/toolkit/memo_text.h"
 
 class QTimer;
@@ -52,6 +54,12 @@ public:
     virtual void ShowInEncoding(TextEncoding encoding) = 0;
     // Stops redrawing, or starts again with one redraw at once.
     virtual void HoldDisplay(bool held) = 0;
+    // The pieces of `source` from `keep` on dropped, in the text and its
+    // history: that file no longer holds what was loaded there.
+    virtual void CutSource(const TextSource* source, std::size_t keep) = 0;
+    // Lines that arrived at the end of the followed file (breaks all CR LF),
+    // added at the end outside the history.
+    virtual void AppendArrived(std::string_view crlfBytes) = 0;
 
 protected:
     ~TMemoDisplay() = default;
@@ -125,6 +133,37 @@ public:
     // A lower limit than MemoCapacityBytes, for tests of a full memo.
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
+    // The files the list reads from, checked against what was loaded: its
+    // size and modification time (without `thorough`, an unchanged pair ends
+    // the look there), then samples of the blocks indexed. A file cut shorter
+    // or written over in place has the list's pieces of it cut back to the
+    // lines still as loaded, and is named in the result, once per change
+    // (unless only the undo history read it: the history is then dropped).
+    // Lines appended, a rename or a delete are no change: the open file is
+    // still what was loaded. Losing lines so is no edit: a list that was
+    // unchanged stays so.
+    std::vector<std::string> CheckFiles(bool thorough = false);
+    // While the list reads a named file, CheckFiles runs every second and
+    // calls this with the files found changed.
+    std::function<void(const std::vector<std::string>& names)> OnFilesChanged;
+    static constexpr int kCheckTickMs = 1000;
+
+    // Following the end of the file last loaded (by its name, as tail -F
+    // does): the lines appended to it are added at the end of the list a few
+    // times a second. After a batch (ConvertAll) since the load, they are
+    // converted by the batch's converter; a line the batch would stop at is
+    // added as it is, with no error. The lines added are no edit of the
+    // user's, unless a conversion changed them (the list then holds what the
+    // file does not).
+    bool CanFollow() const { return follower_ != nullptr; }
+    bool Following() const { return following_; }
+    void SetFollowing(bool on);
+    // Takes in what the followed file gained, at once (as the timer does).
+    void FollowNow();
+    // Called after lines arrived.
+    std::function<void()> OnLinesArrived;
+    static constexpr int kFollowTickMs = 200;
+
     // Whether the text differs from what it was when last loaded, saved or
     // cleared, or at MarkUnchanged (for a text the program put there itself),
     // by the undo history: edits undone back to that text are no change.
@@ -141,6 +180,15 @@ private:
     void LoadTick();
     // A file whose lines cannot all be indexed: the error to show.
     static EInvalidOperation TooLarge(const FileSource& file);
+    // Throws when a file a command read from changed while it read it (its
+    // bytes may not have been those shown); `skip`: files read from a copy.
+    void ThrowIfFilesChanged(const std::vector<const FileSource*>& skip = {}) const;
+    void StartWatching();
+    // Converts an arrived line by the batch's converter; returns whether it changed.
+    bool ConvertArrived(std::string& out, std::string_view line) const;
+    // Forgets the file last loaded, and stops following it.
+    void ForgetLoadedFile();
+    void StartFollower(const FileSource& file);
 
     TMemoDisplay& display_;
     std::shared_ptr<FileSource> loading_;
@@ -148,6 +196,25 @@ private:
     std::unique_ptr<QTimer> loadTimer_;
     std::size_t streamThreshold_ = std::size_t{32} << 20;
     mutable std::uint64_t unchangedState_ = 0;
+    mutable bool arrivedConverted_ = false;
+
+    // Of each named file the list reads from: what was seen of it last.
+    struct Watched {
+        std::weak_ptr<FileSource> file;
+        const FileSource* key = nullptr;
+        std::uint64_t trusted = 0;
+        long long size = -1;
+        long long mtimeSec = 0;
+        long long mtimeNsec = 0;
+    };
+    mutable std::vector<Watched> watched_;  // a save, which changes nothing of the list, checks too
+    Watched& WatchOf(const FileSource& file) const;
+    std::unique_ptr<QTimer> checkTimer_;
+
+    std::unique_ptr<FileFollower> follower_;
+    bool following_ = false;
+    LineConverter arrivingConvert_;  // the last batch's, since the load
+    std::unique_ptr<QTimer> followTimer_;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
 };

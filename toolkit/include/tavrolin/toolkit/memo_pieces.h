@@ -133,7 +133,8 @@ public:
     // found the bytes gone), or a block read again differs.
     bool Damaged() const;
     // The first offset of the file (not of the view) whose bytes may differ
-    // from what was loaded; the file's size when none.
+    // from what was loaded; the file's size when none. A file cut shorter is
+    // trusted only up to the start of the block the cut went through.
     std::uint64_t CheckFile();
     // The view offset up to which the lines are still as loaded, for
     // `fileOffset` from CheckFile.

@@ -106,6 +106,11 @@ public:
     // Cuts every piece of `source`, in the text and in the history, at
     // `keep`: what lay beyond is no longer trusted. Starts the history anew.
     void CutSource(const TextSource* source, std::size_t keep);
+    // Lines that arrived at the end of a followed file: `crlfBytes` added at
+    // the end, outside the history. Adding at the very end leaves every step
+    // of the history valid (each lies wholly before it), and the state keeps
+    // its name: what the file itself holds is no edit of the user's.
+    void AppendArrived(std::string_view crlfBytes);
     // Bytes [at, at + length) replaced by `crlfBytes` (breaks all CR LF;
     // both ends of the range on boundaries). Returns the end of the new bytes.
     std::size_t Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);

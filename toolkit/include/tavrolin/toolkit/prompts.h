@@ -16,6 +16,7 @@ namespace tavrolin::toolkit {
 // Message box flags and answers, in the values the handlers pass and test.
 inline constexpr unsigned MB_OK = 0x00;
 inline constexpr unsigned MB_YESNOCANCEL = 0x03;  // three answers, worded by the caller (TAnswerTexts)
+inline constexpr unsigned MB_YESNO = 0x04;        // two answers, worded by the caller or Qt's Yes and No
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr int IDOK = 1;
@@ -30,8 +31,9 @@ struct FileDialogRequest {
     std::string DefaultExt;  // appended to a name typed without one, e.g. ".log"
 };
 
-// The words of the three buttons of a MB_YESNOCANCEL box, as the program puts
-// its question (save, don't save, cancel). Empty: Qt's own Yes, No, Cancel.
+// The words of the buttons of a MB_YESNOCANCEL or MB_YESNO box, as the
+// program puts its question (save, don't save, cancel). Empty: Qt's own Yes,
+// No, Cancel.
 struct TAnswerTexts {
     std::string yes;
     std::string no;

@@ -29,5 +29,9 @@ QString NotFound();
 
 // A file whose lines the list cannot index: %1 its name, %2 its size in bytes.
 QString FileTooLarge();
+// A file changed by another program while a command read it: %1 its name.
+QString FileChangedWhileRead();
+// The list's context menu: following the end of the loaded file.
+QString FollowEndOfFile();
 
 }  // namespace tavrolin::toolkit::texts

@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/controls.h"
@@ -78,7 +79,20 @@ public:
     // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
 
+    // How Button3 converts a line: by the rule chosen under 时间戳. Lines that
+    // arrive at the end of a followed file after a batch are converted by the
+    // converter that batch used.
+    toolkit::LineConverter BatchConverter();
+
+    // Looks at once whether another program cut or wrote over the file the
+    // list was loaded from, and tells the user (as the list does every
+    // second on its own, when the window is activated, and before a batch
+    // or a save).
+    void CheckListFile();
+
 protected:
+    // The window activated: the list's file is checked.
+    void changeEvent(QEvent* event) override;
     // A list changed since it was last loaded, saved or cleared is not lost
     // without a question: save (through SaveDialog1), don't save, or cancel.
     bool CloseQuery() override;
@@ -92,6 +106,9 @@ private:
     bool SaveList();
     // While a file is indexed: the bar shows how far, Label9 the lines so far.
     void ShowLoadProgress();
+    // The list's files were found changed (the list kept the lines still as
+    // loaded): the box, once per change, offering to load the file again.
+    void TellFilesChanged(const std::vector<std::string>& names);
     // A load has ended: with `error`, shown as any command's; else Label9, the
     // bar's maximum and the box, as for a file loaded at once.
     void EndLoad(const std::exception_ptr& error);
@@ -115,6 +132,9 @@ private:
         std::string caption;
     };
     Shown beforeLoad_;
+    bool telling_ = false;   // the box about a changed file is open
+    std::vector<std::string> untold_;  // files found changed meanwhile
+    bool indexing_ = false;  // the bar and Label9 show a load's indexing
 
     StampRule stampRule_ = StampRule::Head10;
     bool stampAnnotate_ = false;  // kept while head10, which has no annotation, is chosen

@@ -56,11 +56,13 @@ namespace {
 
 using tavrolin::toolkit::FileDialogRequest;
 
-// Answers every file dialog with the next queued name and every box with OK.
+// Answers every file dialog with the next queued name, the question whether
+// to save a changed list first with No (so that the next run loads its own
+// file), and every other box with OK.
 class AnsweringPrompter final : public tavrolin::toolkit::Prompter {
 public:
-    int MessageBox(std::string_view, std::string_view, unsigned, const tavrolin::toolkit::TAnswerTexts&) override {
-        return tavrolin::toolkit::IDOK;
+    int MessageBox(std::string_view, std::string_view, unsigned flags, const tavrolin::toolkit::TAnswerTexts&) override {
+        return (flags & 0x0F) == tavrolin::toolkit::MB_YESNOCANCEL ? tavrolin::toolkit::IDNO : tavrolin::toolkit::IDOK;
     }
     std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return next; }
     std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return next; }

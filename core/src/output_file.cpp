@@ -326,6 +326,12 @@ void OutputFile::Write(std::string_view bytes) {
         const detail::WriteSection section;
         if (!WriteAll(fd_, bytes.data(), size)) ThrowWriteError(errno);
         bytes.remove_prefix(size);
+        // The disk starts on what is written while more is written, so that
+        // the sync of the commit has less to wait for.
+        if ((unsynced_ += size) >= kPiece * 4) {
+            sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsynced_ = 0;
+        }
     }
 }
 

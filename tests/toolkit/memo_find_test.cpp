@@ -84,5 +84,38 @@ TEST(FindLong, FindsPastNearMisses) {
     EXPECT_FALSE(FindForward(text, "needle", 0, true).Found());
 }
 
+// Long texts are searched sixteen places at a time: a match at any place
+// of such a group, or straddling two, in either case, is found; a near miss
+// (one byte off, a letter's ASCII neighbour) is not.
+TEST(FindLong, FindsAMatchAtEveryPlaceOfAGroup) {
+    struct Case {
+        const char* what;
+        std::string placed;  // put in the text
+        std::string needle;
+        bool matchCase;
+        bool found;
+    } const cases[] = {
+        {"by case", "Needle@[", "Needle@[", true, true},
+        {"any case", "NEEDLE@[", "needle@[", false, true},
+        {"upper-case needle, any case", "needle", "NEEDLE", false, true},
+        {"one byte", "Q", "q", false, true},
+        {"by case, other case", "NEEDLE", "needle", true, false},
+        {"the letters' neighbours do not fold", "`eedle{", "@eedle[", false, false},
+        {"last byte off", "needlf", "needle", false, false},
+        {"first byte off", "oeedle", "needle", false, false},
+        {"a byte above 0x7F is no letter", "\xC1" "bc", "\xE1" "bc", false, false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t place = 0; place < 40; ++place) {
+            std::string text(80, 'x');
+            text.replace(place, c.placed.size(), c.placed);
+            const FindHit hit = FindForward(text, c.needle, 0, c.matchCase);
+            EXPECT_EQ(hit.at, c.found ? place : kNone) << c.what << ", at " << place;
+            EXPECT_EQ(FindBackward(text, c.needle, text.size(), c.matchCase).at, c.found ? place : kNone)
+                << c.what << ", at " << place;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

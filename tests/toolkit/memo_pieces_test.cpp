@@ -20,6 +20,7 @@
 #include "crlf_lines.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_pieces.h"
 #include "tavrolin/toolkit/memo_text.h"
@@ -294,6 +295,86 @@ TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
         MemoText text;
         text.AssignSource(file, false);
         EXPECT_EQ(text.Copy(), c.shown) << c.bytes;
+    }
+}
+
+// The worker reads the file a stretch at a time: breaks and characters cut
+// at a stretch's end are read as a whole, whatever the stretch's size.
+TEST(MemoPieces, AnIndexReadInStretchesSeesWhatAWholeReadSees) {
+    ScratchFolder folder;
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        std::size_t longest;
+    } const cases[] = {
+        {"abcdefg\r\nhijklmn\r\nopq\r", TextEncoding::Utf8, 7},
+        {"abcdefg\rhijklmn\r\r\n\n\r", TextEncoding::Utf8, 7},
+        {"only LF breaks here\nand\nhere\n\n", TextEncoding::Utf8, 19},
+        {"\xE4\xB8\xAD\xE6\x96\x87 abc \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD\nx\xE4\xB8\xAD", TextEncoding::Utf8, 22},
+        // Valid GB18030 too: only a character taken as cut would make it that.
+        {"ab \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9", TextEncoding::Utf8, 23},
+        {"a broken one at the end of a line \xE4\xB8\n", TextEncoding::Gb18030, 36},
+        {"\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 GB18030 \xD6\xD0\r\n\xCE\xC4", TextEncoding::Gb18030, 19},
+        {"neither \xFF\xFF\xFF\xFF\n", TextEncoding::Utf8, 12},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("stretches.log", c.bytes);
+        for (std::size_t size = 8; size <= 20; ++size) {
+            auto file = FileSource::Open(path);
+            file->SetReadSize(size);
+            file->StartIndexing();
+            file->Wait(-1);
+            file->Refresh();
+            MemoText text;
+            text.AssignSource(file, false);
+            EXPECT_EQ(text.Copy(), NormalizeLineBreaks(c.bytes)) << c.bytes << ", read " << size;
+            EXPECT_EQ(file->Encoding(), c.encoding) << c.bytes << ", read " << size;
+            EXPECT_EQ(file->LongestLine(), c.longest) << c.bytes << ", read " << size;
+        }
+    }
+}
+
+// Any stretch of the view read at once: the file's own bytes handed on as
+// they are, the CR LF of a one-byte break made up, wherever the stretch
+// starts and ends (in a line, in a break, across both kinds of break).
+TEST(MemoPieces, EveryStretchOfAFileReadsAsTheWholeText) {
+    ScratchFolder folder;
+    for (const std::string bytes : {"a\nbb\r\ncc\rd\n\ne", "ab\r\ncd\r\n", "\n\n\r\r", "x\r\ny\nz"}) {
+        const auto file = Indexed(folder.Write("stretch.log", bytes));
+        const std::string model = NormalizeLineBreaks(bytes);
+        ASSERT_EQ(file->Size(), model.size()) << bytes;
+        for (std::size_t from = 0; from < model.size(); ++from) {
+            for (std::size_t to = from + 1; to <= model.size(); ++to) {
+                std::string read;
+                file->ForEachRun(from, to, [&](std::string_view run) { read.append(run); });
+                EXPECT_EQ(read, model.substr(from, to - from)) << bytes << " [" << from << ", " << to << ")";
+            }
+        }
+    }
+}
+
+// Finding in a loaded file: over the CR LF shown for a one-byte break, and
+// over a file read as it is (every break CR LF already).
+TEST(MemoPieces, FindSeesTheBreaksAsTheListShowsThem) {
+    ScratchFolder folder;
+    struct Case {
+        const char* bytes;
+        const char* needle;
+        bool matchCase;
+        std::size_t at;
+    } const cases[] = {
+        {"ab\ncd\r\nef", "b\r\nc", true, 1},
+        {"ab\ncd\r\nef", "D\r\nE", false, 5},
+        {"ab\rcd\ref", "\r\ne", true, 6},
+        {"ab\r\ncd\r\nef", "B\r\nC", false, 1},
+        {"ab\r\ncd\r\nef", "d\r\ne", true, 5},
+        {"ab\ncd\r\nef", "b\nc", true, FindHit::kNone},
+    };
+    for (const Case& c : cases) {
+        MemoText text;
+        text.AssignSource(Indexed(folder.Write("find.log", c.bytes)), false);
+        EXPECT_EQ(FindForward(text, c.needle, 0, c.matchCase).at, c.at) << c.bytes << " / " << c.needle;
+        EXPECT_EQ(FindBackward(text, c.needle, text.Size(), c.matchCase).at, c.at) << c.bytes << " / " << c.needle;
     }
 }
 

@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tavrolin/toolkit/memo_text.h"
 
@@ -41,7 +46,31 @@ public:
         const std::size_t n = needle_.size();
         if (n == 0 || end > text.size() || begin > end || end - begin < n) return FindHit::kNone;
         const auto last = static_cast<std::uint8_t>(needle_[n - 1]);
-        for (std::size_t at = begin; at + n <= end;) {
+        std::size_t at = begin;
+#if defined(__SSE2__)
+        // Sixteen places at a time: those where the needle's first and last
+        // bytes both match are compared whole. A letter of the needle matches
+        // either case when its text byte is set lower case by its 0x20 bit.
+        const auto firstByte = static_cast<std::uint8_t>(needle_[0]);
+        const auto letterBit = [&](std::uint8_t c) { return fold_['A'] != 'A' && c >= 'a' && c <= 'z' ? 0x20 : 0; };
+        const __m128i first = _mm_set1_epi8(static_cast<char>(firstByte));
+        const __m128i firstFold = _mm_set1_epi8(static_cast<char>(letterBit(firstByte)));
+        const __m128i lastVector = _mm_set1_epi8(static_cast<char>(last));
+        const __m128i lastFold = _mm_set1_epi8(static_cast<char>(letterBit(last)));
+        const char* const data = text.data();
+        for (; at + n - 1 + 16 <= end; at += 16) {
+            const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), firstFold);
+            const __m128i tails = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1)), lastFold);
+            auto candidates = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, lastVector))));
+            while (candidates != 0) {
+                const std::size_t place = at + static_cast<unsigned>(std::countr_zero(candidates));
+                candidates &= candidates - 1;
+                if (Equal(text, place) && (!accept || accept(place))) return place;
+            }
+        }
+#endif
+        while (at + n <= end) {
             const std::uint8_t c = Fold(text[at + n - 1]);
             if (c == last && Equal(text, at) && (!accept || accept(at))) return at;
             at += forward_[c];
@@ -108,10 +137,15 @@ namespace {
 
 // The list is searched a window at a time: its pieces are read, never copied whole.
 constexpr std::size_t kWindow = std::size_t{4} << 20;
+constexpr std::size_t kShortWindow = std::size_t{64} << 10;
 
 std::string_view Window(const MemoText& text, std::size_t begin, std::size_t end, std::string& buffer) {
-    const std::string_view run = text.RunFrom(begin, end);
-    if (run.size() == end - begin) return run;
+    // A short window is read where it lies; a long one is copied, as a file
+    // is read faster into a buffer than through pages mapped for the first time.
+    if (end - begin < kShortWindow) {
+        const std::string_view run = text.RunFrom(begin, end);
+        if (run.size() == end - begin) return run;
+    }
     buffer.clear();
     text.ForEachRun(begin, end - begin, [&](std::string_view part) { buffer.append(part); });
     return buffer;

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "tavrolin/utf8.h"
+#include "tavrolin/toolkit/encoding.h"
 
 namespace tavrolin::toolkit {
 
@@ -69,19 +69,11 @@ std::size_t LineIndex::MemoryBytes() const {
            (blocks_.size() + wide_.size()) * sizeof(void*);
 }
 
-bool LineIndex::Add(std::uint64_t nextStart, unsigned length) {
-    if (length == 1) {
-        openShort_ |= std::uint64_t{1} << (openCount_ - 1);
-        ++viewExtra_;
-    }
-    if (openCount_ == kBlockLines) {
-        if (!CloseBlock()) return false;
-        open_[0] = nextStart;
-        openCount_ = 1;
-        openView_ = nextStart + viewExtra_;
-        return true;
-    }
-    open_[openCount_++] = nextStart;
+bool LineIndex::StartBlock(std::uint64_t nextStart) {
+    if (!CloseBlock()) return false;
+    open_[0] = nextStart;
+    openCount_ = 1;
+    openView_ = nextStart + viewExtra_;
     return true;
 }
 
@@ -119,89 +111,104 @@ void LineIndex::Publish(bool final) {
     published_.store(closedStarts_, std::memory_order_release);
 }
 
-namespace {
-
-// Ends the line [state.lineStart, end) whose break runs to `next`.
-bool EndLine(const char* data, std::uint64_t end, std::uint64_t next, LineIndex& index, ScanState& state) {
-    if (state.lineHasHigh && state.utf8) {
-        const std::string_view line(data + state.lineStart, end - state.lineStart);
-        for (std::size_t at = 0; at < line.size();) {
-            if (static_cast<unsigned char>(line[at]) < 0x80) {
-                ++at;
-                continue;
-            }
-            char32_t codePoint = 0;
-            const std::size_t length = DecodeUtf8(line, at, codePoint);
-            if (length == 0) {
-                state.utf8 = false;
-                break;
-            }
-            at += length;
-        }
-    }
-    state.longest = std::max<std::size_t>(state.longest, end - state.lineStart);
-    state.lineStart = next;
-    state.lineHasHigh = false;
-    if (!index.Add(next, static_cast<unsigned>(next - end))) {
-        state.tooLong = true;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::size_t ScanLines(const char* data, std::size_t size, std::size_t from, std::size_t until, LineIndex& index,
-                      ScanState& state) {
-    std::size_t at = from;
-    // Handles the break byte at p; returns where scanning goes on, or 0 on failure.
-    const auto onBreak = [&](std::size_t p) -> std::size_t {
-        std::size_t next = p + 1;
-        if (data[p] == '\r' && next < size && data[next] == '\n') ++next;
-        if (!EndLine(data, p, next, index, state)) return 0;
-        return next;
+std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
+                        ScanState& state) {
+    const char* const end = data + length;
+    const char* p = data + (state.scanned - base);
+    const std::uint64_t scanFrom = state.scanned;
+    bool high = false;  // a byte above 0x7F among those scanned
+    // Ends the line at the break of `breakLength` bytes at `at`.
+    const auto endLine = [&](const char* at, unsigned breakLength) {
+        const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
+        state.longest = std::max<std::size_t>(state.longest, contentEnd - state.lineStart);
+        state.lineStart = contentEnd + breakLength;
+        return index.Add(state.lineStart, breakLength);
     };
+    // Handles the break at `at`: returns where scanning goes on, `at` itself
+    // when it must stop there (a CR whose next byte is not read yet, a full index).
+    const auto onBreak = [&](const char* at) {
+        unsigned breakLength = 1;
+        if (*at == '\r') {
+            if (at + 1 == end) {
+                if (!last) return at;
+            } else if (at[1] == '\n') {
+                breakLength = 2;
+            }
+        }
+        if (!endLine(at, breakLength)) {
+            state.tooLong = true;
+            return at;
+        }
+        return at + breakLength;
+    };
+    const char* stop = end;  // where the scan stopped
 #if defined(__SSE2__)
+    // Sixty-four bytes from the line's start are tested at once and the
+    // break found by its bit: a log's lines are much alike, so the branches
+    // are foreseen.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    while (at + 16 <= until) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const auto bits = [&](const char* at, std::uint64_t& highBits) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        highBits = static_cast<unsigned>(_mm_movemask_epi8(v));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    };
+    while (end - p >= 64) {
+        std::uint64_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
+        const std::uint64_t breaks = bits(p, h0) | bits(p + 16, h1) << 16 | bits(p + 32, h2) << 32 | bits(p + 48, h3) << 48;
+        const std::uint64_t highBits = h0 | h1 << 16 | h2 << 32 | h3 << 48;
         if (breaks == 0) {
-            state.lineHasHigh |= high != 0;
-            at += 16;
+            high = high || highBits != 0;
+            p += 64;
             continue;
         }
-        std::size_t resume = at + 16;
-        while (breaks != 0) {
-            const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
-            const std::size_t p = at + bit;
-            breaks &= breaks - 1;
-            if (p < state.lineStart) continue;  // the LF of a CR LF already taken
-            state.lineHasHigh |= (high & ((1u << bit) - 1) & ~((1u << (state.lineStart > at ? state.lineStart - at : 0)) - 1)) != 0;
-            const std::size_t next = onBreak(p);
-            if (next == 0) return p;
-            if (next > resume) resume = next;  // a CR LF across the 16 bytes
+        const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+        high = high || (highBits & ((std::uint64_t{1} << bit) - 1)) != 0;
+        const char* const next = onBreak(p + bit);
+        if (next == p + bit) {
+            stop = next;
+            break;
         }
-        if (state.lineStart < at + 16) {
-            const unsigned skip = static_cast<unsigned>(state.lineStart - at);
-            state.lineHasHigh |= (high >> skip) != 0;
-        }
-        at = resume;
+        p = next;
     }
+    if (stop == end)
 #endif
-    for (; at < until; ++at) {
-        const char c = data[at];
-        if (c == '\n' || c == '\r') {
-            const std::size_t next = onBreak(at);
-            if (next == 0) return at;
-            at = next - 1;
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            state.lineHasHigh = true;
+    {
+        for (; p < end; ++p) {
+            if (*p == '\n' || *p == '\r') {
+                const char* const next = onBreak(p);
+                if (next == p) {
+                    stop = p;
+                    break;
+                }
+                p = next - 1;
+            } else {
+                high = high || static_cast<unsigned char>(*p) >= 0x80;
+            }
         }
     }
-    return std::max(at, until);
+    state.scanned = base + static_cast<std::uint64_t>(stop - data);
+    if (!state.utf8) return state.scanned;
+    // UTF-8 when every byte is: no sequence holds a CR or LF, so checking
+    // the bytes as they come is checking every line.
+    std::uint64_t until = state.scanned;
+    if (high || state.validated < scanFrom) {
+        if (!last || stop != end) {
+            // A character cut at the end is checked with the bytes after it.
+            for (std::uint64_t at = until; at > state.validated && until - at < 3;) {
+                const auto byte = static_cast<unsigned char>(data[--at - base]);
+                if ((byte & 0xC0) == 0x80) continue;
+                if (byte >= 0xC0) until = at;
+                break;
+            }
+        }
+        const std::uint64_t from = state.validated;
+        state.utf8 = IsValidUtf8(std::string_view(data + (from - base), until - from));
+        if (!state.utf8) return state.scanned;
+    }
+    state.validated = until;
+    return until;
 }
 
 }  // namespace tavrolin::toolkit

@@ -91,40 +91,86 @@ std::string ShellWord(const std::string& name) {
     return word + "'";
 }
 
-// Hands every line of the text (without its CR LF) to `take`, in order.
-void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
-    std::string pending;  // a line over several stretches
-    bool open = false;
-    text.ForEachRun(0, text.Size(), [&](std::string_view run) {
+// Splits bytes with CR LF breaks into lines (without their breaks) for `take`.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::function<void(std::string_view)>& take) : take_(take) {}
+
+    // The next bytes of the text.
+    void Run(std::string_view run) {
         const char* p = run.data();
         const char* const end = p + run.size();
         while (p < end) {
             const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (lf == nullptr) {
-                pending.append(p, static_cast<std::size_t>(end - p));
-                open = true;
+                pending_.append(p, static_cast<std::size_t>(end - p));
+                open_ = true;
                 return;
             }
             std::string_view line(p, static_cast<std::size_t>(lf - p));
-            if (open) {
-                pending.append(line);
-                line = pending;
+            if (open_) {
+                pending_.append(line);
+                line = pending_;
             }
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            take(line);
-            pending.clear();
-            open = false;
+            take_(line);
+            pending_.clear();
+            open_ = false;
             p = lf + 1;
         }
+    }
+    // The next bytes are a line and its break: `content` is the line.
+    void Line(std::string_view content) {
+        if (!open_) {
+            take_(content);
+            return;
+        }
+        pending_.append(content);
+        take_(pending_);
+        pending_.clear();
+        open_ = false;
+    }
+    // The text has ended: a line without a break after it.
+    void Finish() {
+        if (open_) take_(pending_);
+        open_ = false;
+    }
+
+private:
+    const std::function<void(std::string_view)>& take_;
+    std::string pending_;  // a line over several stretches
+    bool open_ = false;
+};
+
+// Hands every line of the text (without its CR LF) to `take`, in order; the
+// lines of a file straight from its index, not found again.
+void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
+    LineSplitter lines(take);
+    const std::function<void(std::string_view)> run = [&](std::string_view bytes) { lines.Run(bytes); };
+    const std::function<void(std::string_view)> line = [&](std::string_view content) { lines.Line(content); };
+    text.ForEachPiece(0, text.Size(), [&](const TextSource& source, std::size_t from, std::size_t to) {
+        const auto* file = dynamic_cast<const FileSource*>(&source);
+        if (file == nullptr) {
+            source.ForEachRun(from, to, run);
+            return;
+        }
+        const auto [begin, end] = file->WholeLines(from, to);
+        if (begin == end) {
+            source.ForEachRun(from, to, run);
+            return;
+        }
+        source.ForEachRun(from, begin, run);
+        file->ForEachWholeLine(begin, end, line);
+        source.ForEachRun(end, to, run);
     });
-    if (open) take(pending);
+    lines.Finish();
 }
 
 }  // namespace
 
 TMemoLines::TMemoLines(TMemoDisplay& display) : display_(display) {}
 
-TMemoLines::~TMemoLines() = default;
+TMemoLines::~TMemoLines() { CancelLoad(); }
 
 std::size_t TMemoLines::Count() const { return display_.Text().LineCount(); }
 
@@ -201,7 +247,14 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         ForgetLoadedFile();
         return;
     }
-    file->StartIndexing();
+    if (loadTimer_ == nullptr) {
+        loadTimer_ = std::make_unique<QTimer>();
+        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
+    }
+    // The end of the indexing is taken in at once, not at the next tick.
+    file->StartIndexing([timer = loadTimer_.get(), this] {
+        QMetaObject::invokeMethod(timer, [this] { LoadTick(); }, Qt::QueuedConnection);
+    });
     file->Wait(kFirstScreenMs);
     file->Refresh();
     if (file->Failed() || (file->Indexed() && file->Size() > capacity_)) throw TooLarge(name, file->FileSize());
@@ -216,10 +269,6 @@ void TMemoLines::LoadFromFile(const std::string& name) {
     if (file->Indexed()) return;
     loading_ = std::move(file);
     loadedSize_ = loading_->Size();
-    if (loadTimer_ == nullptr) {
-        loadTimer_ = std::make_unique<QTimer>();
-        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
-    }
     loadTimer_->start(kLoadTickMs);
 }
 
@@ -239,6 +288,7 @@ void TMemoLines::LoadTick() {
     }
     loadTimer_->stop();
     const std::shared_ptr<FileSource> file = std::move(loading_);
+    file->Wait(-1);  // the worker's last call, to the timer, is over before the list can go
     std::exception_ptr error;
     if (file->Failed() || file->Size() > capacity_) error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
     if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());

@@ -20,6 +20,10 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 // The worker publishes its lines after every stretch of this many bytes.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
+// Long reads of a file's bytes go through a buffer of this size; shorter
+// ones than kSmallRead are read through the mapping.
+constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
+constexpr std::size_t kSmallRead = std::size_t{64} << 10;
 
 // --- the guard against reads past a file cut shorter -------------------------
 
@@ -200,8 +204,9 @@ FileSource::~FileSource() {
     }
 }
 
-void FileSource::StartIndexing() {
+void FileSource::StartIndexing(std::function<void()> whenDone) {
     if (worker_.joinable() || done_) return;
+    whenDone_ = std::move(whenDone);
     worker_ = std::thread([this] {
         try {
             Work();
@@ -212,31 +217,43 @@ void FileSource::StartIndexing() {
             tooLong_.store(true);
             done_.store(true, std::memory_order_release);
         }
+        if (whenDone_) whenDone_();
     });
 }
 
 void FileSource::Work() {
     ScanState state;
-    std::size_t at = 0;
     std::size_t summed = 0;
     const std::size_t size = fileSize_;
-    while (at < size && !stop_.load(std::memory_order_relaxed)) {
-        at = ScanLines(map_, size, at, std::min(size, at + kStretch), *index_, state);
+    // The file is read into a buffer the cache holds rather than through the
+    // mapping: every page of a mapping read for the first time costs a fault.
+    // What a read does not bring (the file cut shorter meanwhile) is read
+    // through the mapping, whose guard shows it as zeros.
+    std::vector<char> buffer(readSize_);
+    std::size_t published = 0;
+    for (std::uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed);) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size - at));
+        const char* bytes = buffer.data();
+        const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(at));
+        if (got < 0 || static_cast<std::size_t>(got) < want) bytes = map_ + at;
+        const bool last = at + want == size;
+        const std::uint64_t next = ScanBytes(bytes, at, want, last, *index_, state);
         if (state.tooLong) break;
+        at = next;  // a CR or a character cut at the end is read again with what follows
+        if (at - published < kStretch && at < size) continue;
+        published = at;
         for (; (summed + 1) * kCheckBlock <= at; ++summed) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, kCheckBlock);
         publishedSums_.store(summed, std::memory_order_release);
         utf8_.store(state.utf8, std::memory_order_relaxed);
         workerLongest_.store(state.longest, std::memory_order_relaxed);
         index_->Publish(false);
-        scanned_.store(at, std::memory_order_release);
+        scanned_.store(std::min<std::uint64_t>(at, size), std::memory_order_release);
     }
     if (state.tooLong) {
         tooLong_.store(true);
     } else if (!stop_.load()) {
         // The last line, with no break after it.
-        const std::string_view tail(map_ + state.lineStart, size - state.lineStart);
-        if (state.utf8 && !IsValidUtf8(tail)) state.utf8 = false;
-        state.longest = std::max<std::size_t>(state.longest, tail.size());
+        state.longest = std::max<std::size_t>(state.longest, size - state.lineStart);
         if (summed * kCheckBlock < size) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, size - summed * kCheckBlock), ++summed;
         publishedSums_.store(summed, std::memory_order_release);
         utf8_.store(state.utf8);
@@ -318,6 +335,9 @@ std::size_t FileSource::BreaksBefore(std::size_t at) const {
 }
 
 Segment FileSource::SegmentAt(std::size_t at) const {
+    // No one-byte break in the whole view: all of it is the file's bytes.
+    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ViewStart(starts - 1) == index_->FileStart(starts - 1))
+        return {0, size_, base_};
     const std::size_t line = index_->LineOfView(at);
     const auto start = static_cast<std::size_t>(index_->ViewStart(line));
     const std::uint64_t fileStart = index_->FileStart(line);
@@ -328,47 +348,162 @@ Segment FileSource::SegmentAt(std::size_t at) const {
     return {contentEnd, contentEnd + 2, kCrLf.data()};
 }
 
+std::size_t FileSource::OwnEnd(std::size_t line) const {
+    const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
+    const std::uint64_t fileStart = index_->FileStart(line);
+    if (line + 1 >= index_->Starts()) return viewStart + static_cast<std::size_t>(fileSize_ - fileStart);
+    const std::uint64_t next = index_->FileStart(line + 1);
+    // A one-byte break is shown as CR LF: only the content is the file's own.
+    return viewStart + static_cast<std::size_t>(next - fileStart) - (index_->BreakLength(line) == 1 ? 1 : 0);
+}
+
+namespace {
+
+// The bytes of a view over a file, gathered in order: runs of the file's own
+// bytes are handed on as they are when long, copied with the CR LF shown
+// for a one-byte break when short, so that `take` is called once for many lines.
+class Gather {
+public:
+    explicit Gather(const std::function<void(std::string_view)>& take) : take_(take) {}
+    // File bytes, contiguous with any before them that are still pending.
+    void File(const char* at, std::size_t length) {
+        if (length == 0) return;
+        if (pending_ + pendingLength_ != at) Settle();
+        if (pendingLength_ == 0) pending_ = at;
+        pendingLength_ += length;
+    }
+    // Bytes not in the file (a CR LF shown for a one-byte break).
+    void Shown(std::string_view bytes) {
+        Settle();
+        buffer_.append(bytes);
+        if (buffer_.size() >= kBuffer) FlushBuffer();
+    }
+    void Finish() {
+        Settle();
+        FlushBuffer();
+    }
+
+private:
+    static constexpr std::size_t kBuffer = std::size_t{256} << 10;
+    static constexpr std::size_t kLongRun = std::size_t{16} << 10;
+
+    void Settle() {
+        if (pendingLength_ == 0) return;
+        if (pendingLength_ >= kLongRun) {
+            FlushBuffer();
+            take_(std::string_view(pending_, pendingLength_));
+        } else {
+            if (buffer_.empty()) buffer_.reserve(kBuffer + kLongRun);
+            buffer_.append(pending_, pendingLength_);
+        }
+        pendingLength_ = 0;
+    }
+    void FlushBuffer() {
+        if (buffer_.empty()) return;
+        take_(buffer_);
+        buffer_.clear();
+    }
+
+    const std::function<void(std::string_view)>& take_;
+    const char* pending_ = nullptr;
+    std::size_t pendingLength_ = 0;
+    std::string buffer_;
+};
+
+}  // namespace
+
+const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
+    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from;
+    buffer.resize(kReadBuffer);
+    const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from));
+    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from;  // cut shorter: the guarded mapping
+    return buffer.data();
+}
+
+void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const {
+    std::vector<char> buffer;
+    while (length > 0) {
+        const std::size_t part = std::min(length, kReadBuffer);
+        take(std::string_view(Stretch(from, part, buffer), part));
+        from += part;
+        length -= part;
+    }
+}
+
+template <class Take>
+void FileSource::ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const {
+    for (std::size_t line = first; line < end;) {
+        std::size_t stop = std::min(end, line + 4096);
+        const std::uint64_t start = index_->FileStart(line);
+        while (stop > line + 1 && index_->FileStart(stop) - start > kReadBuffer) stop = line + (stop - line) / 2;
+        const char* const bytes = Stretch(start, static_cast<std::size_t>(index_->FileStart(stop) - start), buffer);
+        take(line, stop, bytes, start);
+        line = stop;
+    }
+}
+
 void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
     if (from >= to) return;
     const std::size_t starts = index_->Starts();
-    std::size_t line = index_->LineOfView(from);
-    // File bytes that are the view's bytes as they are (contents and CR LF
-    // breaks), gathered until a one-byte break must be shown as CR LF.
-    std::size_t pendingView = from;
-    std::uint64_t pendingFile = 0;
-    std::size_t pendingLength = 0;
-    const auto flush = [&] {
-        if (pendingLength > 0) take(std::string_view(base_ + pendingFile, pendingLength));
-        pendingLength = 0;
-    };
-    std::size_t at = from;
-    while (at < to) {
-        const std::uint64_t fileStart = index_->FileStart(line);
-        const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
-        const bool last = line + 1 >= starts;
-        const unsigned breakLength = last ? 0 : index_->BreakLength(line);
-        const std::uint64_t fileEnd = last ? fileSize_ : index_->FileStart(line + 1) - breakLength;
-        const std::size_t contentEnd = viewStart + static_cast<std::size_t>(fileEnd - fileStart);
-        // This line's bytes that are the file's own: its content, and its break when CR LF.
-        const std::size_t ownEnd = std::min(to, breakLength == 2 ? contentEnd + 2 : contentEnd);
-        if (at < ownEnd) {
-            if (pendingLength == 0) {
-                pendingView = at;
-                pendingFile = fileStart + (at - viewStart);
-            }
-            pendingLength = at - pendingView + (ownEnd - at);
-            at = ownEnd;
-        }
-        if (at >= to || last) break;
-        if (breakLength == 1) {
-            flush();
-            const std::size_t breakEnd = std::min(to, contentEnd + 2);
-            take(kCrLf.substr(at - contentEnd, breakEnd - at));
-            at = breakEnd;
-        }
-        ++line;
+    const std::size_t first = index_->LineOfView(from);
+    const std::size_t last = index_->LineOfView(to - 1);
+    // No one-byte break shown as CR LF in the range: the file's bytes as they are.
+    const std::uint64_t shift = index_->ViewStart(first) - index_->FileStart(first);
+    if (index_->ViewStart(last) - index_->FileStart(last) == shift && to <= OwnEnd(last)) {
+        ReadBytes(from - shift, to - from, take);
+        return;
     }
-    flush();
+    Gather gather(take);
+    std::vector<char> buffer;
+    auto view = static_cast<std::size_t>(index_->ViewStart(first));
+    // The part of view bytes [begin, begin + length) that lies in [from, to),
+    // as its offset in them and its length.
+    const auto clip = [&](std::size_t begin, std::size_t length) -> std::pair<std::size_t, std::size_t> {
+        const std::size_t low = std::max(begin, from), high = std::min(begin + length, to);
+        return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
+    };
+    const std::size_t broken = std::min(last + 1, starts - 1);  // the lines with a break after them
+    ForEachStretchOfLines(first, broken, buffer, [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
+        index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+            const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
+            const auto [skip, length] = clip(view, own);
+            gather.File(bytes + (fileStart - start) + skip, length);
+            view += own;
+            if (oneByte) {
+                const auto [breakSkip, breakLength] = clip(view, 2);
+                if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
+                view += 2;
+            }
+        });
+        gather.Finish();  // before the buffer is read into again
+    });
+    if (broken <= last) {  // the last line, with no break after it
+        const std::uint64_t fileStart = index_->FileStart(last);
+        const auto [skip, length] = clip(view, static_cast<std::size_t>(fileSize_ - fileStart));
+        if (length > 0) ReadBytes(fileStart + skip, length, take);
+    }
+}
+
+std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
+    if (from >= to || index_->Starts() == 0) return {from, from};
+    std::size_t first = index_->LineOfView(from);
+    if (index_->ViewStart(first) < from) ++first;
+    const std::size_t end = index_->LineOfView(to);  // the lines before it end by `to`
+    if (first >= end) return {from, from};
+    return {static_cast<std::size_t>(index_->ViewStart(first)), static_cast<std::size_t>(index_->ViewStart(end))};
+}
+
+void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+    const auto [begin, end] = WholeLines(from, to);
+    if (begin == end) return;
+    std::vector<char> buffer;
+    ForEachStretchOfLines(index_->LineOfView(begin), index_->LineOfView(end), buffer,
+                          [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
+                              index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+                                  take(std::string_view(bytes + (fileStart - start),
+                                                        static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
+                              });
+                          });
 }
 
 bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }

@@ -90,13 +90,18 @@ std::string_view MemoText::RunFrom(std::size_t at, std::size_t limit) const {
 char MemoText::ByteAt(std::size_t at) const { return RunFrom(at, at + 1)[0]; }
 
 void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const {
+    ForEachPiece(at, length, [&](const TextSource& source, std::size_t from, std::size_t to) { source.ForEachRun(from, to, take); });
+}
+
+void MemoText::ForEachPiece(std::size_t at, std::size_t length,
+                            const std::function<void(const TextSource&, std::size_t, std::size_t)>& take) const {
     const std::size_t end = at + length;
     while (at < end) {
         const std::size_t p = Locate(at);
         const Span& span = pieces_[p];
         const std::size_t start = DocStart(p);
         const std::size_t stop = std::min(end, docEnd_[p]);
-        span.source->ForEachRun(span.from + (at - start), span.from + (stop - start), take);
+        take(*span.source, span.from + (at - start), span.from + (stop - start));
         at = stop;
     }
 }

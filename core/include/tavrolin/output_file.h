@@ -101,6 +101,7 @@ private:
     std::string target_;  // as given, for messages
     WriteWay way_ = WriteWay::Through;
     int fd_ = -1;
+    std::size_t unsynced_ = 0;  // bytes written since the disk was last asked to start on them
     UniqueFd owned_;       // fd_ when this object opened it
     std::string path_;     // the file a Replace renames over
     std::string tempPath_; // Replace: the temporary file until Commit

@@ -35,6 +35,31 @@ public:
     std::uint64_t ViewStart(std::size_t line) const;
     // Length of the break ending line `line` (line + 1 < Starts()): 1 or 2.
     unsigned BreakLength(std::size_t line) const;
+    // Calls take(fileStart, nextFileStart, oneByteBreak) for each of the
+    // lines [first, last), last < Starts(), in order: a walk along the blocks
+    // without looking each line up.
+    template <class Take>
+    void ForEachStart(std::size_t first, std::size_t last, Take&& take) const {
+        for (std::size_t line = first; line < last;) {
+            const std::size_t b = line / kBlockLines;
+            const Block& block = BlockAt(b);
+            const std::uint64_t blockEnd = b * kBlockLines + kBlockLines < visible_ ? BlockAt(b + 1).fileStart : 0;
+            const std::size_t stop = std::min(last, (b + 1) * kBlockLines);
+            const std::uint32_t* wide = block.wide != 0 ? wide_[(block.wide - 1) / kChunkWide][(block.wide - 1) % kChunkWide].data() : nullptr;
+            const auto startOf = [&](std::size_t k) -> std::uint64_t {
+                if (k == 0) return block.fileStart;
+                if (k == kBlockLines) return blockEnd;
+                return block.fileStart + (wide != nullptr ? wide[k - 1] : block.narrow[k - 1]);
+            };
+            std::size_t k = line % kBlockLines;
+            std::uint64_t start = startOf(k);
+            for (; line < stop; ++line, ++k) {
+                const std::uint64_t next = startOf(k + 1);
+                take(start, next, (block.shortBreaks >> k & 1) != 0);
+                start = next;
+            }
+        }
+    }
     // The last line whose view start is at or before `view`.
     std::size_t LineOfView(std::uint64_t view) const;
     // Bytes held by the index.
@@ -43,7 +68,15 @@ public:
     // --- the writing side ------------------------------------------------------
     // A break of `length` bytes (1 or 2) ended at `nextStart`. Returns false
     // when lines this long cannot be indexed (64 lines over 4 GiB).
-    bool Add(std::uint64_t nextStart, unsigned length);
+    bool Add(std::uint64_t nextStart, unsigned length) {
+        if (length == 1) {
+            openShort_ |= std::uint64_t{1} << (openCount_ - 1);
+            ++viewExtra_;
+        }
+        if (openCount_ == kBlockLines) return StartBlock(nextStart);
+        open_[openCount_++] = nextStart;
+        return true;
+    }
     // Makes the complete blocks visible; with `final`, the open block too.
     void Publish(bool final);
 
@@ -61,6 +94,8 @@ private:
 
     const Block& BlockAt(std::size_t b) const { return blocks_[b / kChunkBlocks][b % kChunkBlocks]; }
     bool CloseBlock();
+    // Closes the full open block and opens the next with `nextStart`.
+    bool StartBlock(std::uint64_t nextStart);
 
     std::vector<std::unique_ptr<Block[]>> blocks_;  // sized once: never moves
     std::vector<std::unique_ptr<Wide[]>> wide_;
@@ -79,19 +114,23 @@ private:
     std::size_t visible_ = 0;
 };
 
-// What a scan carries from one stretch to the next.
+// What a scan carries from one stretch of bytes to the next.
 struct ScanState {
-    bool utf8 = true;           // every line so far is valid UTF-8
-    bool tooLong = false;       // the index could not take a block of lines
-    std::uint64_t lineStart = 0;
-    bool lineHasHigh = false;   // the open line has a byte above 0x7F
-    std::size_t longest = 0;    // the longest line so far, in bytes
+    bool utf8 = true;             // every byte validated so far is UTF-8
+    bool tooLong = false;         // the index could not take a block of lines
+    std::uint64_t lineStart = 0;  // where the open line starts
+    std::uint64_t scanned = 0;    // the bytes before are scanned for breaks
+    std::uint64_t validated = 0;  // the bytes before are checked as UTF-8
+    std::size_t longest = 0;      // the longest line so far, in bytes
 };
-// Scans the bytes [from, until) of the `size` bytes at `data` for line breaks
-// (LF, CR LF, a lone CR) into `index`. Returns where the next stretch starts:
-// `until`, one more when a CR LF straddles it, or earlier when the index
-// cannot take the lines (state.tooLong).
-std::size_t ScanLines(const char* data, std::size_t size, std::size_t from, std::size_t until, LineIndex& index,
-                      ScanState& state);
+// Scans the `length` bytes at `data`, the file's bytes from offset `base`
+// (at most state.validated), from state.scanned for line breaks (LF, CR LF,
+// a lone CR) into `index`, and checks them as UTF-8 while state.utf8 holds;
+// `last`: they run to the file's end. Returns the offset the next bytes must
+// start from: past them, or a little before when a CR or a character is cut
+// at their end (the scan takes it up with the next bytes), or where a line
+// ends that the index cannot take (state.tooLong).
+std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
+                        ScanState& state);
 
 }  // namespace tavrolin::toolkit

@@ -5,6 +5,7 @@
 // or set whole). Every source is seen with CR LF breaks: a lone LF or CR of a
 // file is shown as CR LF without being copied.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tavrolin/posix_io.h"
@@ -91,11 +93,19 @@ public:
     std::size_t BreakEnd(std::size_t k) const override { return index_->ViewStart(k + 1); }
     Segment SegmentAt(std::size_t at) const override;
     std::size_t MemoryBytes() const override { return index_->MemoryBytes(); }
-    // Line after line from the index, without looking each one up.
+    // The file's bytes whole where no one-byte break lies in the range; else
+    // line after line from the index, runs of short lines copied together.
     void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
+    // The view's range filled by the lines lying wholly (their breaks too)
+    // in [from, to) (empty when none).
+    std::pair<std::size_t, std::size_t> WholeLines(std::size_t from, std::size_t to) const;
+    // Hands each of those lines to `take`, without its break, as the file holds it.
+    void ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
 
-    // Starts the worker.
-    void StartIndexing();
+    // Starts the worker; it calls `whenDone`, from its own thread, as it ends.
+    void StartIndexing(std::function<void()> whenDone = {});
+    // The worker reads the file this many bytes at a time (at least 8; for tests).
+    void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
     // Takes in the lines the worker has published; returns whether the text grew.
     bool Refresh();
     // Waits for the worker up to `milliseconds` (negative: until it ends).
@@ -138,6 +148,21 @@ private:
     FileSource() = default;
     void Work();
     void ComputeSize();
+    // The end in the view of the bytes of `line` that are the file's own:
+    // its content, and its break when that is CR LF.
+    std::size_t OwnEnd(std::size_t line) const;
+    // The file's bytes [from, from + length): read into `buffer` (made
+    // kReadBuffer long) when they are the mapping's, whose pages cost a fault
+    // each when first touched, and neither short nor longer than the buffer;
+    // else where the list reads them.
+    const char* Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
+    // Hands the file's bytes [from, from + length) to `take`, a stretch at a time.
+    void ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    // The lines [first, end) (each followed by a break) in stretches read
+    // whole: take(line, stop, bytes, fileStart) for lines [line, stop), whose
+    // bytes from fileStart on are at `bytes`.
+    template <class Take>
+    void ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const;
 
     std::string name_;
     UniqueFd fd_;
@@ -158,6 +183,8 @@ private:
     static constexpr std::size_t kCheckBlock = std::size_t{1} << 20;
     std::vector<std::uint64_t> sums_;
 
+    std::size_t readSize_ = std::size_t{256} << 10;
+    std::function<void()> whenDone_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};

@@ -68,6 +68,10 @@ public:
     void ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const;
     // The bytes [at, at + length) kept as they are now, without a copy.
     TextSlice Slice(std::size_t at, std::size_t length) const;
+    // The same a piece at a time: take(source, from, to) for each piece's
+    // part of the range, [from, to) in the source's own text.
+    void ForEachPiece(std::size_t at, std::size_t length,
+                      const std::function<void(const TextSource&, std::size_t, std::size_t)>& take) const;
     // Whether the text is exactly `bytes`.
     bool Equals(std::string_view bytes) const;
     // Bytes the text and its history hold in memory (not a file's pages).

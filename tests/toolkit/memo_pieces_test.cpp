@@ -245,6 +245,7 @@ TEST(MemoPieces, SavesOverTheLoadedFileKeepTheLoadedBytes) {
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Address space in use now, in bytes.
 std::size_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
@@ -276,6 +277,10 @@ TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) {
     const std::string path = folder.Write("breaks.log", std::string(size, '\n'));
     EXPECT_EXIT(IndexWithLittleMemory(path, size), ::testing::ExitedWithCode(0), "");
 }
+#else
+// AddressSanitizer's own memory cannot live under a limit on the address space.
+TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) { GTEST_SKIP() << "not under AddressSanitizer"; }
+#endif
 
 TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
     ScratchFolder folder;

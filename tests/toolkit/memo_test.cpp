@@ -157,7 +157,7 @@ TEST(TMemoClipboard, ALargeCopyIsTheTextOfTheWholeSelection) {
     } const cases[] = {
         {"UTF-8 characters and breaks", TextEncoding::Utf8, "\xE4\xB8\xAD\xF0\x9F\x98\x80 1266822000\r\n"},
         {"one long UTF-8 line", TextEncoding::Utf8, "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
-        {"stray bytes and NUL", TextEncoding::Utf8, std::string("\xE4\xB8\xFF\x80\0\r\n\xC3", 10)},
+        {"stray bytes and NUL", TextEncoding::Utf8, std::string("\xE4\xB8\xFF\x80\0\r\n\xC3", 8)},
         {"GB18030 characters and breaks", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30\r\n"},
         {"one long GB18030 line", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30"},
         {"GB18030 with stray bytes", TextEncoding::Gb18030, std::string("\xD6\xD0" "a\x81\x30\0\r\n\xFF\x81", 10)},

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "crlf_lines.h"
+#include "plain_display.h"
 #include "fuzz_settings.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
@@ -39,35 +40,11 @@ namespace {
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::fuzz::Fail;
 using tavrolin::toolkit::MemoText;
-using tavrolin::toolkit::TEditHistory;
 using tavrolin::toolkit::TEditKind;
 using tavrolin::toolkit::TextEncoding;
-using tavrolin::toolkit::TextSource;
-using tavrolin::toolkit::TMemoDisplay;
 using tavrolin::toolkit::TMemoLines;
+using tavrolin::testing::PlainDisplay;
 
-// The memo's side of the lines, without a widget.
-class PlainDisplay final : public TMemoDisplay {
-public:
-    const MemoText& Text() const override { return text; }
-    void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override {
-        text.SetEncoding(encoding);
-        text.Assign(std::move(crlfText), history == TEditHistory::Undoable);
-    }
-    void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) override {
-        text.SetEncoding(encoding);
-        text.AssignSource(std::move(source), history == TEditHistory::Undoable);
-    }
-    void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override {
-        text.Grow(source, oldSize, newSize);
-    }
-    void ShowInEncoding(TextEncoding encoding) override { text.SetEncoding(encoding); }
-    void HoldDisplay(bool) override {}
-    void CutSource(const TextSource* source, std::size_t keep) override { text.CutSource(source, keep); }
-    void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
-
-    MemoText text;
-};
 
 // Pieces of log text: stamps, a head the batch below refuses, every kind of
 // break, NUL, GB18030 and UTF-8 characters, and stray bytes.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "crlf_lines.h"
+#include "plain_display.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/memo_find.h"
@@ -28,28 +29,7 @@
 namespace tavrolin::toolkit {
 namespace {
 
-// The memo's side of the lines, without a widget.
-class PlainDisplay final : public TMemoDisplay {
-public:
-    const MemoText& Text() const override { return text; }
-    void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override {
-        text.SetEncoding(encoding);
-        text.Assign(std::move(crlfText), history == TEditHistory::Undoable);
-    }
-    void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) override {
-        text.SetEncoding(encoding);
-        text.AssignSource(std::move(source), history == TEditHistory::Undoable);
-    }
-    void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override {
-        text.Grow(source, oldSize, newSize);
-    }
-    void ShowInEncoding(TextEncoding encoding) override { text.SetEncoding(encoding); }
-    void HoldDisplay(bool) override {}
-    void CutSource(const TextSource* source, std::size_t keep) override { text.CutSource(source, keep); }
-    void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
-
-    MemoText text;
-};
+using tavrolin::testing::PlainDisplay;
 
 class ScratchFolder {
 public:

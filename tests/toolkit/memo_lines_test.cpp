@@ -284,5 +284,37 @@ TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
     std::filesystem::remove_all(folder);
 }
 
+// A rewrite that moves a break where the samples do not look is found only
+// when the lines there are read again: the next check tells it, although the
+// file's size and time have not moved since the last one.
+TEST(TMemoLines, ABreakMovedUnseenIsToldByTheCheckAfterItsLinesAreRead) {
+    char folder[] = "/tmp/tavrolin-moved-break-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/app.log";
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.WaitLoaded([] {});
+    const std::size_t moved = bytes.find('\n', std::size_t{3} << 19);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(moved));
+        file << bytes[moved + 1] << '\n';
+    }
+    EXPECT_TRUE(lines.CheckFiles().empty()) << "the samples see the change";
+    (void)lines.Text();  // reads every line
+    EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path});
+    std::string crlf;
+    for (const char c : bytes) crlf += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    const std::string kept = lines.Text();
+    EXPECT_LT(kept.size(), moved);
+    EXPECT_TRUE(kept.ends_with("\r\n"));
+    EXPECT_EQ(kept, crlf.substr(0, kept.size()));
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

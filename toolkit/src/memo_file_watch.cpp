@@ -43,7 +43,9 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         seen.size = status.st_size;
         seen.mtimeSec = status.st_mtim.tv_sec;
         seen.mtimeNsec = status.st_mtim.tv_nsec;
-        if (same && !thorough) continue;
+        // Lines read since may have found a break moved where the samples
+        // do not look, the file's size and time unchanged since the last look.
+        if (same && !thorough && !file->MovedBreakBefore(seen.trusted)) continue;
         const std::uint64_t firstBad = file->CheckFile();
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;

@@ -119,36 +119,31 @@ unsigned LineIndex::BreakLength(std::size_t line) const {
     return (BlockAt(line / kBlockLines).shortBreaks >> (line % kBlockLines) & 1) != 0 ? 1 : 2;
 }
 
-std::size_t LineIndex::LineOfView(std::uint64_t view) const {
+template <class BlockKey, class LineKey>
+std::size_t LineIndex::LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey, LineKey lineKey) const {
     const std::size_t blocks = (visible_ + kBlockLines - 1) / kBlockLines;
-    std::size_t low = 0, high = blocks;  // the first block starting after `view` lies in (low, high]
+    std::size_t low = 0, high = blocks;  // the first block starting after `value` lies in (low, high]
     while (high - low > 1) {
         const std::size_t mid = low + (high - low) / 2;
-        if (BlockAt(mid).viewStart <= view) low = mid; else high = mid;
+        if (blockKey(BlockAt(mid)) <= value) low = mid; else high = mid;
     }
     const std::size_t first = low * kBlockLines;
     std::size_t lo = first, hi = std::min(visible_, first + kBlockLines);
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (ViewStart(mid) <= view) lo = mid; else hi = mid;
+        if (lineKey(mid) <= value) lo = mid; else hi = mid;
     }
     return lo;
 }
 
+std::size_t LineIndex::LineOfView(std::uint64_t view) const {
+    return LastLineAtOrBefore(view, [](const Block& block) { return block.viewStart; },
+                              [this](std::size_t line) { return ViewStart(line); });
+}
+
 std::size_t LineIndex::LineOfFile(std::uint64_t offset) const {
-    const std::size_t blocks = (visible_ + kBlockLines - 1) / kBlockLines;
-    std::size_t low = 0, high = blocks;
-    while (high - low > 1) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (BlockAt(mid).fileStart <= offset) low = mid; else high = mid;
-    }
-    const std::size_t first = low * kBlockLines;
-    std::size_t lo = first, hi = std::min(visible_, first + kBlockLines);
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (FileStart(mid) <= offset) lo = mid; else hi = mid;
-    }
-    return lo;
+    return LastLineAtOrBefore(offset, [](const Block& block) { return block.fileStart; },
+                              [this](std::size_t line) { return FileStart(line); });
 }
 
 std::size_t LineIndex::MemoryBytes() const {

@@ -130,6 +130,10 @@ private:
     // The starts of block `b`'s lines, read from `bytes` (the file's
     // [bytesFrom, bytesTo)) when they hold the block's, else from the bytes set.
     void Find(std::size_t b, Starts63& starts, const char* bytes, std::uint64_t bytesFrom, std::uint64_t bytesTo) const;
+    // The last line whose key is at or before `value`: a search of the
+    // blocks by their first line's key, then of the block's lines.
+    template <class BlockKey, class LineKey>
+    std::size_t LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey, LineKey lineKey) const;
     // Block `b`'s starts: kept, or found again and cached.
     const std::uint32_t* StartsOf(std::size_t b) const;
     bool CloseBlock();

@@ -143,6 +143,9 @@ public:
     // from what was loaded; the file's size when none. A file cut shorter is
     // trusted only up to the start of the block the cut went through.
     std::uint64_t CheckFile() const;
+    // Whether reading lines found a block whose breaks moved since it was
+    // indexed, at or before `fileOffset`: a cheap sign that CheckFile has more to say.
+    bool MovedBreakBefore(std::uint64_t fileOffset) const { return index_->FirstMismatch() < fileOffset; }
     // The view offset up to which the lines are still as loaded, for
     // `fileOffset` from CheckFile.
     std::size_t ViewKeptUpTo(std::uint64_t fileOffset) const;

@@ -8,8 +8,9 @@
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
 // screen and the whole index after the load's Enter, a key typed at the
 // start, middle and end with its repaint, the batch, its undo, the save and a
-// search that finds nothing, side by side with `wc -l`, `tavrolin-cli` and
-// `cat` on the same file, and the peak private memory (anonymous and shared
+// search that finds nothing, side by side with `wc -l`, `tavrolin-cli` (to
+// its standard output, and with -o, which syncs and replaces the file all or
+// nothing as the save does) and `cat` on the same file, and the peak private memory (anonymous and shared
 // pages, not the file's own pages, which the system can drop).
 // MIBm is one line of that many MiB: load, the End key with a repaint, two
 // typed keys with a repaint each, batch and save. MIBt is a list of that
@@ -335,6 +336,9 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     const double cat = TimeShell("cat '" + input + "' > /dev/null");
     const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
     const double cli = TimeShell("'" TAVROLIN_CLI "' < '" + input + "' > '" + cliOutput + "'");
+    // The same work with the save's promise: a new file, synced, replacing the old one.
+    const double cliSynced = TimeShell("'" TAVROLIN_CLI "' -o '" + cliOutput + ".o' '" + input + "'");
+    std::remove((cliOutput + ".o").c_str());
 
     tavrolin::toolkit::TMemo* memo = form.Memo1;
     tavrolin::toolkit::TMemoLines& lines = memo->Lines();
@@ -382,9 +386,11 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
                 wc > 0 ? indexed / wc : 0);
     std::printf("         batch                                  %7.2f  tavrolin-cli %.2f, cat %.2f\n", batch.wall, cli,
                 cat);
-    std::printf("         save                                   %7.2f\n", save.wall);
-    std::printf("         load + batch + save                    %7.2f  %.2f x tavrolin-cli (<= 3)\n", loadBatchSave,
-                cli > 0 ? loadBatchSave / cli : 0);
+    std::printf("         save                                   %7.2f  synced as tavrolin-cli -o: %.2f\n", save.wall,
+                cliSynced);
+    std::printf("         load + batch + save                    %7.2f  %.2f x tavrolin-cli -o (<= 3), %.2f x its "
+                "standard output\n",
+                loadBatchSave, cliSynced > 0 ? loadBatchSave / cliSynced : 0, cli > 0 ? loadBatchSave / cli : 0);
     std::printf("         key typed at start/middle/end + repaint %.3f / %.3f / %.3f  (<= 0.016)\n", keyStart.wall,
                 keyMiddle.wall, keyEnd.wall);
     std::printf("         undo of the batch                      %7.3f  (<= 0.050)\n", undo.wall);

@@ -253,7 +253,7 @@ std::size_t AddressSpaceInUse() {
 // address space, in a child process) is refused, not the end of the program.
 TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) {
     ScratchFolder folder;
-    const std::size_t size = std::size_t{16} << 20;  // as many lines: an index of about 40 MB
+    const std::size_t size = std::size_t{64} << 20;  // as many lines: an index of about 32 MB
     const std::string path = folder.Write("breaks.log", std::string(size, '\n'));
     EXPECT_EXIT(IndexWithLittleMemory(path, size), ::testing::ExitedWithCode(0), "");
 }
@@ -430,6 +430,37 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
         EXPECT_EQ(text.Copy(), crlf.substr(0, keep)) << c.what;
         EXPECT_TRUE(keep == 0 || crlf.substr(0, keep).ends_with("\r\n")) << c.what;
     }
+}
+
+// The starts of short lines are found again in the file when they are read:
+// a break moved by a rewrite of the same size, where no sample looks, is
+// then told like any other change, and the lines read meanwhile stay whole.
+TEST(MemoPieces, ABreakMovedWhereNoSampleLooksIsToldWhenItsLinesAreRead) {
+    ScratchFolder folder;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    const std::string crlf = NormalizeLineBreaks(bytes);
+    const std::string path = folder.Write("moved.log", bytes);
+    auto file = Indexed(path);
+    MemoText text;
+    text.AssignSource(file, false);
+    const std::size_t moved = bytes.find('\n', std::size_t{3} << 19);  // halfway into the second sampled block
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const char swapped[] = {bytes[moved + 1], '\n'};
+    ASSERT_EQ(pwrite(fd, swapped, 2, static_cast<off_t>(moved)), 2);
+    close(fd);
+    ASSERT_EQ(file->CheckFile(), file->FileSize()) << "the samples see the change";
+
+    const std::string shown = text.Copy();
+    EXPECT_EQ(shown.size(), text.Size());
+    EXPECT_EQ(shown.substr(0, moved), crlf.substr(0, moved));
+    const std::uint64_t firstBad = file->CheckFile();
+    EXPECT_LE(firstBad, moved);
+    const std::size_t keep = file->ViewKeptUpTo(firstBad);
+    EXPECT_GT(keep, 0U);
+    text.CutSource(file.get(), keep);
+    EXPECT_EQ(text.Copy(), crlf.substr(0, keep));
 }
 
 }  // namespace

@@ -16,30 +16,104 @@ LineIndex::LineIndex(std::size_t maxStarts) {
     const std::size_t maxBlocks = maxStarts / kBlockLines + 1;
     blocks_.resize(maxBlocks / kChunkBlocks + 1);
     wide_.resize(maxBlocks / kChunkWide + 1);
+    cachedBlock_.fill(kNone);
     openCount_ = 1;  // line 0 starts at 0
+}
+
+void LineIndex::SetBytes(const char* bytes) {
+    bytes_ = bytes;
+    cachedBlock_.fill(kNone);
 }
 
 bool LineIndex::Refresh() {
     const std::size_t now = published_.load(std::memory_order_acquire);
     if (now == visible_) return false;
     visible_ = now;
+    // The last block may have grown from a part into a whole one.
+    cachedBlock_.fill(kNone);
     return true;
 }
 
-std::uint64_t LineIndex::FileStart(std::size_t line) const {
-    const Block& block = BlockAt(line / kBlockLines);
-    const std::size_t k = line % kBlockLines;
-    if (k == 0) return block.fileStart;
-    if (block.wide != 0) return block.fileStart + wide_[(block.wide - 1) / kChunkWide][(block.wide - 1) % kChunkWide][k - 1];
-    return block.fileStart + block.narrow[k - 1];
+namespace {
+
+// Where the next LF or CR in [p, end) lies; `end` when none.
+const char* NextBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if (bits != 0) return p + std::countr_zero(bits);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || *p == '\r') return p;
+    }
+    return end;
 }
 
-std::uint64_t LineIndex::ViewStart(std::size_t line) const {
+}  // namespace
+
+void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::uint64_t bytesFrom,
+                     std::uint64_t bytesTo) const {
+    const Block& block = BlockAt(b);
+    const std::size_t breaks = std::min(kBlockLines, visible_ - b * kBlockLines) - 1;
+    const std::uint64_t from = block.fileStart;
+    const std::uint64_t to = from + block.lastStart;
+    const char* at = bytes != nullptr && from >= bytesFrom && to <= bytesTo ? bytes + (from - bytesFrom)
+                     : bytes_ != nullptr                                       ? bytes_ + from
+                                                                               : nullptr;
+    const char* const begin = at;
+    const char* const end = at == nullptr ? nullptr : at + block.lastStart;
+    std::size_t found = 0;
+    bool same = true;
+    for (at = at == nullptr ? nullptr : NextBreak(at, end); at < end && found < breaks; at = NextBreak(at, end)) {
+        // A CR LF lies whole before the last line's start; a CR there at the
+        // end stood alone.
+        const unsigned length = *at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1;
+        at += length;
+        same = same && (length == 1) == ((block.shortBreaks >> found & 1) != 0);
+        starts[found++] = static_cast<std::uint32_t>(at - begin);
+    }
+    if (same && found == breaks && (breaks == 0 || starts[breaks - 1] == block.lastStart)) return;
+    // The bytes were written over since they were indexed: the breaks are
+    // put at the block's known ends, so that every line still lies in it
+    // with a break of its known length, and the file is noted as changed.
+    mismatch_ = std::min(mismatch_, from);
+    std::uint64_t start = block.lastStart;
+    for (std::size_t k = breaks; k > 0; --k) {
+        starts[k - 1] = static_cast<std::uint32_t>(start);
+        start -= (block.shortBreaks >> (k - 1) & 1) != 0 ? 1 : 2;
+    }
+}
+
+const std::uint32_t* LineIndex::StartsOf(std::size_t b) const {
+    const Block& block = BlockAt(b);
+    if (block.wide != 0) return WideAt(block.wide).data();
+    const std::size_t slot = b % kFoundCache;
+    if (cachedBlock_[slot] != b) {
+        Find(b, cached_[slot], nullptr, 0, 0);
+        cachedBlock_[slot] = b;
+    }
+    return cached_[slot].data();
+}
+
+std::uint64_t LineIndex::FileStart(std::size_t line) const {
+    const std::size_t b = line / kBlockLines;
+    const std::size_t k = line % kBlockLines;
+    if (k == 0) return BlockAt(b).fileStart;
+    return BlockAt(b).fileStart + StartsOf(b)[k - 1];
+}
+
+std::uint64_t LineIndex::ShortBreaksBefore(std::size_t line) const {
     const Block& block = BlockAt(line / kBlockLines);
     const std::size_t k = line % kBlockLines;
     const std::uint64_t below = k == 0 ? 0 : block.shortBreaks & ((std::uint64_t{1} << k) - 1);
-    return FileStart(line) + (block.viewStart - block.fileStart) + static_cast<unsigned>(std::popcount(below));
+    return block.viewStart - block.fileStart + static_cast<unsigned>(std::popcount(below));
 }
+
+std::uint64_t LineIndex::ViewStart(std::size_t line) const { return FileStart(line) + ShortBreaksBefore(line); }
 
 unsigned LineIndex::BreakLength(std::size_t line) const {
     return (BlockAt(line / kBlockLines).shortBreaks >> (line % kBlockLines) & 1) != 0 ? 1 : 2;
@@ -61,12 +135,28 @@ std::size_t LineIndex::LineOfView(std::uint64_t view) const {
     return lo;
 }
 
+std::size_t LineIndex::LineOfFile(std::uint64_t offset) const {
+    const std::size_t blocks = (visible_ + kBlockLines - 1) / kBlockLines;
+    std::size_t low = 0, high = blocks;
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (BlockAt(mid).fileStart <= offset) low = mid; else high = mid;
+    }
+    const std::size_t first = low * kBlockLines;
+    std::size_t lo = first, hi = std::min(visible_, first + kBlockLines);
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (FileStart(mid) <= offset) lo = mid; else hi = mid;
+    }
+    return lo;
+}
+
 std::size_t LineIndex::MemoryBytes() const {
     std::size_t chunks = 0, wides = 0;
     for (const auto& chunk : blocks_) chunks += chunk != nullptr;
     for (const auto& chunk : wide_) wides += chunk != nullptr;
-    return chunks * kChunkBlocks * sizeof(Block) + wides * kChunkWide * sizeof(Wide) +
-           (blocks_.size() + wide_.size()) * sizeof(void*);
+    return chunks * kChunkBlocks * sizeof(Block) + wides * kChunkWide * sizeof(Starts63) +
+           (blocks_.size() + wide_.size()) * sizeof(void*) + sizeof(cached_);
 }
 
 bool LineIndex::StartBlock(std::uint64_t nextStart) {
@@ -88,14 +178,14 @@ bool LineIndex::CloseBlock() {
     block.fileStart = first;
     block.viewStart = openView_;
     block.shortBreaks = openShort_;
-    if (span <= 0xFFFF) {
-        block.wide = 0;
-        for (std::size_t k = 1; k < openCount_; ++k) block.narrow[k - 1] = static_cast<std::uint16_t>(open_[k] - first);
-    } else {
+    block.lastStart = static_cast<std::uint32_t>(span);
+    block.wide = 0;
+    if (span > kFoundSpan) {
+        // Long lines: reading them again would cost more than keeping their starts.
         const std::size_t w = wideCount_++;
         auto& wideChunk = wide_[w / kChunkWide];
-        if (wideChunk == nullptr) wideChunk = std::make_unique<Wide[]>(kChunkWide);
-        Wide& entry = wideChunk[w % kChunkWide];
+        if (wideChunk == nullptr) wideChunk = std::make_unique<Starts63[]>(kChunkWide);
+        Starts63& entry = wideChunk[w % kChunkWide];
         for (std::size_t k = 1; k < openCount_; ++k) entry[k - 1] = static_cast<std::uint32_t>(open_[k] - first);
         block.wide = static_cast<std::uint32_t>(w + 1);
     }

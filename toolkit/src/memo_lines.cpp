@@ -1,7 +1,6 @@
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/texts.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 
@@ -265,7 +264,7 @@ void TMemoLines::LoadFromFile(const std::string& name) {
     }
     MarkUnchanged();
     StartFollower(*file);
-    StartWatching();
+    watch_.Start();
     if (file->Indexed()) return;
     loading_ = std::move(file);
     loadedSize_ = loading_->Size();
@@ -326,7 +325,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
             if (progress) progress(line);
             ++line;
         }
-        ThrowIfFilesChanged();
+        watch_.ThrowIfChanged();
         SetText(std::move(out));
         arrivingConvert_ = convert;
         return;
@@ -357,7 +356,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         ++line;
     });
     writer.Flush();
-    ThrowIfFilesChanged();
+    watch_.ThrowIfChanged();
     arrivingConvert_ = convert;
     // A text that did not end with a break gained one.
     if (!changed && written == text.Size()) return;
@@ -398,7 +397,7 @@ void TMemoLines::SaveToFile(const std::string& name) const {
         copies.reserve(redirects.size());
         for (const Redirect& r : redirects) copies.push_back(r.source);
         // Bytes another program wrote over while they were read are not the list.
-        ThrowIfFilesChanged(copies);
+        watch_.ThrowIfChanged(copies);
         file.Commit();
     } catch (...) {
         for (const Redirect& r : redirects) {
@@ -428,77 +427,22 @@ void TMemoLines::MarkUnchanged() const {
     arrivedConverted_ = false;
 }
 
-// --- The loaded file changing under the list ---------------------------------
+// --- What the watch of the loaded files needs of the list ------------------
 
-TMemoLines::Watched& TMemoLines::WatchOf(const FileSource& file) const {
-    for (Watched& w : watched_) {
-        if (w.key == &file && !w.file.expired()) return w;
-    }
-    std::erase_if(watched_, [](const Watched& w) { return w.file.expired(); });
-    Watched& added = watched_.emplace_back();
-    // The weak pointer tells a file gone from one at the same address later.
-    for (const std::shared_ptr<FileSource>& shared : display_.Text().FileSources()) {
-        if (shared.get() == &file) added.file = shared;
-    }
-    added.key = &file;
-    added.trusted = file.FileSize();
-    return added;
+const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
+
+void TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
+    const bool edited = Changed();
+    // Indexing on would take in what the file holds now as if it had been loaded.
+    if (loading_ == file) CancelLoad();
+    display_.CutSource(file.get(), keep);
+    if (!edited) MarkUnchanged();
 }
 
-std::vector<std::string> TMemoLines::CheckFiles(bool thorough) {
-    std::vector<std::string> names;
-    for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
-        if (file->Name().empty()) continue;  // a batch's own temporary file: no one else writes it
-        Watched& seen = WatchOf(*file);
-        struct stat status {};
-        if (fstat(file->Fd(), &status) != 0) continue;
-        const bool same = seen.size == status.st_size && seen.mtimeSec == status.st_mtim.tv_sec &&
-                          seen.mtimeNsec == status.st_mtim.tv_nsec;
-        seen.size = status.st_size;
-        seen.mtimeSec = status.st_mtim.tv_sec;
-        seen.mtimeNsec = status.st_mtim.tv_nsec;
-        if (same && !thorough) continue;
-        const std::uint64_t firstBad = file->CheckFile();
-        if (firstBad >= seen.trusted) continue;
-        seen.trusted = firstBad;
-        const bool edited = Changed();
-        // Indexing on would take in what the file holds now as if it had been loaded.
-        if (loading_ == file) CancelLoad();
-        const std::size_t shown = display_.Text().Size();
-        display_.CutSource(file.get(), file->ViewKeptUpTo(firstBad));
-        if (!edited) MarkUnchanged();
-        // Of a file only the undo history read (a batch replaced the list),
-        // the history is gone and the list is whole: nothing to tell.
-        if (display_.Text().Size() != shown) names.push_back(file->Name());
-    }
-    return names;
-}
+bool TMemoLines::ListBusy() const { return updateCount_ > 0; }
 
-void TMemoLines::ThrowIfFilesChanged(const std::vector<const FileSource*>& skip) const {
-    for (const std::shared_ptr<FileSource>& file : display_.Text().FileSources()) {
-        if (file->Name().empty() || std::find(skip.begin(), skip.end(), file.get()) != skip.end()) continue;
-        if (file->CheckFile() >= WatchOf(*file).trusted) continue;
-        const QString text = texts::FileChangedWhileRead();
-        throw EInvalidOperation(text.arg(QString::fromStdString(file->Name())).toStdString());
-    }
-}
-
-void TMemoLines::StartWatching() {
-    if (QCoreApplication::instance() == nullptr) return;  // no event loop to tick in: checked when asked
-    if (checkTimer_ == nullptr) {
-        checkTimer_ = std::make_unique<QTimer>();
-        QObject::connect(checkTimer_.get(), &QTimer::timeout, checkTimer_.get(), [this] {
-            const std::vector<std::shared_ptr<FileSource>> files = display_.Text().FileSources();
-            if (std::none_of(files.begin(), files.end(), [](const auto& f) { return !f->Name().empty(); })) {
-                checkTimer_->stop();  // nothing of a named file left to check
-                return;
-            }
-            if (updateCount_ > 0) return;  // a command is reading the list
-            const std::vector<std::string> names = CheckFiles();
-            if (!names.empty() && OnFilesChanged) OnFilesChanged(names);
-        });
-    }
-    checkTimer_->start(kCheckTickMs);
+void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
+    if (OnFilesChanged) OnFilesChanged(names);
 }
 
 // --- Following the loaded file's end ------------------------------------------

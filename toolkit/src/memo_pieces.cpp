@@ -164,6 +164,7 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name) {
     source->base_ = source->map_;
     source->fd_ = std::move(fd);
     source->index_ = std::make_unique<LineIndex>(source->fileSize_ + 1);
+    source->index_->SetBytes(source->base_);
     source->sums_.resize(source->fileSize_ / kCheckBlock + 1);
     return source;
 }
@@ -181,6 +182,7 @@ std::shared_ptr<FileSource> FileSource::Adopt(UniqueFd fd, std::size_t size, std
     source->base_ = source->map_;
     source->fd_ = std::move(fd);
     source->index_ = std::move(index);
+    source->index_->SetBytes(source->base_);
     source->index_->Refresh();
     source->longest_ = longest;
     source->indexed_ = true;
@@ -193,6 +195,7 @@ void FileSource::KeepCopy(const char* copy) {
     if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
     copy_ = copy;
     base_ = copy;
+    index_->SetBytes(base_);
 }
 
 FileSource::~FileSource() {
@@ -336,7 +339,7 @@ std::size_t FileSource::BreaksBefore(std::size_t at) const {
 
 Segment FileSource::SegmentAt(std::size_t at) const {
     // No one-byte break in the whole view: all of it is the file's bytes.
-    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ViewStart(starts - 1) == index_->FileStart(starts - 1))
+    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ShortBreaksBefore(starts - 1) == 0)
         return {0, size_, base_};
     const std::size_t line = index_->LineOfView(at);
     const auto start = static_cast<std::size_t>(index_->ViewStart(line));
@@ -432,12 +435,17 @@ void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::fu
 
 template <class Take>
 void FileSource::ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const {
+    constexpr std::size_t kLines = 4096;  // a multiple of the index's blocks, whose first starts cost nothing
     for (std::size_t line = first; line < end;) {
-        std::size_t stop = std::min(end, line + 4096);
+        std::size_t stop = std::min(end, line - line % kLines + kLines);
         const std::uint64_t start = index_->FileStart(line);
-        while (stop > line + 1 && index_->FileStart(stop) - start > kReadBuffer) stop = line + (stop - line) / 2;
-        const char* const bytes = Stretch(start, static_cast<std::size_t>(index_->FileStart(stop) - start), buffer);
-        take(line, stop, bytes, start);
+        std::uint64_t stopStart = index_->FileStart(stop);
+        while (stop > line + 1 && stopStart - start > kReadBuffer) {
+            stop = line + (stop - line) / 2;
+            stopStart = index_->FileStart(stop);
+        }
+        const char* const bytes = Stretch(start, static_cast<std::size_t>(stopStart - start), buffer);
+        take(line, stop, bytes, start, stopStart);
         line = stop;
     }
 }
@@ -448,8 +456,8 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
     const std::size_t first = index_->LineOfView(from);
     const std::size_t last = index_->LineOfView(to - 1);
     // No one-byte break shown as CR LF in the range: the file's bytes as they are.
-    const std::uint64_t shift = index_->ViewStart(first) - index_->FileStart(first);
-    if (index_->ViewStart(last) - index_->FileStart(last) == shift && to <= OwnEnd(last)) {
+    const std::uint64_t shift = index_->ShortBreaksBefore(first);
+    if (index_->ShortBreaksBefore(last) == shift && to <= OwnEnd(last)) {
         ReadBytes(from - shift, to - from, take);
         return;
     }
@@ -463,7 +471,8 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
         return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
     };
     const std::size_t broken = std::min(last + 1, starts - 1);  // the lines with a break after them
-    ForEachStretchOfLines(first, broken, buffer, [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
+    ForEachStretchOfLines(first, broken, buffer, [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start,
+                                                     std::uint64_t end) {
         index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
             const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
             const auto [skip, length] = clip(view, own);
@@ -474,7 +483,7 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
                 if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
                 view += 2;
             }
-        });
+        }, bytes, start, end);
         gather.Finish();  // before the buffer is read into again
     });
     if (broken <= last) {  // the last line, with no break after it
@@ -498,11 +507,14 @@ void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::f
     if (begin == end) return;
     std::vector<char> buffer;
     ForEachStretchOfLines(index_->LineOfView(begin), index_->LineOfView(end), buffer,
-                          [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start) {
-                              index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
-                                  take(std::string_view(bytes + (fileStart - start),
-                                                        static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
-                              });
+                          [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start, std::uint64_t end) {
+                              index_->ForEachStart(
+                                  line, stop,
+                                  [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+                                      take(std::string_view(bytes + (fileStart - start),
+                                                            static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
+                                  },
+                                  bytes, start, end);
                           });
 }
 
@@ -520,6 +532,8 @@ std::uint64_t FileSource::CheckFile() const {
         const auto size = static_cast<std::uint64_t>(status.st_size);
         firstBad = size - size % kCheckBlock;
     }
+    // A block read again whose breaks moved: written over where no sample looked.
+    firstBad = std::min(firstBad, index_->FirstMismatch() - index_->FirstMismatch() % kCheckBlock);
     const std::size_t sums = publishedSums_.load(std::memory_order_acquire);
     for (std::size_t b = 0; b < sums && b * kCheckBlock < firstBad; ++b) {
         const std::size_t from = b * kCheckBlock;
@@ -531,15 +545,10 @@ std::uint64_t FileSource::CheckFile() const {
 }
 
 std::size_t FileSource::ViewKeptUpTo(std::uint64_t fileOffset) const {
-    // The last line start at or before the offset: the lines before it are whole.
-    std::size_t low = 0, high = index_->Starts();
-    if (high == 0) return 0;
-    while (high - low > 1) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (index_->FileStart(mid) <= fileOffset) low = mid; else high = mid;
-    }
+    if (index_->Starts() == 0) return 0;
     if (fileOffset >= fileSize_) return size_;
-    return static_cast<std::size_t>(index_->ViewStart(low));
+    // The last line start at or before the offset: the lines before it are whole.
+    return static_cast<std::size_t>(index_->ViewStart(index_->LineOfFile(fileOffset)));
 }
 
 }  // namespace tavrolin::toolkit

@@ -93,30 +93,29 @@ void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::functio
     ForEachPiece(at, length, [&](const TextSource& source, std::size_t from, std::size_t to) { source.ForEachRun(from, to, take); });
 }
 
-void MemoText::ForEachPiece(std::size_t at, std::size_t length,
-                            const std::function<void(const TextSource&, std::size_t, std::size_t)>& take) const {
+template <typename Take>
+void MemoText::WalkPieces(std::size_t at, std::size_t length, const Take& take) const {
     const std::size_t end = at + length;
     while (at < end) {
         const std::size_t p = Locate(at);
         const Span& span = pieces_[p];
         const std::size_t start = DocStart(p);
         const std::size_t stop = std::min(end, docEnd_[p]);
-        take(*span.source, span.from + (at - start), span.from + (stop - start));
+        take(span, span.from + (at - start), span.from + (stop - start));
         at = stop;
     }
 }
 
+void MemoText::ForEachPiece(std::size_t at, std::size_t length,
+                            const std::function<void(const TextSource&, std::size_t, std::size_t)>& take) const {
+    WalkPieces(at, length, [&](const Span& span, std::size_t from, std::size_t to) { take(*span.source, from, to); });
+}
+
 TextSlice MemoText::Slice(std::size_t at, std::size_t length) const {
     TextSlice slice;
-    const std::size_t end = at + length;
-    while (at < end) {
-        const std::size_t p = Locate(at);
-        const Span& span = pieces_[p];
-        const std::size_t start = DocStart(p);
-        const std::size_t stop = std::min(end, docEnd_[p]);
-        slice.parts_.push_back({span.source, span.from + (at - start), span.from + (stop - start)});
-        at = stop;
-    }
+    WalkPieces(at, length, [&](const Span& span, std::size_t from, std::size_t to) {
+        slice.parts_.push_back({span.source, from, to});
+    });
     slice.size_ = length;
     return slice;
 }

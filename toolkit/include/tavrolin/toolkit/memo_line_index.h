@@ -1,18 +1,21 @@
 #pragma once
-// Where the lines of a loaded file start, kept compact (about 2.5 bytes a
-// line): per block of 64 lines the file offset of its first line, where that
-// line falls in the list's text (every break there is CR LF, so a lone LF or
-// CR of the file counts one byte more), which breaks are one byte long, and
-// the other 63 starts as 16-bit distances (32-bit for blocks of long lines).
+// Where the lines of a loaded file start, kept compact. Per block of 64
+// lines: the file offset of its first line, where that line falls in the
+// list's text (every break there is CR LF, so a lone LF or CR of the file
+// counts one byte more), which breaks are one byte long, and where its last
+// line starts: 32 bytes, half a byte a line. The other starts of a block of
+// short lines are found again, when asked for, by reading the block's bytes
+// (at most 64 KiB); only blocks of long lines keep them, as 32-bit distances.
 //
 // One thread adds lines while another reads those already published: blocks
 // are stored in chunks that never move, and the published count is the only
-// thing both touch.
+// thing both touch. The reading side is one thread.
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,10 +24,18 @@ namespace tavrolin::toolkit {
 class LineIndex {
 public:
     static constexpr std::size_t kBlockLines = 64;
+    // Where a block's lines start, from its first line's start: entry k - 1
+    // for line k of the block.
+    using Starts63 = std::array<std::uint32_t, kBlockLines - 1>;
 
     // `maxStarts`: the most line starts there can be (the file's size plus one),
     // so that the table of chunks is made once.
     explicit LineIndex(std::size_t maxStarts);
+
+    // The bytes the lines were found in, as one run from the file's offset 0
+    // (a mapping): blocks of short lines are read there again. The same
+    // bytes may move (a copy of the file); they must stay readable.
+    void SetBytes(const char* bytes);
 
     // --- the reading side: only what Publish made visible ----------------------
     // Line starts published so far (the last one starts the line still open).
@@ -33,23 +44,34 @@ public:
     bool Refresh();
     std::uint64_t FileStart(std::size_t line) const;
     std::uint64_t ViewStart(std::size_t line) const;
+    // ViewStart(line) - FileStart(line): the one-byte breaks before the line,
+    // known without reading the file.
+    std::uint64_t ShortBreaksBefore(std::size_t line) const;
     // Length of the break ending line `line` (line + 1 < Starts()): 1 or 2.
     unsigned BreakLength(std::size_t line) const;
     // Calls take(fileStart, nextFileStart, oneByteBreak) for each of the
     // lines [first, last), last < Starts(), in order: a walk along the blocks
-    // without looking each line up.
+    // without looking each line up. `bytes`, when given, holds the file's
+    // bytes [bytesFrom, bytesTo), read there rather than again.
     template <class Take>
-    void ForEachStart(std::size_t first, std::size_t last, Take&& take) const {
+    void ForEachStart(std::size_t first, std::size_t last, Take&& take, const char* bytes = nullptr,
+                      std::uint64_t bytesFrom = 0, std::uint64_t bytesTo = 0) const {
+        Starts63 found{};
         for (std::size_t line = first; line < last;) {
             const std::size_t b = line / kBlockLines;
             const Block& block = BlockAt(b);
             const std::uint64_t blockEnd = b * kBlockLines + kBlockLines < visible_ ? BlockAt(b + 1).fileStart : 0;
             const std::size_t stop = std::min(last, (b + 1) * kBlockLines);
-            const std::uint32_t* wide = block.wide != 0 ? wide_[(block.wide - 1) / kChunkWide][(block.wide - 1) % kChunkWide].data() : nullptr;
+            const std::uint32_t* starts = found.data();
+            if (block.wide != 0) {
+                starts = WideAt(block.wide).data();
+            } else {
+                Find(b, found, bytes, bytesFrom, bytesTo);
+            }
             const auto startOf = [&](std::size_t k) -> std::uint64_t {
                 if (k == 0) return block.fileStart;
                 if (k == kBlockLines) return blockEnd;
-                return block.fileStart + (wide != nullptr ? wide[k - 1] : block.narrow[k - 1]);
+                return block.fileStart + starts[k - 1];
             };
             std::size_t k = line % kBlockLines;
             std::uint64_t start = startOf(k);
@@ -62,8 +84,15 @@ public:
     }
     // The last line whose view start is at or before `view`.
     std::size_t LineOfView(std::uint64_t view) const;
+    // The last line whose file start is at or before `offset`.
+    std::size_t LineOfFile(std::uint64_t offset) const;
     // Bytes held by the index.
     std::size_t MemoryBytes() const;
+    // The file offset of the first block whose bytes, read again, no longer
+    // hold the breaks found there (the file written over); the largest
+    // offset when none. Such a block's lines are then given a make-up that
+    // keeps every offset in range.
+    std::uint64_t FirstMismatch() const { return mismatch_; }
 
     // --- the writing side ------------------------------------------------------
     // A break of `length` bytes (1 or 2) ended at `nextStart`. Returns false
@@ -85,22 +114,38 @@ private:
         std::uint64_t fileStart = 0;
         std::uint64_t viewStart = 0;
         std::uint64_t shortBreaks = 0;  // bit k: line k's break is one byte
-        std::uint32_t wide = 0;         // 0, or 1 + the block's entry in wide_
-        std::uint16_t narrow[kBlockLines - 1] = {};
+        std::uint32_t lastStart = 0;    // the block's last line start, from fileStart
+        std::uint32_t wide = 0;         // 0: found again from the bytes; else 1 + the block's entry in wide_
     };
     static constexpr std::size_t kChunkBlocks = 4096;
-    using Wide = std::array<std::uint32_t, kBlockLines - 1>;
     static constexpr std::size_t kChunkWide = 256;
+    // The longest run of a block's lines (all but its last) found again from
+    // the bytes rather than kept.
+    static constexpr std::uint64_t kFoundSpan = std::uint64_t{64} << 10;
+    static constexpr std::size_t kFoundCache = 16;
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
     const Block& BlockAt(std::size_t b) const { return blocks_[b / kChunkBlocks][b % kChunkBlocks]; }
+    const Starts63& WideAt(std::uint32_t wide) const { return wide_[(wide - 1) / kChunkWide][(wide - 1) % kChunkWide]; }
+    // The starts of block `b`'s lines, read from `bytes` (the file's
+    // [bytesFrom, bytesTo)) when they hold the block's, else from the bytes set.
+    void Find(std::size_t b, Starts63& starts, const char* bytes, std::uint64_t bytesFrom, std::uint64_t bytesTo) const;
+    // Block `b`'s starts: kept, or found again and cached.
+    const std::uint32_t* StartsOf(std::size_t b) const;
     bool CloseBlock();
     // Closes the full open block and opens the next with `nextStart`.
     bool StartBlock(std::uint64_t nextStart);
 
     std::vector<std::unique_ptr<Block[]>> blocks_;  // sized once: never moves
-    std::vector<std::unique_ptr<Wide[]>> wide_;
+    std::vector<std::unique_ptr<Starts63[]>> wide_;
     std::size_t blockCount_ = 0;
     std::size_t wideCount_ = 0;
+    const char* bytes_ = nullptr;
+
+    // The blocks whose starts were found last, by block number modulo the size.
+    mutable std::array<std::size_t, kFoundCache> cachedBlock_{};
+    mutable std::array<Starts63, kFoundCache> cached_{};
+    mutable std::uint64_t mismatch_ = std::numeric_limits<std::uint64_t>::max();
 
     // The writer's open block.
     std::array<std::uint64_t, kBlockLines> open_{};

@@ -15,6 +15,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/toolkit/memo_file_watch.h"
 #include "tavrolin/toolkit/memo_follow.h"
 #include "tavrolin/toolkit/memo_text.h"
 
@@ -69,7 +70,7 @@ protected:
 // empty piece not counted. Count and line i are read straight from the bytes
 // the memo shows, so a batch that asks for the count before every line costs
 // nothing extra.
-class TMemoLines final : public LineSource {
+class TMemoLines final : public LineSource, private WatchedList {
 public:
     explicit TMemoLines(TMemoDisplay& display);
 
@@ -133,20 +134,15 @@ public:
     // A lower limit than MemoCapacityBytes, for tests of a full memo.
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
-    // The files the list reads from, checked against what was loaded: its
-    // size and modification time (without `thorough`, an unchanged pair ends
-    // the look there), then samples of the blocks indexed. A file cut shorter
-    // or written over in place has the list's pieces of it cut back to the
-    // lines still as loaded, and is named in the result, once per change
-    // (unless only the undo history read it: the history is then dropped).
-    // Lines appended, a rename or a delete are no change: the open file is
-    // still what was loaded. Losing lines so is no edit: a list that was
-    // unchanged stays so.
-    std::vector<std::string> CheckFiles(bool thorough = false);
+    // The files the list reads from, checked against what was loaded
+    // (FileWatch::Check): a file cut shorter or written over in place has
+    // the list's pieces of it cut back to the lines still as loaded, and is
+    // named in the result, once per change. Losing lines so is no edit: a
+    // list that was unchanged stays so.
+    std::vector<std::string> CheckFiles(bool thorough = false) { return watch_.Check(thorough); }
     // While the list reads a named file, CheckFiles runs every second and
     // calls this with the files found changed.
     std::function<void(const std::vector<std::string>& names)> OnFilesChanged;
-    static constexpr int kCheckTickMs = 1000;
 
     // Following the end of the file last loaded (by its name, as tail -F
     // does): the lines appended to it are added at the end of the list a few
@@ -183,10 +179,10 @@ private:
     // it was loaded from when there is one.
     static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
     EInvalidOperation TooLarge() const;
-    // Throws when a file a command read from changed while it read it (its
-    // bytes may not have been those shown); `skip`: files read from a copy.
-    void ThrowIfFilesChanged(const std::vector<const FileSource*>& skip = {}) const;
-    void StartWatching();
+    const MemoText& WatchedText() const override;
+    void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool ListBusy() const override;
+    void FilesChanged(const std::vector<std::string>& names) override;
     // Converts an arrived line by the batch's converter; returns whether it changed.
     bool ConvertArrived(std::string& out, std::string_view line) const;
     // Forgets the file last loaded, and stops following it.
@@ -201,18 +197,7 @@ private:
     mutable std::uint64_t unchangedState_ = 0;
     mutable bool arrivedConverted_ = false;
 
-    // Of each named file the list reads from: what was seen of it last.
-    struct Watched {
-        std::weak_ptr<FileSource> file;
-        const FileSource* key = nullptr;
-        std::uint64_t trusted = 0;
-        long long size = -1;
-        long long mtimeSec = 0;
-        long long mtimeNsec = 0;
-    };
-    mutable std::vector<Watched> watched_;  // a save, which changes nothing of the list, checks too
-    Watched& WatchOf(const FileSource& file) const;
-    std::unique_ptr<QTimer> checkTimer_;
+    FileWatch watch_{*this};
 
     std::unique_ptr<FileFollower> follower_;
     bool following_ = false;

@@ -126,7 +126,10 @@ public:
     int Fd() const { return fd_.get(); }
     // Reads from `base` instead of the mapping: the same bytes elsewhere
     // (a copy kept while the file itself is being written over).
-    void ReadFrom(const char* base) { base_ = base != nullptr ? base : map_; }
+    void ReadFrom(const char* base) {
+        base_ = base != nullptr ? base : map_;
+        index_->SetBytes(base_);
+    }
     // Reads from `copy` (a mapping of fileSize bytes) from now on, and owns
     // it: the file itself was written over by a save of the list.
     void KeepCopy(const char* copy);
@@ -159,8 +162,8 @@ private:
     // Hands the file's bytes [from, from + length) to `take`, a stretch at a time.
     void ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const;
     // The lines [first, end) (each followed by a break) in stretches read
-    // whole: take(line, stop, bytes, fileStart) for lines [line, stop), whose
-    // bytes from fileStart on are at `bytes`.
+    // whole: take(line, stop, bytes, fileStart, fileEnd) for lines [line,
+    // stop), whose bytes [fileStart, fileEnd) are at `bytes`.
     template <class Take>
     void ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const;
 

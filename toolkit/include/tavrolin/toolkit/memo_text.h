@@ -185,6 +185,10 @@ private:
     static std::size_t MemoryLength(const Spans& spans);
     // Appends, joining a span that continues the last one.
     static void Join(Spans& spans, Span span);
+    // take(span, from, to) for each piece's part of [at, at + length), [from,
+    // to) in the span's source: the one walk of ForEachPiece and Slice.
+    template <typename Take>
+    void WalkPieces(std::size_t at, std::size_t length, const Take& take) const;
 
     struct Step {
         std::size_t at = 0;

@@ -4,7 +4,9 @@
 # no Qt and no fonts, so servers and cluster nodes take it alone.
 
 # The Debian revision comes from the newest entry of the changelog, whose
-# upstream version must be the project's.
+# upstream version must be the project's. An edited changelog configures anew,
+# so that the packages' version never lags behind the changelog they carry.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog tavrolin_changelog_head LIMIT_COUNT 1)
 if(NOT tavrolin_changelog_head MATCHES "^tavrolin \\(([^-)]+)-([^)]+)\\) ")
   message(FATAL_ERROR "packaging/changelog does not start with 'tavrolin (VERSION-REVISION) ...'")

@@ -208,8 +208,14 @@ TEST(MemoPieces, SavesOverTheLoadedFileKeepTheLoadedBytes) {
                 std::filesystem::remove(path + ".2");
                 std::filesystem::create_hard_link(path, path + ".2");
             }
+            // The stretch read last lies in the loaded file, whose bytes the
+            // save replaces: the text must not go on reading it there.
+            const std::string shown = text.Copy();
+            const std::size_t at = shown.size() > 14 ? 14 : 0;
+            (void)text.ByteAt(at);
             lines.SaveToFile(path);
             EXPECT_EQ(ReadAll(path), expected) << c.what;
+            EXPECT_EQ(text.ByteAt(at), shown[at]) << c.what;
         };
         // The first save is longer than the file was, the second shorter.
         text.Replace(text.Size(), 0, "more\r\nand more\r\n", TEditKind::Separate);

@@ -389,6 +389,7 @@ void TMemoLines::SaveToFile(const std::string& name) const {
         source->ReadFrom(static_cast<const char*>(map));
         redirects.push_back({source.get(), map, source->FileSize()});
     }
+    text.ForgetRun();
     try {
         BlockWriter writer([&](std::string_view bytes) { file.Write(bytes); });
         text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
@@ -404,11 +405,13 @@ void TMemoLines::SaveToFile(const std::string& name) const {
             r.source->ReadFrom(nullptr);
             munmap(r.map, r.size);
         }
+        text.ForgetRun();
         throw;
     }
     // The file now holds the list as saved: the pieces of it go on reading
     // the copy of the bytes they were loaded from.
     for (const Redirect& r : redirects) r.source->KeepCopy(static_cast<const char*>(r.map));
+    text.ForgetRun();
     MarkUnchanged();
     // Saved over the followed file: all it holds now is the list, nothing new.
     struct stat saved {};

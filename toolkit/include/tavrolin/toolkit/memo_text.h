@@ -64,6 +64,10 @@ public:
     // The contiguous bytes from `at` on, up to `limit` at most (never empty
     // for at < limit <= Size()).
     std::string_view RunFrom(std::size_t at, std::size_t limit) const;
+    // Forgets where the bytes read last lie: a source now reads its bytes
+    // elsewhere (a copy of a file being written over), and the old place
+    // may hold other bytes or be gone.
+    void ForgetRun() const { runVersion_ = ~std::uint64_t{0}; }
     // Hands the bytes [at, at + length) to `take` in order, a stretch at a time.
     void ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const;
     // The bytes [at, at + length) kept as they are now, without a copy.

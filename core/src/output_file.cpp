@@ -328,8 +328,10 @@ void OutputFile::Write(std::string_view bytes) {
         bytes.remove_prefix(size);
         // The disk starts on what is written while more is written, so that
         // the sync of the commit has less to wait for.
+        written_ += size;
         if ((unsynced_ += size) >= kPiece * 4) {
-            sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            sync_file_range(fd_, static_cast<off_t>(written_ - unsynced_), static_cast<off_t>(unsynced_),
+                            SYNC_FILE_RANGE_WRITE);
             unsynced_ = 0;
         }
     }

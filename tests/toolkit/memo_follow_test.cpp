@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,23 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "tavrolin/toolkit/memo_follow.h"
 
 namespace tavrolin::toolkit {
 namespace {
 
-class FollowFolder {
-public:
-    FollowFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolin-follow-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~FollowFolder() { std::filesystem::remove_all(path_); }
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using tavrolin::testing::ScratchFolder;
 
 void Write(const std::string& path, const std::string& bytes, std::ios::openmode mode) {
     std::ofstream(path, std::ios::binary | mode) << bytes;
@@ -106,7 +95,7 @@ TEST(FileFollower, HandsOverTheLinesAppendedByName) {
            {"fresh"}}}},
     };
     for (const Case& c : cases) {
-        FollowFolder folder;
+        ScratchFolder folder("tavrolin-follow");
         const std::string path = folder.Path("app.log");
         Write(path, c.loaded, std::ios::trunc);
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,7 +112,7 @@ TEST(FileFollower, HandsOverTheLinesAppendedByName) {
 
 // A large append is taken a slice at a time, nothing lost between slices.
 TEST(FileFollower, ALargeAppendComesInSlicesWithNothingLost) {
-    FollowFolder folder;
+    ScratchFolder folder("tavrolin-follow");
     const std::string path = folder.Path("big.log");
     Write(path, "", std::ios::trunc);
     FileFollower follower(path, UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC)), 0, false);
@@ -141,7 +130,7 @@ TEST(FileFollower, ALargeAppendComesInSlicesWithNothingLost) {
 
 // Saved over by the list itself: nothing in the file is new.
 TEST(FileFollower, SkipToEndTakesNothingOfWhatIsThere) {
-    FollowFolder folder;
+    ScratchFolder folder("tavrolin-follow");
     const std::string path = folder.Path("saved.log");
     Write(path, "a\n", std::ios::trunc);
     FileFollower follower(path, UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC)), 2, false);

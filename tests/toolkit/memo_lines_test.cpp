@@ -20,6 +20,7 @@
 #include <string>
 
 #include "recording_prompter.h"
+#include "scratch_folder.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
@@ -27,6 +28,8 @@
 
 namespace tavrolin::toolkit {
 namespace {
+
+using tavrolin::testing::ScratchFolder;
 
 using tavrolin::testing::Hex;
 using namespace std::string_literals;
@@ -227,9 +230,8 @@ TEST(TFileDialog, TheOpenDialogAcceptsANameTypedWholeOrShort) {
 // the batch's converter; one it would stop at is shown as it is, and no error
 // comes of it, however many such lines arrive.
 TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
-    char folder[] = "/tmp/tavrolin-follow-lines-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/app.log";
+    const ScratchFolder folder("tavrolin-follow-lines");
+    const std::string path = folder.Path("app.log");
     std::ofstream(path) << "1 loaded\n";
     TMemo memo(nullptr);
     TMemoLines& lines = memo.Lines();
@@ -251,15 +253,13 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
     lines.FollowNow();
     EXPECT_EQ(lines.Text(), "[1 loaded]\r\nbad one\r\n[2 good]\r\nbad two\r\n");
     EXPECT_EQ(calls, 4);
-    std::filesystem::remove_all(folder);
 }
 
 // A file written over while a batch reads it: the batch's result is not
 // taken, whether built in memory or streamed into a file.
 TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
-    char folder[] = "/tmp/tavrolin-batch-change-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/app.log";
+    const ScratchFolder folder("tavrolin-batch-change");
+    const std::string path = folder.Path("app.log");
     const std::size_t thresholds[] = {std::size_t{32} << 20, 0};
     for (const std::size_t threshold : thresholds) {
         std::ofstream(path, std::ios::trunc) << "1266822000 a\n1266822001 b\n";
@@ -281,16 +281,14 @@ TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
         EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path}) << threshold;
         EXPECT_EQ(lines.Text(), "") << threshold;
     }
-    std::filesystem::remove_all(folder);
 }
 
 // A rewrite that moves a break where the samples do not look is found only
 // when the lines there are read again: the next check tells it, although the
 // file's size and time have not moved since the last one.
 TEST(TMemoLines, ABreakMovedUnseenIsToldByTheCheckAfterItsLinesAreRead) {
-    char folder[] = "/tmp/tavrolin-moved-break-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/app.log";
+    const ScratchFolder folder("tavrolin-moved-break");
+    const std::string path = folder.Path("app.log");
     std::string bytes;
     for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -313,7 +311,6 @@ TEST(TMemoLines, ABreakMovedUnseenIsToldByTheCheckAfterItsLinesAreRead) {
     EXPECT_LT(kept.size(), moved);
     EXPECT_TRUE(kept.ends_with("\r\n"));
     EXPECT_EQ(kept, crlf.substr(0, kept.size()));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "crlf_lines.h"
 #include "plain_display.h"
+#include "scratch_folder.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/memo_find.h"
@@ -30,24 +31,7 @@ namespace tavrolin::toolkit {
 namespace {
 
 using tavrolin::testing::PlainDisplay;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolin-pieces-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using tavrolin::testing::ScratchFolder;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,7 +83,7 @@ void ExpectSame(const MemoText& text, const std::string& model, const std::strin
 }
 
 TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     std::mt19937 random(20260215);
     PlainDisplay display;
     TMemoLines lines(display);
@@ -196,7 +180,7 @@ TEST(MemoPieces, SavesOverTheLoadedFileKeepTheLoadedBytes) {
     const std::string bytes = "1266822000 a\nb\rc\r\n";
     const std::string loadedText = NormalizeLineBreaks(bytes);
     for (const auto& c : cases) {
-        ScratchFolder folder;
+        ScratchFolder folder("tavrolin-pieces");
         const std::string path = folder.Write("log.log", bytes);
         PlainDisplay display;
         TMemoLines lines(display);
@@ -258,7 +242,7 @@ std::size_t AddressSpaceInUse() {
 // A file whose index does not fit in the memory there is (a limit on the
 // address space, in a child process) is refused, not the end of the program.
 TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     const std::size_t size = std::size_t{64} << 20;  // as many lines: an index of about 32 MB
     const std::string path = folder.Write("breaks.log", std::string(size, '\n'));
     EXPECT_EXIT(IndexWithLittleMemory(path, size), ::testing::ExitedWithCode(0), "");
@@ -269,7 +253,7 @@ TEST(MemoPieces, AnIndexLargerThanTheMemoryFailsTheLoad) { GTEST_SKIP() << "not 
 #endif
 
 TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     struct Case {
         const char* bytes;
         const char* shown;
@@ -292,7 +276,7 @@ TEST(MemoPieces, AnIndexSeesEveryKindOfBreakAsCrLf) {
 // The worker reads the file a stretch at a time: breaks and characters cut
 // at a stretch's end are read as a whole, whatever the stretch's size.
 TEST(MemoPieces, AnIndexReadInStretchesSeesWhatAWholeReadSees) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     struct Case {
         std::string bytes;
         TextEncoding encoding;
@@ -329,7 +313,7 @@ TEST(MemoPieces, AnIndexReadInStretchesSeesWhatAWholeReadSees) {
 // they are, the CR LF of a one-byte break made up, wherever the stretch
 // starts and ends (in a line, in a break, across both kinds of break).
 TEST(MemoPieces, EveryStretchOfAFileReadsAsTheWholeText) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     for (const std::string bytes : {"a\nbb\r\ncc\rd\n\ne", "ab\r\ncd\r\n", "\n\n\r\r", "x\r\ny\nz"}) {
         const auto file = Indexed(folder.Write("stretch.log", bytes));
         const std::string model = NormalizeLineBreaks(bytes);
@@ -347,7 +331,7 @@ TEST(MemoPieces, EveryStretchOfAFileReadsAsTheWholeText) {
 // Finding in a loaded file: over the CR LF shown for a one-byte break, and
 // over a file read as it is (every break CR LF already).
 TEST(MemoPieces, FindSeesTheBreaksAsTheListShowsThem) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     struct Case {
         const char* bytes;
         const char* needle;
@@ -370,7 +354,7 @@ TEST(MemoPieces, FindSeesTheBreaksAsTheListShowsThem) {
 }
 
 TEST(MemoPieces, TheEncodingIsDecidedOnTheWholeFile) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     std::string bytes(200000, 'a');
     bytes += "\n\xD6\xD0\xCE\xC4\n";  // GB18030, far past the first screen
     EXPECT_EQ(Indexed(folder.Write("gb.log", bytes))->Encoding(), TextEncoding::Gb18030);
@@ -378,7 +362,7 @@ TEST(MemoPieces, TheEncodingIsDecidedOnTheWholeFile) {
 }
 
 TEST(MemoPieces, ACancelledIndexKeepsWholeLinesFoundSoFar) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     std::string bytes;
     for (int i = 0; i < 400000; ++i) bytes += "1266822000 a line of a log to be indexed\n";
     const std::string path = folder.Write("long.log", bytes);
@@ -397,7 +381,7 @@ TEST(MemoPieces, ACancelledIndexKeepsWholeLinesFoundSoFar) {
 
 // The loaded file changed by another program, the list still open.
 TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     std::string bytes;
     for (int i = 0; i < 60000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
     const std::string crlf = NormalizeLineBreaks(bytes);
@@ -442,7 +426,7 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
 // a break moved by a rewrite of the same size, where no sample looks, is
 // then told like any other change, and the lines read meanwhile stay whole.
 TEST(MemoPieces, ABreakMovedWhereNoSampleLooksIsToldWhenItsLinesAreRead) {
-    ScratchFolder folder;
+    ScratchFolder folder("tavrolin-pieces");
     std::string bytes;
     for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
     const std::string crlf = NormalizeLineBreaks(bytes);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
@@ -179,9 +180,8 @@ TEST(TMemoClipboard, ALargeCopyIsTheTextOfTheWholeSelection) {
 // A copy from a loaded file that another program then writes over is not
 // offered as what was copied.
 TEST(TMemoClipboard, ACopyOfAFileWrittenOverSinceIsNotOffered) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-clipboard-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/log.log";
+    const tavrolin::testing::ScratchFolder folder("tavrolin-clipboard");
+    const std::string path = folder.Path("log.log");
     std::string bytes;
     for (int i = 0; i < 50000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -197,7 +197,6 @@ TEST(TMemoClipboard, ACopyOfAFileWrittenOverSinceIsNotOffered) {
         file << "XXXXXXXXXX";
     }
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
-    std::filesystem::remove_all(folder);
 }
 
 // Control bytes show as framed names drawn by the memo, whatever fonts are

@@ -94,6 +94,14 @@ TEST_F(StampsMenuTest, Button3ConvertsByTheChosenRule) {
         "0x4B824F70\r\n"
         "1973-11-30 05:33:09\r\n"
         "a=0946655999 b=0946656000\r\n";
+    const std::string any =
+        "2010-02-22 15:00:00.123|x\r\n"
+        "ts=2010-02-22 15:00:00 ok\r\n"
+        "{\"time\":2010-02-22 15:00:00.123}\r\n"
+        "1234567890abc\r\n"
+        "0x4B824F70\r\n"
+        " 123456789\r\n"
+        "a=0946655999 b=2000-01-01 00:00:00\r\n";
     const Case cases[] = {
         {"the default", {}, head10},
         {"head10 chosen again", {"stampsAny", "stampsHead10"}, head10},
@@ -117,15 +125,7 @@ TEST_F(StampsMenuTest, Button3ConvertsByTheChosenRule) {
          "0x4B824F70\r\n"
          " 123456789\r\n"
          "a=0946655999 b=0946656000\r\n"},
-        {"any",
-         {"stampsAny"},
-         "2010-02-22 15:00:00.123|x\r\n"
-         "ts=2010-02-22 15:00:00 ok\r\n"
-         "{\"time\":2010-02-22 15:00:00.123}\r\n"
-         "1234567890abc\r\n"
-         "0x4B824F70\r\n"
-         " 123456789\r\n"
-         "a=0946655999 b=2000-01-01 00:00:00\r\n"},
+        {"any", {"stampsAny"}, any},
         {"any annotated, ticked under head",
          {"stampsHead", "stampsAnnotate", "stampsAny"},
          "1266822000123 [2010-02-22 15:00:00.123]|x\r\n"
@@ -135,15 +135,7 @@ TEST_F(StampsMenuTest, Button3ConvertsByTheChosenRule) {
          "0x4B824F70\r\n"
          " 123456789\r\n"
          "a=0946655999 b=0946656000 [2000-01-01 00:00:00]\r\n"},
-        {"annotation ticked off again",
-         {"stampsAny", "stampsAnnotate", "stampsAnnotate"},
-         "2010-02-22 15:00:00.123|x\r\n"
-         "ts=2010-02-22 15:00:00 ok\r\n"
-         "{\"time\":2010-02-22 15:00:00.123}\r\n"
-         "1234567890abc\r\n"
-         "0x4B824F70\r\n"
-         " 123456789\r\n"
-         "a=0946655999 b=2000-01-01 00:00:00\r\n"},
+        {"annotation ticked off again", {"stampsAny", "stampsAnnotate", "stampsAnnotate"}, any},
     };
     // Small lists are converted in memory, large ones into a temporary file.
     for (const std::size_t threshold : {std::size_t{32} << 20, std::size_t{0}}) {

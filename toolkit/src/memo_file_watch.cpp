@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "tavrolin/errors.h"
+#include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/texts.h"
 
 namespace tavrolin::toolkit {
@@ -62,8 +63,7 @@ void FileWatch::ThrowIfChanged(const std::vector<const FileSource*>& skip) const
     for (const std::shared_ptr<FileSource>& file : list_.WatchedText().FileSources()) {
         if (file->Name().empty() || std::find(skip.begin(), skip.end(), file.get()) != skip.end()) continue;
         if (file->CheckFile() >= WatchOf(*file).trusted) continue;
-        const QString text = texts::FileChangedWhileRead();
-        throw EInvalidOperation(text.arg(QString::fromStdString(file->Name())).toStdString());
+        throw EInvalidOperation(QStringToBytes(texts::FileChangedWhileRead().arg(BytesToQString(file->Name()))));
     }
 }
 

@@ -28,10 +28,7 @@ bool FileFollower::Poll(const Take& take, std::size_t limit) {
     }
     read += ReadOn(take, limit - read);  // what came between the two looks
     if (!pending_.empty() || continues_) Emit(take);
-    continues_ = false;
-    afterCr_ = false;
-    fd_ = UniqueFd(fd);
-    offset_ = 0;
+    StartOver(UniqueFd(fd), 0);
     read += ReadOn(take, limit - read);
     return read > 0;
 }
@@ -40,13 +37,7 @@ std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
     struct stat status {};
     if (fd_.get() < 0 || fstat(fd_.get(), &status) != 0) return 0;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size < offset_) {
-        // Cut shorter: what is there now was written after the cut.
-        offset_ = 0;
-        pending_.clear();
-        continues_ = false;
-        afterCr_ = false;
-    }
+    if (size < offset_) StartOver(std::move(fd_), 0);  // cut shorter: what is there now was written after the cut
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>({size - offset_, limit, 1 << 20})));
     std::size_t total = 0;
     while (total < limit && offset_ < size) {
@@ -109,8 +100,12 @@ void FileFollower::SkipToEnd() {
         close(fd);
         return;
     }
-    fd_ = UniqueFd(fd);
-    offset_ = static_cast<std::uint64_t>(status.st_size);
+    StartOver(UniqueFd(fd), static_cast<std::uint64_t>(status.st_size));
+}
+
+void FileFollower::StartOver(UniqueFd fd, std::uint64_t offset) {
+    fd_ = std::move(fd);
+    offset_ = offset;
     pending_.clear();
     continues_ = false;
     afterCr_ = false;

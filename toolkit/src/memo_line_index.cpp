@@ -29,8 +29,6 @@ bool LineIndex::Refresh() {
     const std::size_t now = published_.load(std::memory_order_acquire);
     if (now == visible_) return false;
     visible_ = now;
-    // The last block may have grown from a part into a whole one.
-    cachedBlock_.fill(kNone);
     return true;
 }
 

@@ -493,20 +493,25 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
     }
 }
 
-std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
-    if (from >= to || index_->Starts() == 0) return {from, from};
+std::pair<std::size_t, std::size_t> FileSource::WholeLineNumbers(std::size_t from, std::size_t to) const {
+    if (from >= to || index_->Starts() == 0) return {0, 0};
     std::size_t first = index_->LineOfView(from);
     if (index_->ViewStart(first) < from) ++first;
     const std::size_t end = index_->LineOfView(to);  // the lines before it end by `to`
-    if (first >= end) return {from, from};
+    return first < end ? std::pair{first, end} : std::pair<std::size_t, std::size_t>{0, 0};
+}
+
+std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
+    const auto [first, end] = WholeLineNumbers(from, to);
+    if (first == end) return {from, from};
     return {static_cast<std::size_t>(index_->ViewStart(first)), static_cast<std::size_t>(index_->ViewStart(end))};
 }
 
 void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
-    const auto [begin, end] = WholeLines(from, to);
-    if (begin == end) return;
+    const auto [first, last] = WholeLineNumbers(from, to);
+    if (first == last) return;
     std::vector<char> buffer;
-    ForEachStretchOfLines(index_->LineOfView(begin), index_->LineOfView(end), buffer,
+    ForEachStretchOfLines(first, last, buffer,
                           [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start, std::uint64_t end) {
                               index_->ForEachStart(
                                   line, stop,
@@ -533,7 +538,8 @@ std::uint64_t FileSource::CheckFile() const {
         firstBad = size - size % kCheckBlock;
     }
     // A block read again whose breaks moved: written over where no sample looked.
-    firstBad = std::min(firstBad, index_->FirstMismatch() - index_->FirstMismatch() % kCheckBlock);
+    const std::uint64_t moved = index_->FirstMismatch();
+    firstBad = std::min(firstBad, moved - moved % kCheckBlock);
     const std::size_t sums = publishedSums_.load(std::memory_order_acquire);
     for (std::size_t b = 0; b < sums && b * kCheckBlock < firstBad; ++b) {
         const std::size_t from = b * kCheckBlock;

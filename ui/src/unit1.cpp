@@ -309,15 +309,10 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
         return;
     }
     toolkit::TMemoLines& lines = Memo1->Lines();
-    if (indexing_ && !lines.Loading()) {
-        // A load stopped by the change: the bar shows what it showed before it.
-        indexing_ = false;
-        ProgressBar1->SetMax(beforeLoad_.max);
-        ProgressBar1->SetPosition(beforeLoad_.position);
-    }
+    if (indexing_ && !lines.Loading()) RestoreBar();  // a load stopped by the change
     Label9->SetCaption(std::to_string(lines.Count()));
     telling_ = true;
-    const QString text = texts::FileChangedQuestion().arg(QString::fromStdString(names.front()));
+    const QString text = texts::FileChangedQuestion().arg(toolkit::BytesToQString(names.front()));
     const int answer = toolkit::Application->MessageBox(toolkit::QStringToBytes(text),
                                                         toolkit::QStringToBytes(texts::FileChangedCaption()),
                                                         toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);
@@ -408,10 +403,14 @@ void TForm1::ShowLoadProgress() {
     Label9->SetCaption(std::to_string(lines.Count()));
 }
 
-void TForm1::EndLoad(const std::exception_ptr& error) {
+void TForm1::RestoreBar() {
     indexing_ = false;
     ProgressBar1->SetMax(beforeLoad_.max);
     ProgressBar1->SetPosition(beforeLoad_.position);
+}
+
+void TForm1::EndLoad(const std::exception_ptr& error) {
+    RestoreBar();
     if (error != nullptr) {
         Label9->SetCaption(beforeLoad_.caption);
         try {
@@ -446,8 +445,7 @@ void TForm1::LoadFile(const std::string& name) {
         ShowLoadProgress();
         return;
     }
-    ProgressBar1->SetMax(beforeLoad_.max);
-    ProgressBar1->SetPosition(beforeLoad_.position);
+    RestoreBar();
     FinishLoad();
 }
 
@@ -462,8 +460,7 @@ void TForm1::Button6Click(TObject*) {
     Memo1->Lines().Clear();
     if (!loading) return;
     // The load was cancelled: the bar and Label9 show what they showed before it.
-    ProgressBar1->SetMax(beforeLoad_.max);
-    ProgressBar1->SetPosition(beforeLoad_.position);
+    RestoreBar();
     Label9->SetCaption(beforeLoad_.caption);
 }
 

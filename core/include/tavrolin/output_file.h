@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,7 +102,8 @@ private:
     std::string target_;  // as given, for messages
     WriteWay way_ = WriteWay::Through;
     int fd_ = -1;
-    std::size_t unsynced_ = 0;  // bytes written since the disk was last asked to start on them
+    std::uint64_t written_ = 0;  // bytes written from the file's start
+    std::uint64_t unsynced_ = 0;  // of those, the last ones the disk was not yet asked to start on
     UniqueFd owned_;       // fd_ when this object opened it
     std::string path_;     // the file a Replace renames over
     std::string tempPath_; // Replace: the temporary file until Commit

@@ -46,6 +46,9 @@ private:
     std::size_t ReadOn(const Take& take, std::size_t limit);
     void Split(std::string_view bytes, const Take& take);
     void Emit(const Take& take);
+    // Reads `fd` from `offset` on, as a file new to the follower: nothing
+    // pending, no line open.
+    void StartOver(UniqueFd fd, std::uint64_t offset);
     // Whether the name now means a file other than the open one.
     bool NameMovedOn() const;
 

@@ -154,6 +154,9 @@ private:
     FileSource() = default;
     void Work();
     void ComputeSize();
+    // The lines lying wholly in the view's [from, to), as [first, end); empty
+    // when none.
+    std::pair<std::size_t, std::size_t> WholeLineNumbers(std::size_t from, std::size_t to) const;
     // The end in the view of the bytes of `line` that are the file's own:
     // its content, and its break when that is CR LF.
     std::size_t OwnEnd(std::size_t line) const;

@@ -106,6 +106,8 @@ private:
     bool SaveList();
     // While a file is indexed: the bar shows how far, Label9 the lines so far.
     void ShowLoadProgress();
+    // The indexing over: the bar shows what it showed before the load.
+    void RestoreBar();
     // The list's files were found changed (the list kept the lines still as
     // loaded): the box, once per change, offering to load the file again.
     void TellFilesChanged(const std::vector<std::string>& names);

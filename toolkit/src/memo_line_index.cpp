@@ -74,7 +74,9 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
         same = same && (length == 1) == ((block.shortBreaks >> found & 1) != 0);
         starts[found++] = static_cast<std::uint32_t>(at - begin);
     }
-    if (same && found == breaks && (breaks == 0 || starts[breaks - 1] == block.lastStart)) return;
+    if (same && found == breaks && (breaks == 0 || starts[breaks - 1] == block.lastStart) &&
+        StartsSum(starts.data(), breaks) == block.startsSum)
+        return;
     // The bytes were written over since they were indexed: the breaks are
     // put at the block's known ends, so that every line still lies in it
     // with a break of its known length, and the file is noted as changed.
@@ -84,6 +86,14 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
         starts[k - 1] = static_cast<std::uint32_t>(start);
         start -= (block.shortBreaks >> (k - 1) & 1) != 0 ? 1 : 2;
     }
+}
+
+std::uint16_t LineIndex::StartsSum(const std::uint32_t* starts, std::size_t count) {
+    // Each start weighed by an odd power of 31: one start moved by less than
+    // 64 KiB always changes the sum.
+    std::uint16_t sum = 0;
+    for (std::size_t k = 0; k < count; ++k) sum = static_cast<std::uint16_t>(sum * 31 + starts[k]);
+    return sum;
 }
 
 const std::uint32_t* LineIndex::StartsOf(std::size_t b) const {
@@ -171,9 +181,13 @@ bool LineIndex::CloseBlock() {
     block.fileStart = first;
     block.viewStart = openView_;
     block.shortBreaks = openShort_;
-    block.lastStart = static_cast<std::uint32_t>(span);
     block.wide = 0;
-    if (span > kFoundSpan) {
+    if (span <= kFoundSpan) {
+        Starts63 starts{};
+        for (std::size_t k = 1; k < openCount_; ++k) starts[k - 1] = static_cast<std::uint32_t>(open_[k] - first);
+        block.lastStart = static_cast<std::uint16_t>(span);
+        block.startsSum = StartsSum(starts.data(), openCount_ - 1);
+    } else {
         // Long lines: reading them again would cost more than keeping their starts.
         const std::size_t w = wideCount_++;
         auto& wideChunk = wide_[w / kChunkWide];

@@ -2,10 +2,11 @@
 // Where the lines of a loaded file start, kept compact. Per block of 64
 // lines: the file offset of its first line, where that line falls in the
 // list's text (every break there is CR LF, so a lone LF or CR of the file
-// counts one byte more), which breaks are one byte long, and where its last
-// line starts: 32 bytes, half a byte a line. The other starts of a block of
-// short lines are found again, when asked for, by reading the block's bytes
-// (at most 64 KiB); only blocks of long lines keep them, as 32-bit distances.
+// counts one byte more), which breaks are one byte long: 32 bytes, half a
+// byte a line. The other starts of a block of short lines are found again,
+// when asked for, by reading the block's bytes (under 64 KiB), and checked
+// against where its last line starts and a 16-bit sum of the others; only
+// blocks of long lines keep them, as 32-bit distances.
 //
 // One thread adds lines while another reads those already published: blocks
 // are stored in chunks that never move, and the published count is the only
@@ -114,14 +115,15 @@ private:
         std::uint64_t fileStart = 0;
         std::uint64_t viewStart = 0;
         std::uint64_t shortBreaks = 0;  // bit k: line k's break is one byte
-        std::uint32_t lastStart = 0;    // the block's last line start, from fileStart
+        std::uint16_t lastStart = 0;    // found again: the block's last line start, from fileStart
+        std::uint16_t startsSum = 0;    // found again: StartsSum of the other starts, to tell them moved
         std::uint32_t wide = 0;         // 0: found again from the bytes; else 1 + the block's entry in wide_
     };
     static constexpr std::size_t kChunkBlocks = 4096;
     static constexpr std::size_t kChunkWide = 256;
     // The longest run of a block's lines (all but its last) found again from
     // the bytes rather than kept.
-    static constexpr std::uint64_t kFoundSpan = std::uint64_t{64} << 10;
+    static constexpr std::uint64_t kFoundSpan = 0xFFFF;
     static constexpr std::size_t kFoundCache = 16;
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
@@ -134,6 +136,8 @@ private:
     // blocks by their first line's key, then of the block's lines.
     template <class BlockKey, class LineKey>
     std::size_t LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey, LineKey lineKey) const;
+    // A sum of a block's starts (but its first) that changes when any one of them moves.
+    static std::uint16_t StartsSum(const std::uint32_t* starts, std::size_t count);
     // Block `b`'s starts: kept, or found again and cached.
     const std::uint32_t* StartsOf(std::size_t b) const;
     bool CloseBlock();

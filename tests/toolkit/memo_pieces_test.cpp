@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -419,6 +420,34 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
         text.CutSource(file.get(), keep);
         EXPECT_EQ(text.Copy(), crlf.substr(0, keep)) << c.what;
         EXPECT_TRUE(keep == 0 || crlf.substr(0, keep).ends_with("\r\n")) << c.what;
+    }
+}
+
+// Any break of a block of short lines moved, one place on or back, is told
+// when the block is read again, wherever it lies in the block.
+TEST(LineIndex, ABreakMovedAnywhereInABlockIsTold) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) bytes += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    for (const std::size_t line : {std::size_t{1}, std::size_t{10}, std::size_t{62}, std::size_t{63}, std::size_t{64 + 30}}) {
+        for (const int shift : {-1, 1}) {
+            LineIndex index(bytes.size() + 1);
+            ScanState state;
+            ScanBytes(bytes.data(), 0, bytes.size(), true, index, state);
+            index.Publish(true);
+            index.Refresh();
+            index.SetBytes(bytes.data());
+            std::string changed = bytes;
+            // The LF ending line `line - 1` swapped with the byte next to it.
+            const std::size_t lf = static_cast<std::size_t>(index.FileStart(line)) - 1;
+            std::swap(changed[lf], changed[lf + static_cast<std::size_t>(shift)]);
+            index.SetBytes(changed.data());
+            ASSERT_EQ(index.FirstMismatch(), std::numeric_limits<std::uint64_t>::max());
+            const std::uint64_t start = index.FileStart(line);
+            EXPECT_LE(index.FirstMismatch(), start) << line << " " << shift;
+            // And every line still lies within the file, whatever was read.
+            EXPECT_LE(index.FileStart(line + 1) - index.BreakLength(line), bytes.size()) << line << " " << shift;
+            EXPECT_GE(index.FileStart(line + 1) - index.BreakLength(line), start) << line << " " << shift;
+        }
     }
 }
 

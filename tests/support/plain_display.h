@@ -30,7 +30,7 @@ public:
     }
     void ShowInEncoding(toolkit::TextEncoding encoding) override { text.SetEncoding(encoding); }
     void HoldDisplay(bool) override {}
-    void CutSource(const toolkit::TextSource* source, std::size_t keep) override { text.CutSource(source, keep); }
+    void CutSource(const toolkit::FileSource* file, std::size_t keep) override { text.CutSource(file, keep); }
     void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
 
     toolkit::MemoText text;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/toolkit/memo_lines.h"
@@ -88,7 +90,7 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
     std::mt19937 random(20260215);
     PlainDisplay display;
     TMemoLines lines(display);
-    lines.SetStreamThreshold(0);  // every batch through a temporary file
+    lines.SetStreamThreshold(0);  // every batch a view over the text it converted
     MemoText& text = display.text;
     std::string model;
     std::vector<std::string> undone;  // the model of every step that redo brings back
@@ -480,6 +482,116 @@ TEST(MemoPieces, ABreakMovedWhereNoSampleLooksIsToldWhenItsLinesAreRead) {
     EXPECT_GT(keep, 0U);
     text.CutSource(file.get(), keep);
     EXPECT_EQ(text.Copy(), crlf.substr(0, keep));
+}
+
+// The batch of a large list reads the loaded file again whenever its lines
+// are read: a file cut or written over after the batch is told as before,
+// and the batch's lines made from bytes no longer there go with them.
+TEST(MemoPieces, ABatchResultIsCutWithTheFileItWasMadeFrom) {
+    ScratchFolder folder("tavrolin-pieces");
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 19); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    const std::string crlf = NormalizeLineBreaks(bytes);
+    // A head the batch would stop at: one written over the file after it
+    // must not stop a read of the list.
+    const LineConverter convert = [](std::string& out, std::string_view line) {
+        if (line.starts_with("0x")) throw EConvertError("stop");
+        AppendConvertedLine(out, line);
+    };
+    const auto converted = [&](std::size_t lines) {
+        std::string out;
+        const std::vector<std::string> all = ModelLines(crlf);
+        for (std::size_t i = 0; i < lines; ++i) {
+            convert(out, all[i]);
+            out += "\r\n";
+        }
+        return out;
+    };
+    const std::size_t midLine = bytes.find('\n', bytes.size() / 2) + 1;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        bool told;
+        std::ptrdiff_t firstBad;  // the file's first offset no longer trusted, when told
+    } const cases[] = {
+        {"append", [](const std::string& p) { std::ofstream(p, std::ios::app) << "1266822001 more\n"; }, false, 0},
+        {"rename", [](const std::string& p) { std::filesystem::rename(p, p + ".1"); }, false, 0},
+        {"truncate in the second check block",
+         [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), (std::size_t{1} << 20) + 5000), 0); }, true,
+         std::ptrdiff_t{1} << 20},
+        {"rewrite at the start", [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(pwrite(fd, "XXXXXXXX", 8, 0), 8);
+             close(fd);
+         }, true, 0},
+        // Where no sample looks and no break moves: not told, but the lines
+        // made of it are read without an error, at the length measured.
+        {"a head rewritten to one the batch stops at", [&](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(pwrite(fd, "0x12345678", 10, static_cast<off_t>(midLine)), 10);
+             close(fd);
+         }, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("changing.log", bytes);
+        PlainDisplay display;
+        TMemoLines lines(display);
+        lines.SetStreamThreshold(0);
+        lines.LoadFromFile(path);
+        lines.WaitLoaded({});
+        lines.ConvertAll(convert, {});
+        const std::string whole = converted(ModelLines(crlf).size());
+        ASSERT_TRUE(display.text.Copy() == whole) << c.what;
+        c.change(path);
+        std::string shown;
+        ASSERT_NO_THROW(shown = display.text.Copy()) << c.what;
+        EXPECT_EQ(shown.size(), whole.size()) << c.what;
+        const std::vector<std::string> told = lines.CheckFiles(true);
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{path} : std::vector<std::string>{}) << c.what;
+        if (!c.told) {
+            EXPECT_EQ(display.text.Size(), whole.size()) << c.what;
+            continue;
+        }
+        // What is kept is the batch's lines of the file's lines still as loaded.
+        const std::string kept = display.text.Copy();
+        const std::size_t keptLines = ModelLines(kept).size();
+        EXPECT_TRUE(kept == converted(keptLines)) << c.what;
+        // The lines wholly before the first check block found changed.
+        EXPECT_EQ(keptLines, static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + c.firstBad, '\n')))
+            << c.what;
+        if (keptLines == 0) continue;
+        // The history went with the first cut: the file is still watched
+        // through the lines kept, and the next change is told too.
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << c.what;
+        EXPECT_EQ(display.text.Size(), 0U) << c.what;
+    }
+}
+
+// Converted and saved back over the loaded file written in place (it has a
+// second name): the save reads the file's old bytes through the batch's view,
+// never the bytes it has written.
+TEST(MemoPieces, ABatchSavedInPlaceOverItsFileReadsTheLoadedBytes) {
+    ScratchFolder folder("tavrolin-pieces");
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    const std::string path = folder.Write("log.log", bytes);
+    std::filesystem::create_hard_link(path, path + ".2");
+    PlainDisplay display;
+    TMemoLines lines(display);
+    lines.SetStreamThreshold(0);
+    lines.LoadFromFile(path);
+    lines.WaitLoaded({});
+    lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+    const std::string converted = display.text.Copy();
+    ASSERT_NE(converted, NormalizeLineBreaks(bytes));
+    lines.SaveToFile(path);
+    EXPECT_TRUE(ReadAll(path) == converted);
+    EXPECT_TRUE(display.text.Copy() == converted);
+    display.text.Undo();
+    EXPECT_TRUE(display.text.Copy() == NormalizeLineBreaks(bytes));
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::siz
     viewport()->update();
 }
 
-void TMemo::CutSource(const TextSource* source, std::size_t keep) {
-    text_.CutSource(source, keep);
+void TMemo::CutSource(const FileSource* file, std::size_t keep) {
+    text_.CutSource(file, keep);
     const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
     selection_.anchor = within(selection_.anchor);
     selection_.cursor = within(selection_.cursor);

@@ -18,6 +18,7 @@
 
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/toolkit/memo_line_walk.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
@@ -36,20 +37,6 @@ constexpr int kLoadTickMs = 50;
 // Writes go out in blocks of this size.
 constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
-// An unnamed file in the temporary folder, gone with its last descriptor.
-UniqueFd UnnamedTemporaryFile() {
-    const char* env = std::getenv("TMPDIR");
-    const std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
-    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-        std::string name = folder + "/.tavrolin.XXXXXX";  // a file system without O_TMPFILE
-        fd = mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) unlink(name.c_str());
-    }
-    if (fd < 0) throw EWriteError(std::string(messages::kStreamWrite), errno);
-    return UniqueFd(fd);
-}
-
 // Bytes gathered into blocks before they go to a descriptor.
 class BlockWriter {
 public:
@@ -63,10 +50,6 @@ public:
         } else {
             buffer_.append(bytes);
         }
-    }
-    std::string& Buffer() { return buffer_; }
-    void FlushIfFull() {
-        if (buffer_.size() >= kWriteBlock) Flush();
     }
     void Flush() {
         if (buffer_.empty()) return;
@@ -90,79 +73,9 @@ std::string ShellWord(const std::string& name) {
     return word + "'";
 }
 
-// Splits bytes with CR LF breaks into lines (without their breaks) for `take`.
-class LineSplitter {
-public:
-    explicit LineSplitter(const std::function<void(std::string_view)>& take) : take_(take) {}
-
-    // The next bytes of the text.
-    void Run(std::string_view run) {
-        const char* p = run.data();
-        const char* const end = p + run.size();
-        while (p < end) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (lf == nullptr) {
-                pending_.append(p, static_cast<std::size_t>(end - p));
-                open_ = true;
-                return;
-            }
-            std::string_view line(p, static_cast<std::size_t>(lf - p));
-            if (open_) {
-                pending_.append(line);
-                line = pending_;
-            }
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            take_(line);
-            pending_.clear();
-            open_ = false;
-            p = lf + 1;
-        }
-    }
-    // The next bytes are a line and its break: `content` is the line.
-    void Line(std::string_view content) {
-        if (!open_) {
-            take_(content);
-            return;
-        }
-        pending_.append(content);
-        take_(pending_);
-        pending_.clear();
-        open_ = false;
-    }
-    // The text has ended: a line without a break after it.
-    void Finish() {
-        if (open_) take_(pending_);
-        open_ = false;
-    }
-
-private:
-    const std::function<void(std::string_view)>& take_;
-    std::string pending_;  // a line over several stretches
-    bool open_ = false;
-};
-
-// Hands every line of the text (without its CR LF) to `take`, in order; the
-// lines of a file straight from its index, not found again.
+// Hands every line of the text (without its CR LF) to `take`, in order.
 void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
-    LineSplitter lines(take);
-    const std::function<void(std::string_view)> run = [&](std::string_view bytes) { lines.Run(bytes); };
-    const std::function<void(std::string_view)> line = [&](std::string_view content) { lines.Line(content); };
-    text.ForEachPiece(0, text.Size(), [&](const TextSource& source, std::size_t from, std::size_t to) {
-        const auto* file = dynamic_cast<const FileSource*>(&source);
-        if (file == nullptr) {
-            source.ForEachRun(from, to, run);
-            return;
-        }
-        const auto [begin, end] = file->WholeLines(from, to);
-        if (begin == end) {
-            source.ForEachRun(from, to, run);
-            return;
-        }
-        source.ForEachRun(from, begin, run);
-        file->ForEachWholeLine(begin, end, line);
-        source.ForEachRun(end, to, run);
-    });
-    lines.Finish();
+    ForEachLineOf([&](const PieceVisitor& visit) { text.ForEachPiece(0, text.Size(), visit); }, take);
 }
 
 }  // namespace
@@ -330,40 +243,29 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         arrivingConvert_ = convert;
         return;
     }
-    // Into an unnamed temporary file, indexed as it is written: every break
-    // of the result is CR LF.
-    UniqueFd fd = UnnamedTemporaryFile();
-    auto index = std::make_unique<LineIndex>(text.LineCount() + 2);
-    std::size_t written = 0;
+    // A view over the text, its lines converted again when read: the pass
+    // only measures them, and finds the line that stops the batch.
+    auto result = std::make_shared<ConvertedSource>(text.Slice(0, text.Size()).Ranges(), convert, text.LineCount());
+    std::string converted;
     std::size_t longest = 0;
-    const int out = fd.get();
-    BlockWriter writer([&](std::string_view bytes) {
-        if (!WriteAll(out, bytes.data(), bytes.size())) throw EWriteError(std::string(messages::kStreamWrite), errno);
-    });
-    std::string& buffer = writer.Buffer();
     bool changed = false;  // an unchanged text is left as it is, as SetText does
     ForEachLine(text, [&](std::string_view source) {
-        const std::size_t before = buffer.size();
-        convert(buffer, source);
-        buffer += "\r\n";
-        const std::size_t length = buffer.size() - before;
-        changed = changed || length != source.size() + 2 || std::memcmp(buffer.data() + before, source.data(), source.size()) != 0;
-        longest = std::max(longest, length - 2);
-        written += length;
-        if (!index->Add(written, 2)) throw TooLarge();
-        writer.FlushIfFull();
+        converted.clear();
+        convert(converted, source);
+        changed = changed || converted != source;
+        longest = std::max(longest, converted.size());
+        result->Add(source.size(), converted.size());
         if (progress) progress(line);
         ++line;
     });
-    writer.Flush();
+    result->Finish(longest);
     watch_.ThrowIfChanged();
+    if (result->Size() > capacity_) throw TooLarge();
     arrivingConvert_ = convert;
     // A text that did not end with a break gained one.
-    if (!changed && written == text.Size()) return;
-    index->Publish(true);
-    std::shared_ptr<FileSource> result = FileSource::Adopt(std::move(fd), written, std::move(index), longest);
+    if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
-    display_.ReplaceSource(result, TEditHistory::Undoable, text.Encoding());
+    display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
 }
 
 void TMemoLines::SaveToFile(const std::string& name) const {

@@ -124,6 +124,10 @@ void TextSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
     }
 }
 
+std::size_t TextSource::KeptAfterCut(const FileSource* file, std::size_t keep) const {
+    return static_cast<const TextSource*>(file) == this ? keep : Size();
+}
+
 // --- MemorySource ----------------------------------------------------------------
 
 MemorySource::MemorySource(std::string crlfText) { Append(std::exchange(crlfText, {})); }
@@ -166,28 +170,6 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name) {
     source->index_ = std::make_unique<LineIndex>(source->fileSize_ + 1);
     source->index_->SetBytes(source->base_);
     source->sums_.resize(source->fileSize_ / kCheckBlock + 1);
-    return source;
-}
-
-std::shared_ptr<FileSource> FileSource::Adopt(UniqueFd fd, std::size_t size, std::unique_ptr<LineIndex> index,
-                                              std::size_t longest) {
-    std::shared_ptr<FileSource> source(new FileSource());
-    source->fileSize_ = size;
-    if (size > 0) {
-        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd.get(), 0);
-        if (map == MAP_FAILED) throw EWriteError(std::string(messages::kStreamWrite), errno);
-        source->map_ = static_cast<const char*>(map);
-        Guard(source->map_, size);
-    }
-    source->base_ = source->map_;
-    source->fd_ = std::move(fd);
-    source->index_ = std::move(index);
-    source->index_->SetBytes(source->base_);
-    source->index_->Refresh();
-    source->longest_ = longest;
-    source->indexed_ = true;
-    source->done_ = true;
-    source->ComputeSize();
     return source;
 }
 
@@ -340,15 +322,15 @@ std::size_t FileSource::BreaksBefore(std::size_t at) const {
 Segment FileSource::SegmentAt(std::size_t at) const {
     // No one-byte break in the whole view: all of it is the file's bytes.
     if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ShortBreaksBefore(starts - 1) == 0)
-        return {0, size_, base_};
+        return {0, size_, base_, {}};
     const std::size_t line = index_->LineOfView(at);
     const auto start = static_cast<std::size_t>(index_->ViewStart(line));
     const std::uint64_t fileStart = index_->FileStart(line);
     const std::uint64_t fileEnd =
         line + 1 < index_->Starts() ? index_->FileStart(line + 1) - index_->BreakLength(line) : fileSize_;
     const auto contentEnd = start + static_cast<std::size_t>(fileEnd - fileStart);
-    if (at < contentEnd) return {start, contentEnd, base_ + fileStart};
-    return {contentEnd, contentEnd + 2, kCrLf.data()};
+    if (at < contentEnd) return {start, contentEnd, base_ + fileStart, {}};
+    return {contentEnd, contentEnd + 2, kCrLf.data(), {}};
 }
 
 std::size_t FileSource::OwnEnd(std::size_t line) const {
@@ -549,6 +531,8 @@ std::uint64_t FileSource::CheckFile() const {
     }
     return firstBad;
 }
+
+std::size_t FileSource::IntactUpTo() const { return Damaged() ? 0 : ViewKeptUpTo(CheckFile()); }
 
 std::size_t FileSource::ViewKeptUpTo(std::uint64_t fileOffset) const {
     if (index_->Starts() == 0) return 0;

@@ -81,7 +81,7 @@ std::string_view MemoText::RunFrom(std::size_t at, std::size_t limit) const {
         const Segment segment = span.source->SegmentAt(span.from + (at - start));
         const std::size_t from = std::max(segment.begin, span.from);
         const std::size_t to = std::min(segment.end, span.to);
-        run_ = {start + (from - span.from), start + (to - span.from), segment.data + (from - segment.begin)};
+        run_ = {start + (from - span.from), start + (to - span.from), segment.data + (from - segment.begin), segment.keep};
         runVersion_ = version_;
     }
     return {run_.data + (at - run_.begin), std::min(run_.end, limit) - at};
@@ -121,7 +121,7 @@ TextSlice MemoText::Slice(std::size_t at, std::size_t length) const {
 }
 
 void TextSlice::ForEachRun(const std::function<void(std::string_view)>& take) const {
-    for (const Part& part : parts_) part.source->ForEachRun(part.from, part.to, take);
+    for (const SourceRange& part : parts_) part.source->ForEachRun(part.from, part.to, take);
 }
 
 std::string TextSlice::Bytes() const {
@@ -132,11 +132,7 @@ std::string TextSlice::Bytes() const {
 }
 
 bool TextSlice::Intact() const {
-    for (const Part& part : parts_) {
-        const auto* file = dynamic_cast<const FileSource*>(part.source.get());
-        if (file != nullptr && (file->Damaged() || file->ViewKeptUpTo(file->CheckFile()) < part.to)) return false;
-    }
-    return true;
+    return std::all_of(parts_.begin(), parts_.end(), [](const SourceRange& part) { return part.source->IntactUpTo() >= part.to; });
 }
 
 std::string MemoText::Read(std::size_t at, std::size_t length) const {
@@ -160,12 +156,15 @@ bool MemoText::Equals(std::string_view bytes) const {
 std::size_t MemoText::MemoryBytes() const {
     std::size_t held = added_->MemoryBytes();
     std::vector<const TextSource*> seen{added_.get()};
+    // A source made from others (a batch's result) holds them too.
+    const std::function<void(const std::shared_ptr<const TextSource>&)> add = [&](const std::shared_ptr<const TextSource>& source) {
+        if (std::find(seen.begin(), seen.end(), source.get()) != seen.end()) return;
+        seen.push_back(source.get());
+        held += source->MemoryBytes();
+        source->ForEachBase(add);
+    };
     const auto count = [&](const Spans& spans) {
-        for (const Span& span : spans) {
-            if (std::find(seen.begin(), seen.end(), span.source.get()) != seen.end()) continue;
-            seen.push_back(span.source.get());
-            held += span.source->MemoryBytes();
-        }
+        for (const Span& span : spans) add(span.source);
     };
     count(pieces_);
     for (const Step& step : undo_) count(step.removed);
@@ -176,7 +175,7 @@ std::size_t MemoText::MemoryBytes() const {
 std::size_t MemoText::LongestFileLine() const {
     std::size_t longest = 0;
     for (const Span& span : pieces_)
-        if (const auto* file = dynamic_cast<const FileSource*>(span.source.get())) longest = std::max(longest, file->LongestLine());
+        longest = std::max(longest, span.source->LongestLine());
     return longest;
 }
 
@@ -394,11 +393,14 @@ bool MemoText::Grow(const std::shared_ptr<const TextSource>& source, std::size_t
 
 std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
     std::vector<std::shared_ptr<FileSource>> files;
+    // Of a batch's result, the files of the text it converted.
+    const std::function<void(const std::shared_ptr<const TextSource>&)> addSource = [&](const std::shared_ptr<const TextSource>& source) {
+        auto file = std::const_pointer_cast<FileSource>(std::dynamic_pointer_cast<const FileSource>(source));
+        if (file != nullptr && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+        source->ForEachBase(addSource);
+    };
     const auto add = [&](const Spans& spans) {
-        for (const Span& span : spans) {
-            auto file = std::const_pointer_cast<FileSource>(std::dynamic_pointer_cast<const FileSource>(span.source));
-            if (file != nullptr && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
-        }
+        for (const Span& span : spans) addSource(span.source);
     };
     add(pieces_);
     for (const Step& step : undo_) add(step.removed);
@@ -406,17 +408,7 @@ std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
     return files;
 }
 
-bool MemoText::Uses(const TextSource* source) const {
-    const auto in = [&](const Spans& spans) {
-        return std::any_of(spans.begin(), spans.end(), [&](const Span& s) { return s.source.get() == source; });
-    };
-    if (in(pieces_)) return true;
-    for (const Step& step : undo_) if (in(step.removed)) return true;
-    for (const Step& step : redo_) if (in(step.removed)) return true;
-    return false;
-}
-
-void MemoText::CutSource(const TextSource* source, std::size_t keep) {
+void MemoText::CutSource(const FileSource* file, std::size_t keep) {
     undo_.clear();
     redo_.clear();
     joinable_ = false;
@@ -424,10 +416,10 @@ void MemoText::CutSource(const TextSource* source, std::size_t keep) {
     baseState_ = ++lastState_;
     Spans kept;
     for (Span& span : pieces_) {
-        if (span.source.get() == source) {
-            if (span.from >= keep) continue;
-            if (span.to > keep) span = MakeSpan(span.source, span.from, keep);
-        }
+        // The file's own pieces, and those of a batch's result made from it.
+        const std::size_t trusted = span.source->KeptAfterCut(file, keep);
+        if (span.from >= trusted) continue;
+        if (span.to > trusted) span = MakeSpan(span.source, span.from, trusted);
         Join(kept, std::move(span));
     }
     const std::size_t before = size_;

@@ -132,7 +132,7 @@ private:
     void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override;
     void ShowInEncoding(TextEncoding encoding) override { SetEncoding(encoding); }
     void HoldDisplay(bool held) override;
-    void CutSource(const TextSource* source, std::size_t keep) override;
+    void CutSource(const FileSource* file, std::size_t keep) override;
     void AppendArrived(std::string_view crlfBytes) override;
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);

@@ -15,6 +15,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/toolkit/memo_converted.h"
 #include "tavrolin/toolkit/memo_file_watch.h"
 #include "tavrolin/toolkit/memo_follow.h"
 #include "tavrolin/toolkit/memo_text.h"
@@ -27,10 +28,6 @@ namespace tavrolin::toolkit {
 // is read as needed and only its line index is held, so what limits a file
 // is the memory its index takes.
 inline constexpr std::size_t MemoCapacityBytes = std::numeric_limits<std::size_t>::max();
-
-// How one line is converted by a batch: appends the converted line, without
-// a break, to `out`.
-using LineConverter = std::function<void(std::string& out, std::string_view line)>;
 
 // How a replacement of the memo's whole text meets the undo history.
 enum class TEditHistory {
@@ -55,9 +52,10 @@ public:
     virtual void ShowInEncoding(TextEncoding encoding) = 0;
     // Stops redrawing, or starts again with one redraw at once.
     virtual void HoldDisplay(bool held) = 0;
-    // The pieces of `source` from `keep` on dropped, in the text and its
-    // history: that file no longer holds what was loaded there.
-    virtual void CutSource(const TextSource* source, std::size_t keep) = 0;
+    // The pieces of `file` from `keep` on dropped, and of the batch results
+    // made from them, in the text and its history: that file no longer holds
+    // what was loaded there.
+    virtual void CutSource(const FileSource* file, std::size_t keep) = 0;
     // Lines that arrived at the end of the followed file (breaks all CR LF),
     // added at the end outside the history.
     virtual void AppendArrived(std::string_view crlfBytes) = 0;
@@ -113,11 +111,12 @@ public:
 
     // The batch: every line converted by `convert` and followed by CR LF
     // replaces the text, as one undoable step; `progress` after each line.
-    // A large text's result goes to a temporary file, read as needed like a
-    // loaded one, so that it is never held in memory. Throws
-    // EInvalidOperation "Text exceeds memo capacity" (nothing changes).
+    // A large text's result is a view over the text it converted, its lines
+    // converted again when read (ConvertedSource), so that it is never held
+    // whole. Throws EInvalidOperation "Text exceeds memo capacity" (nothing
+    // changes).
     void ConvertAll(const LineConverter& convert, const ProgressCallback& progress);
-    // Texts of at least this many bytes are converted into a temporary file.
+    // Texts of at least this many bytes get such a view.
     void SetStreamThreshold(std::size_t bytes) { streamThreshold_ = bytes; }
 
     // Replaces the file with the text byte for byte, all or nothing. Throws

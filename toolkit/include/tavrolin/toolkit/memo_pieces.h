@@ -24,12 +24,25 @@
 
 namespace tavrolin::toolkit {
 
+class FileSource;
+
 // A stretch of contiguous bytes of a source: [begin, end) in its text, the
-// byte at `begin` at data[0].
+// byte at `begin` at data[0]. Bytes a source makes when asked (a batch's
+// converted lines) stay alive while `keep` does.
 struct Segment {
     std::size_t begin = 0;
     std::size_t end = 0;
     const char* data = nullptr;
+    std::shared_ptr<const void> keep;
+};
+
+class TextSource;
+
+// A range [from, to) of a source's text.
+struct SourceRange {
+    std::shared_ptr<const TextSource> source;
+    std::size_t from = 0;
+    std::size_t to = 0;
 };
 
 class TextSource {
@@ -47,6 +60,16 @@ public:
     virtual std::size_t MemoryBytes() const = 0;
     // Hands the bytes [from, to) to `take` in order, a stretch at a time.
     virtual void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
+    // The longest line of a loaded file it reads, in bytes (0: none).
+    virtual std::size_t LongestLine() const { return 0; }
+    // The sources it reads its bytes from, when it is made from others.
+    virtual void ForEachBase(const std::function<void(const std::shared_ptr<const TextSource>&)>&) const {}
+    // The offset up to which its bytes stay as they were when the file
+    // `file` keeps only its view's [0, keep) (the rest written over).
+    virtual std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const;
+    // The offset up to which the files it reads still hold what was loaded,
+    // as far as their check tells.
+    virtual std::size_t IntactUpTo() const { return Size(); }
 };
 
 // Bytes held in memory, CR LF breaks already. Only ever grows, so that
@@ -59,7 +82,7 @@ public:
     std::size_t Size() const override { return bytes_.size(); }
     std::size_t BreaksBefore(std::size_t at) const override;
     std::size_t BreakEnd(std::size_t k) const override { return breakEnds_[k]; }
-    Segment SegmentAt(std::size_t) const override { return {0, bytes_.size(), bytes_.data()}; }
+    Segment SegmentAt(std::size_t) const override { return {0, bytes_.size(), bytes_.data(), {}}; }
     std::size_t MemoryBytes() const override { return bytes_.capacity() + breakEnds_.capacity() * sizeof(std::size_t); }
 
     // Appends and returns where the new bytes start.
@@ -80,10 +103,6 @@ class FileSource final : public TextSource {
 public:
     // Opens and maps the file; throws EFOpenError "Cannot open file NAME".
     static std::shared_ptr<FileSource> Open(const std::string& name);
-    // Takes over a file already written whole with CR LF breaks and indexed
-    // (a batch's result): no worker.
-    static std::shared_ptr<FileSource> Adopt(UniqueFd fd, std::size_t size, std::unique_ptr<LineIndex> index,
-                                             std::size_t longest);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
@@ -120,7 +139,8 @@ public:
     double Progress() const;
     // The encoding: by the lines seen so far, final once Indexed().
     TextEncoding Encoding() const;
-    std::size_t LongestLine() const { return longest_; }
+    std::size_t LongestLine() const override { return longest_; }
+    std::size_t IntactUpTo() const override;
     std::uint64_t FileSize() const { return fileSize_; }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }

@@ -39,15 +39,12 @@ public:
     // as far as their check tells: a file cut or written over since is not
     // read as if it were the slice.
     bool Intact() const;
+    // The ranges of sources it is made of, in order.
+    const std::vector<SourceRange>& Ranges() const { return parts_; }
 
 private:
     friend class MemoText;
-    struct Part {
-        std::shared_ptr<const TextSource> source;
-        std::size_t from = 0;
-        std::size_t to = 0;
-    };
-    std::vector<Part> parts_;
+    std::vector<SourceRange> parts_;
     std::size_t size_ = 0;
 };
 
@@ -80,7 +77,7 @@ public:
     bool Equals(std::string_view bytes) const;
     // Bytes the text and its history hold in memory (not a file's pages).
     std::size_t MemoryBytes() const;
-    // The longest line of the loaded files among the pieces, in bytes.
+    // The longest line of the loaded files and batch results among the pieces, in bytes.
     std::size_t LongestFileLine() const;
     // Goes up on every change, so that views can tell a stale cache.
     std::uint64_t Version() const { return version_; }
@@ -130,13 +127,12 @@ public:
     // The source being indexed has grown to `newSize` (it was `oldSize`): a
     // text that is that source whole follows it. Returns whether it did.
     bool Grow(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize);
-    // The files that pieces of the text or of its history are of.
+    // The files that pieces of the text or of its history read.
     std::vector<std::shared_ptr<FileSource>> FileSources() const;
-    // Whether a piece of the text or of its history is of `source`.
-    bool Uses(const TextSource* source) const;
-    // Cuts every piece of `source`, in the text and in the history, at
-    // `keep`: what lay beyond is no longer trusted. Starts the history anew.
-    void CutSource(const TextSource* source, std::size_t keep);
+    // Cuts every piece of `file` at `keep`, and every piece of a batch's
+    // result at the lines made from the file's bytes before it: what lay
+    // beyond is no longer trusted. Starts the history anew.
+    void CutSource(const FileSource* file, std::size_t keep);
     // Lines that arrived at the end of a followed file: `crlfBytes` added at
     // the end, outside the history. Adding at the very end leaves every step
     // of the history valid (each lies wholly before it), and the state keeps

@@ -1,0 +1,110 @@
+#pragma once
+// A batch's result as a view over the text it converted. The batch converts
+// every line once, to find the line that stops it and where each block of 64
+// lines of the result starts; the bytes of a block are made again from the
+// converted text whenever they are read. So the result of a batch over a
+// loaded file of any size is no copy of it, in memory or on disk, and a save
+// converts while it writes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrolin/toolkit/memo_pieces.h"
+
+namespace tavrolin::toolkit {
+
+// How one line is converted by a batch: appends the converted line, without
+// a break, to `out`. The same line must give the same bytes every time, and
+// none of them a CR or LF.
+using LineConverter = std::function<void(std::string& out, std::string_view line)>;
+
+class ConvertedSource final : public TextSource {
+public:
+    static constexpr std::size_t kBlockLines = 64;
+
+    // `base`: the text converted, its ranges in order (every break CR LF);
+    // `lines`: how many lines it has, the last perhaps without a break.
+    ConvertedSource(std::vector<SourceRange> base, LineConverter convert, std::size_t lines);
+
+    // --- the batch's pass, one call per line of the base in order -------------
+    // The line's length in the base (without its break) and converted.
+    void Add(std::size_t baseLength, std::size_t convertedLength) {
+        if (lines_ % kBlockLines == 0) {
+            baseStarts_.push_back(baseAt_);
+            starts_.push_back(size_);
+        }
+        baseAt_ += baseLength + 2;
+        size_ += convertedLength + 2;
+        ++lines_;
+    }
+    // The pass is over; `longest`: its longest converted line.
+    void Finish(std::size_t longest) { longest_ = longest; }
+
+    std::size_t Lines() const { return lines_; }
+    std::size_t Size() const override { return size_; }
+    std::size_t BreaksBefore(std::size_t at) const override;
+    std::size_t BreakEnd(std::size_t k) const override;
+    Segment SegmentAt(std::size_t at) const override;
+    std::size_t MemoryBytes() const override;
+    void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const override;
+    std::size_t LongestLine() const override { return longest_; }
+    void ForEachBase(const std::function<void(const std::shared_ptr<const TextSource>&)>& take) const override;
+    std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const override;
+    std::size_t IntactUpTo() const override;
+
+private:
+    // A block's converted lines, each followed by CR LF; ends[k] is where
+    // line k's break ends.
+    struct Block {
+        std::string bytes;
+        std::array<std::size_t, kBlockLines> ends{};
+    };
+    std::size_t BlockCount() const { return starts_.size(); }
+    std::size_t BlockOf(std::size_t at) const;
+    std::size_t BlockEnd(std::size_t b) const { return b + 1 < BlockCount() ? starts_[b + 1] : size_; }
+    std::size_t BaseEnd(std::size_t b) const { return b + 1 < BlockCount() ? baseStarts_[b + 1] : baseSize_; }
+    std::size_t LinesIn(std::size_t b) const { return std::min(kBlockLines, lines_ - b * kBlockLines); }
+    // Hands the lines of the base's [from, to) to `take`.
+    void ForEachBaseLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
+    // Appends `line` converted; a line the converter now refuses (its file
+    // written over since the batch) as it is.
+    void Convert(std::string& out, std::string_view line) const;
+    // Makes blocks [first, end) one after another for take(b, block).
+    void MakeBlocks(std::size_t first, std::size_t end, const std::function<void(std::size_t, const Block&)>& take) const;
+    // A block made from `produced` lines fitted to the size and line count
+    // the batch measured: when its base was written over since, the lines
+    // that still fit are kept and the rest laid out in the room left.
+    void Fit(Block& block, std::size_t produced, std::size_t b) const;
+    // Block `b`, from the few made last or made now.
+    std::shared_ptr<const Block> Made(std::size_t b) const;
+    // The offset of the result up to which its lines are made only from the
+    // base's [0, baseTrusted).
+    std::size_t ResultUpTo(std::size_t baseTrusted) const;
+    // The base's offset from which a range's own offset `kept` (of range
+    // `r` at base offset `at`) is no longer trusted; the base's size if not.
+    template <class KeptOf>
+    std::size_t BaseTrusted(KeptOf keptOf) const;
+
+    std::vector<SourceRange> base_;
+    std::size_t baseSize_ = 0;
+    LineConverter convert_;
+    std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base
+    std::vector<std::uint64_t> starts_;      // of each block, its first line's start in the result
+    std::size_t baseAt_ = 0;
+    std::size_t size_ = 0;
+    std::size_t lines_ = 0;
+    std::size_t longest_ = 0;
+
+    static constexpr std::size_t kMadeKept = 8;
+    mutable std::array<std::shared_ptr<const Block>, kMadeKept> made_;
+    mutable std::array<std::size_t, kMadeKept> madeBlock_{};
+    mutable std::size_t nextMade_ = 0;
+};
+
+}  // namespace tavrolin::toolkit

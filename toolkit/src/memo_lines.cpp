@@ -23,6 +23,7 @@
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/output_file.h"
+#include "tavrolin/write_behind.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -34,33 +35,6 @@ constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
 // and how often the indexing is taken in after that.
 constexpr int kFirstScreenMs = 150;
 constexpr int kLoadTickMs = 50;
-// Writes go out in blocks of this size.
-constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
-
-// Bytes gathered into blocks before they go to a descriptor.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::function<void(std::string_view)> write) : write_(std::move(write)) {
-        buffer_.reserve(kWriteBlock);
-    }
-    void Add(std::string_view bytes) {
-        if (buffer_.size() + bytes.size() > kWriteBlock) Flush();
-        if (bytes.size() >= kWriteBlock / 4) {
-            write_(bytes);
-        } else {
-            buffer_.append(bytes);
-        }
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        write_(buffer_);
-        buffer_.clear();
-    }
-
-private:
-    std::function<void(std::string_view)> write_;
-    std::string buffer_;
-};
 
 // `name` as one word of a shell command: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
@@ -293,9 +267,10 @@ void TMemoLines::SaveToFile(const std::string& name) const {
     }
     text.ForgetRun();
     try {
-        BlockWriter writer([&](std::string_view bytes) { file.Write(bytes); });
+        // The lines are read (a batch's converted again) while the last block is written.
+        WriteBehind writer([&](std::string_view bytes) { file.Write(bytes); });
         text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
-        writer.Flush();
+        writer.Finish();
         std::vector<const FileSource*> copies;
         copies.reserve(redirects.size());
         for (const Redirect& r : redirects) copies.push_back(r.source);

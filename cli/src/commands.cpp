@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tavrolin/cli/detail/iomemory.h"
+#include "tavrolin/io_memory.h"
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavrolin/cli/detail/output.h"
+#include "tavrolin/output_buffer.h"
 #include "tavrolin/stamps.h"
 
 namespace tavrolin::cli {

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tavrolin/cli/detail/iomemory.h"
+#include "tavrolin/io_memory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 

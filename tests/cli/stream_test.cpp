@@ -59,7 +59,7 @@ protected:
         std::FILE* out = std::tmpfile();
         std::vector<char> buffer(bufferSize);
         {
-            tavrolin::cli::OutputBuffer sink(fileno(out), outputCapacity);
+            tavrolin::OutputBuffer sink(fileno(out), outputCapacity);
             tavrolin::cli::ConvertStream(inFd, buffer, sink, rule);
             sink.Flush();
         }
@@ -204,7 +204,7 @@ TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
     if (setrlimit(RLIMIT_FSIZE, &limits) != 0) _exit(1);
     std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
     try {
-        tavrolin::cli::OutputBuffer sink(out, 16);
+        tavrolin::OutputBuffer sink(out, 16);
         tavrolin::cli::ConvertStream(fileno(in), buffer, sink);
         sink.Flush();
     } catch (const tavrolin::EWriteError& error) {
@@ -261,7 +261,7 @@ TEST_F(StreamTest, ReadFailureIsAStreamError) {
     } cases[] = {{"closed descriptor", -1}, {"regular file open for writing only", writeOnlyFd}};
     for (const auto& c : cases) {
         std::vector<char> buffer(tavrolin::cli::StreamBufferBytes(64));
-        tavrolin::cli::OutputBuffer sink(STDOUT_FILENO, 64);
+        tavrolin::OutputBuffer sink(STDOUT_FILENO, 64);
         EXPECT_THROW(tavrolin::cli::ConvertStream(c.fd, buffer, sink), tavrolin::EStreamError) << c.name;
     }
     close(writeOnlyFd);

@@ -23,7 +23,7 @@
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/output_file.h"
-#include "tavrolin/write_behind.h"
+#include "tavrolin/output_buffer.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -35,6 +35,8 @@ constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
 // and how often the indexing is taken in after that.
 constexpr int kFirstScreenMs = 150;
 constexpr int kLoadTickMs = 50;
+// A save writes blocks of this size, in memory backed by huge pages.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 // `name` as one word of a shell command: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
@@ -267,10 +269,10 @@ void TMemoLines::SaveToFile(const std::string& name) const {
     }
     text.ForgetRun();
     try {
-        // The lines are read (a batch's converted again) while the last block is written.
-        WriteBehind writer([&](std::string_view bytes) { file.Write(bytes); });
-        text.ForEachRun(0, text.Size(), [&](std::string_view run) { writer.Add(run); });
-        writer.Finish();
+        // The lines are read (a batch's converted again) while the blocks before are written.
+        OutputBuffer out(file, kWriteBlock);
+        text.ForEachRun(0, text.Size(), [&](std::string_view run) { out.Append(run); });
+        out.Flush();
         std::vector<const FileSource*> copies;
         copies.reserve(redirects.size());
         for (const Redirect& r : redirects) copies.push_back(r.source);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "tavrolin/cli/detail/output.h"
+#include "tavrolin/output_buffer.h"
 #include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/stamps.h"
 

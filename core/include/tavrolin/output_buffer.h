@@ -1,6 +1,7 @@
 #pragma once
-// Where tavrolin-cli writes: a buffered file descriptor, and a file that
-// replaces its target only once everything has been written.
+// Bytes buffered for a file descriptor, or for a file that replaces its
+// target only once everything has been written, and written on a thread of
+// their own: where tavrolin-cli writes, and the list's save.
 
 #include <condition_variable>
 #include <cstddef>
@@ -11,10 +12,10 @@
 #include <string_view>
 #include <thread>
 
-#include "tavrolin/cli/detail/iomemory.h"
+#include "tavrolin/io_memory.h"
 #include "tavrolin/output_file.h"
 
-namespace tavrolin::cli {
+namespace tavrolin {
 
 // Buffers bytes for a file descriptor it does not own. Full buffers are
 // queued for a second thread that writes them while the caller fills the next
@@ -90,4 +91,4 @@ private:
     std::thread writer_;
 };
 
-}  // namespace tavrolin::cli
+}  // namespace tavrolin

@@ -1,4 +1,4 @@
-#include "tavrolin/cli/detail/output.h"
+#include "tavrolin/output_buffer.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,17 +6,16 @@
 #include <unistd.h>
 #include <utility>
 
-#include "tavrolin/cli/detail/iomemory.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
 
-namespace tavrolin::cli {
+namespace tavrolin {
 
-namespace detail {
+namespace {
 
 [[noreturn]] void ThrowWriteError(int error) { throw EWriteError(std::string(messages::kStreamWrite), error); }
 
-}  // namespace detail
+}  // namespace
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), capacity_(capacity), storage_(kBuffers * capacity), buffer_(BufferOf(0)) {}
@@ -136,7 +135,7 @@ void OutputBuffer::WriteAll(const char* bytes, std::size_t size) const {
         file_->Write({bytes, size});
         return;
     }
-    if (!tavrolin::WriteAll(fd_, bytes, size)) detail::ThrowWriteError(errno);
+    if (!tavrolin::WriteAll(fd_, bytes, size)) ThrowWriteError(errno);
 }
 
 void OutputBuffer::WriteHere(const char* bytes, std::size_t size) {
@@ -148,4 +147,4 @@ void OutputBuffer::WriteHere(const char* bytes, std::size_t size) {
     }
 }
 
-}  // namespace tavrolin::cli
+}  // namespace tavrolin

@@ -12,7 +12,7 @@
 
 #include "tavrolin/posix_io.h"
 
-namespace tavrolin::cli {
+namespace tavrolin {
 
 // Bytes for read blocks or output buffers. From half a huge page up they are
 // aligned to a huge page and, where the system lets a program ask, backed by
@@ -54,4 +54,4 @@ inline void PrefaultPages(char* bytes, std::size_t size) {
 #endif
 }
 
-}  // namespace tavrolin::cli
+}  // namespace tavrolin

@@ -594,5 +594,73 @@ TEST(MemoPieces, ABatchSavedInPlaceOverItsFileReadsTheLoadedBytes) {
     EXPECT_TRUE(display.text.Copy() == NormalizeLineBreaks(bytes));
 }
 
+// The batch's view read every way the list reads: whole, line by line, byte by
+// byte out of order (blocks made again after others pushed them out), over
+// blocks of 64 short lines and blocks cut short by long lines.
+TEST(MemoPieces, ABatchViewReadsAsTheConvertedText) {
+    const auto repeat = [](std::size_t count, const std::string& line) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += line;
+        return text;
+    };
+    const std::string longLine = "1266822000 " + std::string(300000, 'L') + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"short lines", repeat(1000, "1266822000 a\n")},
+        {"long lines among short ones", repeat(3, repeat(100, "1266822001 b\n") + longLine + longLine)},
+        {"a last line without a break", repeat(130, "1266822002 c\n") + "1266822003 end"},
+        {"one long line", std::string(longLine, 0, longLine.size() - 1)},
+        {"lines no batch changes", repeat(200, "no stamp\r\n")},
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        ScratchFolder folder("tavrolin-pieces");
+        for (const bool fromFile : {false, true}) {
+            const std::string when = std::string(c.what) + (fromFile ? ", from a file" : ", in memory");
+            PlainDisplay display;
+            TMemoLines lines(display);
+            lines.SetStreamThreshold(0);
+            if (fromFile) {
+                lines.LoadFromFile(folder.Write("log.log", c.text));
+                lines.WaitLoaded({});
+            } else {
+                lines.SetText(c.text);
+            }
+            lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+            std::string model;
+            for (const std::string& line : ModelLines(NormalizeLineBreaks(c.text))) {
+                AppendConvertedLine(model, line);
+                model += "\r\n";
+            }
+            const MemoText& text = display.text;
+            ExpectSame(text, model, when);
+            for (int i = 0; i < 2000; ++i) {
+                const std::size_t at = random() % model.size();
+                ASSERT_EQ(text.ByteAt(at), model[at]) << when << ", byte " << at;
+            }
+        }
+    }
+}
+
+// Lines of megabytes, each read once: the view keeps a few of the blocks it
+// made, not all of them.
+TEST(MemoPieces, ABatchViewOfLongLinesKeepsFewOfThemInMemory) {
+    ScratchFolder folder("tavrolin-pieces");
+    std::string bytes;
+    for (int i = 0; i < 10; ++i) bytes += "1266822000 " + std::string(std::size_t{3} << 20, 'L') + "\n";
+    PlainDisplay display;
+    TMemoLines lines(display);
+    lines.SetStreamThreshold(0);
+    lines.LoadFromFile(folder.Write("long.log", bytes));
+    lines.WaitLoaded({});
+    lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+    const MemoText& text = display.text;
+    ASSERT_EQ(text.LineCount(), 10U);
+    for (std::size_t line = 0; line < 10; ++line) EXPECT_EQ(text.ByteAt(text.PieceStart(line) + 4), '-');
+    EXPECT_LT(text.MemoryBytes(), std::size_t{12} << 20);
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

@@ -13,6 +13,7 @@ ConvertedSource::ConvertedSource(std::vector<SourceRange> base, LineConverter co
     for (const SourceRange& range : base_) baseSize_ += range.to - range.from;
     baseStarts_.reserve(lines / kBlockLines + 1);
     starts_.reserve(lines / kBlockLines + 1);
+    firstLines_.reserve(lines / kBlockLines + 1);
     madeBlock_.fill(~std::size_t{0});
 }
 
@@ -20,20 +21,28 @@ std::size_t ConvertedSource::BlockOf(std::size_t at) const {
     return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
 }
 
+std::size_t ConvertedSource::BlockOfLine(std::size_t k) const {
+    // Most blocks are full: the guess is usually right.
+    const std::size_t guess = std::min(k / kBlockLines, BlockCount() - 1);
+    if (firstLines_[guess] <= k && (guess + 1 == BlockCount() || k < firstLines_[guess + 1])) return guess;
+    return static_cast<std::size_t>(std::upper_bound(firstLines_.begin(), firstLines_.end(), k) - firstLines_.begin()) - 1;
+}
+
 std::size_t ConvertedSource::BreaksBefore(std::size_t at) const {
     if (at >= size_) return lines_;
     const std::size_t b = BlockOf(at);
-    if (at == starts_[b]) return b * kBlockLines;
+    if (at == starts_[b]) return firstLines_[b];
     const std::shared_ptr<const Block> block = Made(b);
     const std::size_t n = LinesIn(b);
     const auto* ends = block->ends.data();
-    return b * kBlockLines + static_cast<std::size_t>(std::upper_bound(ends, ends + n, at - starts_[b]) - ends);
+    return firstLines_[b] + static_cast<std::size_t>(std::upper_bound(ends, ends + n, at - starts_[b]) - ends);
 }
 
 std::size_t ConvertedSource::BreakEnd(std::size_t k) const {
-    const std::size_t b = k / kBlockLines;
-    if (k % kBlockLines + 1 == LinesIn(b)) return BlockEnd(b);
-    return starts_[b] + Made(b)->ends[k % kBlockLines];
+    const std::size_t b = BlockOfLine(k);
+    const std::size_t inBlock = k - firstLines_[b];
+    if (inBlock + 1 == LinesIn(b)) return BlockEnd(b);
+    return starts_[b] + Made(b)->ends[inBlock];
 }
 
 Segment ConvertedSource::SegmentAt(std::size_t at) const {
@@ -44,7 +53,7 @@ Segment ConvertedSource::SegmentAt(std::size_t at) const {
 }
 
 std::size_t ConvertedSource::MemoryBytes() const {
-    std::size_t held = (baseStarts_.capacity() + starts_.capacity()) * sizeof(std::uint64_t) +
+    std::size_t held = (baseStarts_.capacity() + starts_.capacity() + firstLines_.capacity()) * sizeof(std::uint64_t) +
                        base_.capacity() * sizeof(SourceRange);
     for (const auto& block : made_)
         if (block != nullptr) held += block->bytes.capacity();
@@ -132,6 +141,18 @@ std::shared_ptr<const ConvertedSource::Block> ConvertedSource::Made(std::size_t 
     const std::size_t slot = nextMade_++ % kMadeKept;
     made_[slot] = block;
     madeBlock_[slot] = b;
+    // Blocks of long lines: the oldest go first, so that a few of them do
+    // not hold many megabytes (a block still in use stays alive where it is used).
+    std::size_t held = block->bytes.size();
+    for (std::size_t age = 1; age < kMadeKept; ++age) {
+        const std::size_t i = (slot + kMadeKept - age) % kMadeKept;
+        if (made_[i] == nullptr) continue;
+        held += made_[i]->bytes.size();
+        if (held > kMadeBytes) {
+            made_[i].reset();
+            madeBlock_[i] = ~std::size_t{0};
+        }
+    }
     return block;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A batch's result as a view over the text it converted. The batch converts
-// every line once, to find the line that stops it and where each block of 64
-// lines of the result starts; the bytes of a block are made again from the
-// converted text whenever they are read. So the result of a batch over a
+// every line once, to find the line that stops it and where each block of
+// lines of the result starts (64 lines, fewer when they are long); the bytes
+// of a block are made again from the converted text whenever they are read. So the result of a batch over a
 // loaded file of any size is no copy of it, in memory or on disk, and a save
 // converts while it writes.
 
@@ -27,6 +27,9 @@ using LineConverter = std::function<void(std::string& out, std::string_view line
 class ConvertedSource final : public TextSource {
 public:
     static constexpr std::size_t kBlockLines = 64;
+    // A block ends early once its lines in the base reach this many bytes,
+    // so that making one for a screenful of long lines stays cheap.
+    static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 
     // `base`: the text converted, its ranges in order (every break CR LF);
     // `lines`: how many lines it has, the last perhaps without a break.
@@ -35,9 +38,10 @@ public:
     // --- the batch's pass, one call per line of the base in order -------------
     // The line's length in the base (without its break) and converted.
     void Add(std::size_t baseLength, std::size_t convertedLength) {
-        if (lines_ % kBlockLines == 0) {
+        if (lines_ == 0 || lines_ - firstLines_.back() == kBlockLines || baseAt_ - baseStarts_.back() >= kBlockBytes) {
             baseStarts_.push_back(baseAt_);
             starts_.push_back(size_);
+            firstLines_.push_back(lines_);
         }
         baseAt_ += baseLength + 2;
         size_ += convertedLength + 2;
@@ -69,7 +73,11 @@ private:
     std::size_t BlockOf(std::size_t at) const;
     std::size_t BlockEnd(std::size_t b) const { return b + 1 < BlockCount() ? starts_[b + 1] : size_; }
     std::size_t BaseEnd(std::size_t b) const { return b + 1 < BlockCount() ? baseStarts_[b + 1] : baseSize_; }
-    std::size_t LinesIn(std::size_t b) const { return std::min(kBlockLines, lines_ - b * kBlockLines); }
+    std::size_t LinesIn(std::size_t b) const {
+        return (b + 1 < BlockCount() ? firstLines_[b + 1] : lines_) - firstLines_[b];
+    }
+    // The block holding line `k`.
+    std::size_t BlockOfLine(std::size_t k) const;
     // Hands the lines of the base's [from, to) to `take`.
     void ForEachBaseLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
     // Appends `line` converted; a line the converter now refuses (its file
@@ -96,12 +104,16 @@ private:
     LineConverter convert_;
     std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base
     std::vector<std::uint64_t> starts_;      // of each block, its first line's start in the result
+    std::vector<std::uint64_t> firstLines_;  // of each block, its first line's number
     std::size_t baseAt_ = 0;
     std::size_t size_ = 0;
     std::size_t lines_ = 0;
     std::size_t longest_ = 0;
 
+    // Blocks made lately are kept, up to this many and, but for the last
+    // one, this many bytes.
     static constexpr std::size_t kMadeKept = 8;
+    static constexpr std::size_t kMadeBytes = std::size_t{8} << 20;
     mutable std::array<std::shared_ptr<const Block>, kMadeKept> made_;
     mutable std::array<std::size_t, kMadeKept> madeBlock_{};
     mutable std::size_t nextMade_ = 0;

@@ -198,7 +198,7 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     const double total = load.wall + batch.wall + save.wall;
     if (best.wall > 0) {
         std::printf("         the same file by gawk: %.2f s; load + batch + save take %.2f times gawk's time "
-                    "(goal: at most 1.00)\n",
+                    "(goal: at most 0.35)\n",
                     best.wall, total / best.wall);
     }
     std::printf("         file %.0f MiB, peak memory %.0f MiB, limit 3 x file + 100 = %.0f MiB: %s\n", fileMiB, peak,

@@ -94,8 +94,9 @@ private:
     // The offset of the result up to which its lines are made only from the
     // base's [0, baseTrusted).
     std::size_t ResultUpTo(std::size_t baseTrusted) const;
-    // The base's offset from which a range's own offset `kept` (of range
-    // `r` at base offset `at`) is no longer trusted; the base's size if not.
+    // The base's offset from which its bytes are no longer trusted, where
+    // keptOf(source) tells up to which of its own offsets a source is; the
+    // base's size when all of it is.
     template <class KeptOf>
     std::size_t BaseTrusted(KeptOf keptOf) const;
 

@@ -67,11 +67,8 @@ bool IsRedoKey(const QKeyEvent& key) {
            (key.key() == Qt::Key_Y && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
 }
 
-// Ctrl+Shift+F turns following the loaded file's end on or off (as F
-// follows in a pager; Ctrl+F alone finds).
 bool IsFollowKey(const QKeyEvent& key) {
-    return key.key() == Qt::Key_F &&
-           (key.modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+    return QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())) == kFollowKey;
 }
 
 bool IsPrintable(const QString& typed) {

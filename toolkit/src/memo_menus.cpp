@@ -10,6 +10,7 @@
 
 #include "tavrolin/toolkit/memo.h"
 #include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/toolkit/memo_keys.h"
 #include "tavrolin/toolkit/texts.h"
 
 namespace tavrolin::toolkit {
@@ -44,7 +45,7 @@ QMenu* TMemo::CreateContextMenu() {
     follow->setCheckable(true);
     follow->setChecked(lines_.Following());
     follow->setEnabled(lines_.CanFollow());
-    follow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    follow->setShortcut(QKeySequence(kFollowKey));
     connect(follow, &QAction::toggled, this, [this](bool on) { lines_.SetFollowing(on); });
     if (OnContextMenu) {
         menu->addSeparator();

@@ -10,7 +10,7 @@ namespace tavrolin::toolkit {
 
 ConvertedSource::ConvertedSource(std::vector<SourceRange> base, LineConverter convert, std::size_t lines)
     : base_(std::move(base)), convert_(std::move(convert)) {
-    for (const SourceRange& range : base_) baseSize_ += range.to - range.from;
+    for (const SourceRange& range : base_) baseEnds_.push_back(baseSize_ += range.to - range.from);
     baseStarts_.reserve(lines / kBlockLines + 1);
     starts_.reserve(lines / kBlockLines + 1);
     firstLines_.reserve(lines / kBlockLines + 1);
@@ -68,14 +68,15 @@ void ConvertedSource::ForEachBaseLine(std::size_t from, std::size_t to,
                                       const std::function<void(std::string_view)>& take) const {
     ForEachLineOf(
         [&](const PieceVisitor& visit) {
-            std::size_t at = 0;
-            for (const SourceRange& range : base_) {
-                const std::size_t length = range.to - range.from;
-                const std::size_t begin = std::max(from, at);
-                const std::size_t end = std::min(to, at + length);
-                if (begin < end) visit(*range.source, range.from + (begin - at), range.from + (end - at));
-                at += length;
+            // From the range holding `from` on: a much edited text has many.
+            auto r = static_cast<std::size_t>(std::upper_bound(baseEnds_.begin(), baseEnds_.end(), from) - baseEnds_.begin());
+            for (; r < base_.size(); ++r) {
+                const SourceRange& range = base_[r];
+                const std::size_t at = baseEnds_[r] - (range.to - range.from);
                 if (at >= to) break;
+                const std::size_t begin = std::max(from, at);
+                const std::size_t end = std::min(to, baseEnds_[r]);
+                visit(*range.source, range.from + (begin - at), range.from + (end - at));
             }
         },
         take);
@@ -111,16 +112,18 @@ void ConvertedSource::Fit(Block& block, std::size_t produced, std::size_t b) con
 }
 
 void ConvertedSource::MakeBlocks(std::size_t first, std::size_t end,
-                                 const std::function<void(std::size_t, const Block&)>& take) const {
+                                 const std::function<void(std::size_t, Block&)>& take) const {
     if (first >= end) return;
     Block block;
     std::size_t b = first;
     std::size_t k = 0;
+    // Each block is made in room for the size the batch measured.
+    block.bytes.reserve(BlockEnd(b) - starts_[b]);
     const auto finish = [&] {
         Fit(block, k, b);
         take(b, block);
         block.bytes.clear();
-        ++b;
+        if (++b < end) block.bytes.reserve(BlockEnd(b) - starts_[b]);
         k = 0;
     };
     ForEachBaseLine(baseStarts_[first], BaseEnd(end - 1), [&](std::string_view line) {
@@ -137,7 +140,7 @@ std::shared_ptr<const ConvertedSource::Block> ConvertedSource::Made(std::size_t 
     for (std::size_t i = 0; i < kMadeKept; ++i)
         if (madeBlock_[i] == b) return made_[i];
     auto block = std::make_shared<Block>();
-    MakeBlocks(b, b + 1, [&](std::size_t, const Block& made) { *block = made; });
+    MakeBlocks(b, b + 1, [&](std::size_t, Block& made) { *block = std::move(made); });
     const std::size_t slot = nextMade_++ % kMadeKept;
     made_[slot] = block;
     madeBlock_[slot] = b;
@@ -159,11 +162,20 @@ std::shared_ptr<const ConvertedSource::Block> ConvertedSource::Made(std::size_t 
 void ConvertedSource::ForEachRun(std::size_t from, std::size_t to,
                                  const std::function<void(std::string_view)>& take) const {
     if (from >= to) return;
-    MakeBlocks(BlockOf(from), BlockOf(to - 1) + 1, [&](std::size_t b, const Block& block) {
+    const std::size_t first = BlockOf(from);
+    const std::size_t end = BlockOf(to - 1) + 1;
+    const auto takePart = [&](std::size_t b, const Block& block) {
         const std::size_t begin = std::max(from, starts_[b]);
-        const std::size_t end = std::min(to, BlockEnd(b));
-        take(std::string_view(block.bytes).substr(begin - starts_[b], end - begin));
-    });
+        const std::size_t stop = std::min(to, BlockEnd(b));
+        take(std::string_view(block.bytes).substr(begin - starts_[b], stop - begin));
+    };
+    // A read within a block or two (a character over a block's end, a line
+    // copied) goes through the blocks kept, not made again.
+    if (end - first <= 2) {
+        for (std::size_t b = first; b < end; ++b) takePart(b, *Made(b));
+        return;
+    }
+    MakeBlocks(first, end, takePart);
 }
 
 template <class KeptOf>

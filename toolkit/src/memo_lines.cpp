@@ -221,18 +221,15 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     // only measures them, and finds the line that stops the batch.
     auto result = std::make_shared<ConvertedSource>(text.Slice(0, text.Size()).Ranges(), convert, text.LineCount());
     std::string converted;
-    std::size_t longest = 0;
     bool changed = false;  // an unchanged text is left as it is, as SetText does
     ForEachLine(text, [&](std::string_view source) {
         converted.clear();
         convert(converted, source);
         changed = changed || converted != source;
-        longest = std::max(longest, converted.size());
         result->Add(source.size(), converted.size());
         if (progress) progress(line);
         ++line;
     });
-    result->Finish(longest);
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
     arrivingConvert_ = convert;

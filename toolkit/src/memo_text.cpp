@@ -153,22 +153,25 @@ bool MemoText::Equals(std::string_view bytes) const {
     return true;
 }
 
-std::size_t MemoText::MemoryBytes() const {
-    std::size_t held = added_->MemoryBytes();
-    std::vector<const TextSource*> seen{added_.get()};
-    // A source made from others (a batch's result) holds them too.
+std::vector<std::shared_ptr<const TextSource>> MemoText::AllSources() const {
+    std::vector<std::shared_ptr<const TextSource>> sources{added_};
     const std::function<void(const std::shared_ptr<const TextSource>&)> add = [&](const std::shared_ptr<const TextSource>& source) {
-        if (std::find(seen.begin(), seen.end(), source.get()) != seen.end()) return;
-        seen.push_back(source.get());
-        held += source->MemoryBytes();
+        if (std::find(sources.begin(), sources.end(), source) != sources.end()) return;
+        sources.push_back(source);
         source->ForEachBase(add);
     };
-    const auto count = [&](const Spans& spans) {
+    const auto addAll = [&](const Spans& spans) {
         for (const Span& span : spans) add(span.source);
     };
-    count(pieces_);
-    for (const Step& step : undo_) count(step.removed);
-    for (const Step& step : redo_) count(step.removed);
+    addAll(pieces_);
+    for (const Step& step : undo_) addAll(step.removed);
+    for (const Step& step : redo_) addAll(step.removed);
+    return sources;
+}
+
+std::size_t MemoText::MemoryBytes() const {
+    std::size_t held = 0;
+    for (const std::shared_ptr<const TextSource>& source : AllSources()) held += source->MemoryBytes();
     return held;
 }
 
@@ -393,18 +396,8 @@ bool MemoText::Grow(const std::shared_ptr<const TextSource>& source, std::size_t
 
 std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
     std::vector<std::shared_ptr<FileSource>> files;
-    // Of a batch's result, the files of the text it converted.
-    const std::function<void(const std::shared_ptr<const TextSource>&)> addSource = [&](const std::shared_ptr<const TextSource>& source) {
-        auto file = std::const_pointer_cast<FileSource>(std::dynamic_pointer_cast<const FileSource>(source));
-        if (file != nullptr && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
-        source->ForEachBase(addSource);
-    };
-    const auto add = [&](const Spans& spans) {
-        for (const Span& span : spans) addSource(span.source);
-    };
-    add(pieces_);
-    for (const Step& step : undo_) add(step.removed);
-    for (const Step& step : redo_) add(step.removed);
+    for (const std::shared_ptr<const TextSource>& source : AllSources())
+        if (auto file = std::dynamic_pointer_cast<const FileSource>(source)) files.push_back(std::const_pointer_cast<FileSource>(file));
     return files;
 }
 

@@ -6,6 +6,7 @@
 // loaded file of any size is no copy of it, in memory or on disk, and a save
 // converts while it writes.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +47,8 @@ public:
         baseAt_ += baseLength + 2;
         size_ += convertedLength + 2;
         ++lines_;
+        longest_ = std::max(longest_, convertedLength);
     }
-    // The pass is over; `longest`: its longest converted line.
-    void Finish(std::size_t longest) { longest_ = longest; }
 
     std::size_t Lines() const { return lines_; }
     std::size_t Size() const override { return size_; }
@@ -84,7 +84,7 @@ private:
     // written over since the batch) as it is.
     void Convert(std::string& out, std::string_view line) const;
     // Makes blocks [first, end) one after another for take(b, block).
-    void MakeBlocks(std::size_t first, std::size_t end, const std::function<void(std::size_t, const Block&)>& take) const;
+    void MakeBlocks(std::size_t first, std::size_t end, const std::function<void(std::size_t, Block&)>& take) const;
     // A block made from `produced` lines fitted to the size and line count
     // the batch measured: when its base was written over since, the lines
     // that still fit are kept and the rest laid out in the room left.
@@ -101,6 +101,7 @@ private:
     std::size_t BaseTrusted(KeptOf keptOf) const;
 
     std::vector<SourceRange> base_;
+    std::vector<std::size_t> baseEnds_;  // of each range, its end in the base
     std::size_t baseSize_ = 0;
     LineConverter convert_;
     std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base

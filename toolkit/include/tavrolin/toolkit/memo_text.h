@@ -189,6 +189,9 @@ private:
     // to) in the span's source: the one walk of ForEachPiece and Slice.
     template <typename Take>
     void WalkPieces(std::size_t at, std::size_t length, const Take& take) const;
+    // Every source the text and its history read, each once: the typed
+    // bytes, the pieces' sources and those a batch's result is made from.
+    std::vector<std::shared_ptr<const TextSource>> AllSources() const;
 
     struct Step {
         std::size_t at = 0;

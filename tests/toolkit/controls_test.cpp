@@ -1,9 +1,11 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "crlf_lines.h"
 #include "recording_prompter.h"
@@ -170,6 +172,53 @@ TEST(TProgressBar, AnEmptyRangeShowsAnEmptyStillBar) {
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 10);
     EXPECT_EQ(bar.value(), 4);
+}
+
+// Counts the bar's paints and the value each one showed.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QProgressBar* bar) : bar_(bar) { bar->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) shown.push_back(bar_->value());
+        return false;
+    }
+    std::vector<int> shown;
+
+private:
+    QProgressBar* bar_;
+};
+
+// A long command holds the event loop and moves the bar a step per line: the
+// bar must not paint on each of its thousand visible steps, yet every step
+// shows, and the last one once the loop runs again.
+TEST(TProgressBar, PaintsAtMostOnceAFrameAndShowsTheLastStepLater) {
+    TProgressBar bar(nullptr);
+    bar.setGeometry(0, 0, 977, 17);
+    bar.SetMax(200000);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::processEvents();
+    PaintCounter paints(&bar);
+    QSignalSpy steps(&bar, &QProgressBar::valueChanged);
+    const QElapsedTimer elapsed = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    for (std::int32_t line = 1; line < 199999; ++line) bar.SetPosition(line);
+    const qint64 frames = elapsed.elapsed() / 16 + 1;
+    EXPECT_GE(steps.count(), 900) << "a step per pixel of the bar";
+    EXPECT_LE(static_cast<qint64>(paints.shown.size()), frames) << steps.count() << " steps in " << elapsed.elapsed() << " ms";
+    EXPECT_GE(bar.value(), 199998 - 200000 / 977) << "within a pixel of the position";
+    // The step left unpainted is painted by the event loop.
+    paints.shown.clear();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.shown.empty());
+    EXPECT_EQ(paints.shown.back(), bar.value());
+    // The end of the range is painted at once, however soon.
+    paints.shown.clear();
+    bar.SetPosition(200000);
+    EXPECT_EQ(paints.shown, std::vector<int>{200000});
 }
 
 TEST(TFileDialog, ExecuteKeepsTheConfirmedNameAndOffersItAgain) {

@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 
@@ -11,6 +12,13 @@
 #include "tavrolin/toolkit/bytetext.h"
 
 namespace tavrolin::toolkit {
+
+namespace {
+
+// A frame of a 60 Hz screen.
+constexpr std::chrono::milliseconds kBarFrame{16};
+
+}  // namespace
 
 // --- TLabel -----------------------------------------------------------------
 
@@ -119,7 +127,25 @@ void TProgressBar::ShowRange() {
 }
 
 // QProgressBar ignores a value outside its range; the bar shows it clamped.
-void TProgressBar::ShowPosition() { setValue(max_ > min_ ? std::clamp(position_, min_, max_) : 0); }
+// It repaints at once on every visible step, a thousand times over a bar's
+// width, and a long command holds the event loop, so a paint is the only way
+// the user sees the bar move. A screen shows no more than one frame in
+// kBarFrame: a step sooner than that after the last paint only sets the
+// value and leaves the paint to the next step, or to the event loop.
+void TProgressBar::ShowPosition() {
+    const int shown = max_ > min_ ? std::clamp(position_, min_, max_) : 0;
+    if (shown == value()) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool atEnd = shown == minimum() || shown == maximum();
+    if (atEnd || now - lastPaint_ >= kBarFrame || !updatesEnabled()) {
+        setValue(shown);
+        lastPaint_ = now;
+        return;
+    }
+    setUpdatesEnabled(false);
+    setValue(shown);
+    setUpdatesEnabled(true);  // marks the bar for the next paint
+}
 
 // --- TTimer -----------------------------------------------------------------
 

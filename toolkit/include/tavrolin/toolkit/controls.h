@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,7 @@ private:
     std::int32_t min_ = 0;
     std::int32_t max_ = 100;
     std::int32_t position_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_{};
 };
 
 // Ticks on the thread's event loop while enabled, with an interval and a

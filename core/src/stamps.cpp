@@ -185,6 +185,26 @@ void StampConverter::AppendLine(std::string& out, std::string_view line) {
     }
 }
 
+std::size_t StampConverter::ConvertedLength(std::string_view line) const {
+    switch (options_.rule) {
+    case StampRule::Head10: {
+        std::int64_t seconds = 0;
+        if (!HeadUnixSeconds(line, seconds)) return line.size();
+        return BeijingTextBytes + line.size() - std::min(line.size(), BatchHeadBytes);
+    }
+    case StampRule::Head: {
+        const std::size_t run = HeadRun(line);
+        if (run == 0) return line.size();
+        // As WriteStampText writes it: " [" time ".fraction" "]".
+        const std::size_t text = BeijingTextBytes + (run > 10 ? run - 10 + 1 : 0) + (options_.annotate ? 3 : 0);
+        return line.size() + text - (options_.annotate ? 0 : run);
+    }
+    case StampRule::Any:
+        break;
+    }
+    return std::string_view::npos;
+}
+
 std::string StampConverter::ConvertLine(std::string_view line) {
     std::string out;
     AppendLine(out, line);

@@ -351,6 +351,34 @@ TEST_F(StampsTest, EveryRuleMatchesAnIndependentOracleByteForByte) {
     }
 }
 
+// A batch measures its lines without converting them, then makes them again
+// when they are read: the two must agree on every line, and a line measured
+// at its own length must be one the rule leaves alone.
+TEST_F(StampsTest, ConvertedLengthIsTheLengthOfTheConvertedLine) {
+    const StampOptions rules[] = {
+        Options(StampRule::Head10),
+        Options(StampRule::Head),
+        Options(StampRule::Head, true, kEast),
+    };
+    std::vector<std::string> lines = {"", "1", "123456789", "1234567890", " 123456789", "+123456789", "-2147483648",
+                                      "0000000000", "1266822000123", "1266822000123456", "1266822000123456789",
+                                      "12668220001234567890", "126682200012", "0000000000000", "x1f", "\xE4\xB8\xAD" "1266822000"};
+    const std::string log = MakeStampLog(7, 2000);
+    for (std::size_t at = 0, lf; (lf = log.find('\n', at)) != std::string::npos; at = lf + 1)
+        lines.push_back(log.substr(at, lf - at));
+    for (const auto& options : rules) {
+        StampConverter converter(options, ':');
+        for (const std::string& line : lines) {
+            const std::string converted = converter.ConvertLine(line);
+            const std::size_t measured = converter.ConvertedLength(line);
+            EXPECT_EQ(measured, converted.size()) << StampRuleName(options.rule) << " annotate " << options.annotate
+                                                  << ", line [" << line << "]";
+            EXPECT_EQ(measured == line.size(), converted == line) << StampRuleName(options.rule) << ", line [" << line << "]";
+        }
+    }
+    EXPECT_EQ(StampConverter(Options(StampRule::Any), ':').ConvertedLength("ts=1266822000"), std::string_view::npos);
+}
+
 class VectorSource : public LineSource {
 public:
     explicit VectorSource(std::vector<std::string> lines) : lines_(std::move(lines)) {}

@@ -25,6 +25,8 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/settings.h"
+#include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_pieces.h"
@@ -108,8 +110,12 @@ TEST(MemoPieces, TheTextOverPiecesMatchesAPlainStringThroughEveryCommand) {
             undone.clear();
             break;
         }
-        case 1: {  // a batch
-            lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+        case 1: {  // a batch, its lines measured or converted by its pass
+            const LineMeasure measure = [](std::string_view line) {
+                return StampConverter(StampOptions{}, RegionalSettings().TimeSep).ConvertedLength(line);
+            };
+            lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {},
+                             random() % 2 == 0 ? measure : LineMeasure{});
             std::string converted;
             for (const std::string& line : ModelLines(model)) {
                 AppendConvertedLine(converted, line);

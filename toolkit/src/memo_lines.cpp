@@ -199,7 +199,7 @@ void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
     }
 }
 
-void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress) {
+void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure) {
     const MemoText& text = display_.Text();
     std::size_t line = 0;
     if (text.Size() < streamThreshold_) {
@@ -223,10 +223,16 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     std::string converted;
     bool changed = false;  // an unchanged text is left as it is, as SetText does
     ForEachLine(text, [&](std::string_view source) {
-        converted.clear();
-        convert(converted, source);
-        changed = changed || converted != source;
-        result->Add(source.size(), converted.size());
+        std::size_t length = measure ? measure(source) : std::string_view::npos;
+        if (length == std::string_view::npos) {
+            converted.clear();
+            convert(converted, source);
+            changed = changed || converted != source;
+            length = converted.size();
+        } else {
+            changed = changed || length != source.size();
+        }
+        result->Add(source.size(), length);
         if (progress) progress(line);
         ++line;
     });

@@ -272,11 +272,12 @@ void ShowDone(std::string_view text, std::string_view caption) {
 
 }  // namespace
 
-toolkit::LineConverter TForm1::BatchConverter() {
+TForm1::Batch TForm1::BatchConverter() {
     // A copy of the rule chosen now: lines that arrive after the batch are
     // converted as it converted, whatever is chosen later.
     auto rule = std::make_shared<StampConverter>(LineRule());
-    return [rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); };
+    return {[rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); },
+            [rule](std::string_view line) { return rule->ConvertedLength(line); }};
 }
 
 void TForm1::Button3Click(TObject*) {
@@ -286,7 +287,9 @@ void TForm1::Button3Click(TObject*) {
     {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
-        lines.ConvertAll(BatchConverter(), [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); });
+        const Batch batch = BatchConverter();
+        lines.ConvertAll(batch.convert, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); },
+                         batch.measure);
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
 }

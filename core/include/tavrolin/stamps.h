@@ -62,6 +62,11 @@ public:
     // Appends `line` (without its break) converted to `out`.
     void AppendLine(std::string& out, std::string_view line);
     std::string ConvertLine(std::string_view line);
+    // The length AppendLine gives `line`, found without writing it; npos for
+    // `any`, whose stamps are known only by scanning for them. Every stamp's
+    // text is longer than its digits, so a line measured at its own length is
+    // one AppendLine leaves as it is.
+    std::size_t ConvertedLength(std::string_view line) const;
 
     // head: the length of the run that starts `line` when it is a stamp,
     // else 0. Inline: a stream calls it for every line.

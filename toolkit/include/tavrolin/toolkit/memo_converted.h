@@ -24,6 +24,10 @@ namespace tavrolin::toolkit {
 // a break, to `out`. The same line must give the same bytes every time, and
 // none of them a CR or LF.
 using LineConverter = std::function<void(std::string& out, std::string_view line)>;
+// How a batch measures one line without converting it: the length the
+// converter appends for it, or npos when only converting tells. A line
+// measured at its own length must be one the converter leaves as it is.
+using LineMeasure = std::function<std::size_t(std::string_view line)>;
 
 class ConvertedSource final : public TextSource {
 public:

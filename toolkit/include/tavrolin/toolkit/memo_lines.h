@@ -114,8 +114,9 @@ public:
     // A large text's result is a view over the text it converted, its lines
     // converted again when read (ConvertedSource), so that it is never held
     // whole. Throws EInvalidOperation "Text exceeds memo capacity" (nothing
-    // changes).
-    void ConvertAll(const LineConverter& convert, const ProgressCallback& progress);
+    // changes). The pass over a large text takes each line's converted length
+    // from `measure` where it tells one, rather than converting the line.
+    void ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure = {});
     // Texts of at least this many bytes get such a view.
     void SetStreamThreshold(std::size_t bytes) { streamThreshold_ = bytes; }
 

@@ -79,10 +79,15 @@ public:
     // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
 
-    // How Button3 converts a line: by the rule chosen under 时间戳. Lines that
+    // How Button3 converts a line, and measures one without converting it: by
+    // the rule chosen under 时间戳. Lines that
     // arrive at the end of a followed file after a batch are converted by the
     // converter that batch used.
-    toolkit::LineConverter BatchConverter();
+    struct Batch {
+        toolkit::LineConverter convert;
+        toolkit::LineMeasure measure;
+    };
+    Batch BatchConverter();
 
     // Looks at once whether another program cut or wrote over the file the
     // list was loaded from, and tells the user (as the list does every

@@ -109,15 +109,22 @@ void TProgressBar::SetPosition(std::int32_t position) {
     position_ = position;
     // Moving the Qt bar costs about a microsecond (style queries, signal):
     // too much for each of a million lines when most steps show nothing.
+    // Those are the positions of a band around the one shown, tested first.
+    if (position > quietLow_ && position < quietHigh_ && width() == quietWidth_) return;
     const std::int64_t shown = std::clamp(position_, min_, max_);
     const std::int64_t range = std::int64_t{max_} - min_;
     const bool atEnd = shown == min_ || shown == max_;
-    if (!atEnd && std::abs(shown - value()) * std::max(1, width()) < range) return;
-    ShowPosition();
+    if (atEnd || std::abs(shown - value()) * std::max(1, width()) >= range) ShowPosition();
+    // Less than a pixel from the value shown, the ends left out.
+    const std::int64_t step = range > 0 ? (range - 1) / std::max(1, width()) : -1;
+    quietLow_ = std::max<std::int64_t>(min_, std::int64_t{value()} - step - 1);
+    quietHigh_ = std::min<std::int64_t>(max_, std::int64_t{value()} + step + 1);
+    quietWidth_ = width();
 }
 
 // Qt draws a range of 0..0 as busy, so an empty range is shown as 0..1 at 0.
 void TProgressBar::ShowRange() {
+    quietLow_ = quietHigh_ = 0;
     if (max_ > min_) {
         setRange(min_, max_);
     } else {

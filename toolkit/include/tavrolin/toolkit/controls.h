@@ -90,6 +90,10 @@ private:
     std::int32_t max_ = 100;
     std::int32_t position_ = 0;
     std::chrono::steady_clock::time_point lastPaint_{};
+    // Positions strictly between these show nothing new at this width.
+    std::int64_t quietLow_ = 0;
+    std::int64_t quietHigh_ = 0;
+    int quietWidth_ = -1;
 };
 
 // Ticks on the thread's event loop while enabled, with an interval and a

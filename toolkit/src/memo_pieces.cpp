@@ -20,10 +20,26 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 // The worker publishes its lines after every stretch of this many bytes.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
-// Long reads of a file's bytes go through a buffer of this size; shorter
-// ones than kSmallRead are read through the mapping.
+// Long reads of a file's bytes, up to this size, have their pages mapped in
+// one call, or else go through a buffer; shorter ones than kSmallRead are
+// read through the mapping as they are.
 constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
 constexpr std::size_t kSmallRead = std::size_t{64} << 10;
+
+// Maps the pages of [from, from + length) of a file's mapping in one call,
+// so that reading them costs neither a fault per page nor a copy into a
+// buffer. False when the kernel cannot (older than 5.14) or the file no
+// longer holds them all.
+bool Populate(const char* map, std::uint64_t from, std::size_t length) {
+#ifdef MADV_POPULATE_READ
+    static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = from - from % page;
+    return madvise(const_cast<char*>(map + first), from + length - first, MADV_POPULATE_READ) == 0;
+#else
+    (void)map, (void)from, (void)length;
+    return false;
+#endif
+}
 
 // --- the guard against reads past a file cut shorter -------------------------
 
@@ -398,7 +414,7 @@ private:
 }  // namespace
 
 const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
-    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from;
+    if (base_ != map_ || length < kSmallRead || length > kReadBuffer || Populate(map_, from, length)) return base_ + from;
     buffer.resize(kReadBuffer);
     const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from));
     if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from;  // cut shorter: the guarded mapping

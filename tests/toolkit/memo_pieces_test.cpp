@@ -650,6 +650,104 @@ TEST(MemoPieces, ABatchViewReadsAsTheConvertedText) {
     }
 }
 
+// A large list's batch measures runs of lines on several threads: its view
+// must read as the lines converted one after another, wherever the runs cut
+// the pieces, and an error must stop it at the first failing line in the
+// text's order, whichever thread meets it first, with progress up to the
+// line before.
+TEST(MemoPieces, ABatchPassOnSeveralThreadsMeasuresAsOneThreadDoes) {
+    static const StampConverter rule(StampOptions{}, RegionalSettings().TimeSep);
+    const LineConverter convert = [](std::string& out, std::string_view line) { AppendConvertedLine(out, line); };
+    const LineMeasure measure = [](std::string_view line) {
+        if (line.starts_with("STOP")) throw EConvertError(std::string(line));
+        return rule.ConvertedLength(line);
+    };
+    std::mt19937 random(11);
+    const auto makeLog = [&](std::size_t lines, const std::vector<std::size_t>& stops) {
+        static const char* const kLines[] = {"1266822000 a", "no stamp", " 123456789", "", "0x1f head",
+                                             "\xE4\xB8\xAD 1266822000"};
+        static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
+        std::string bytes;
+        for (std::size_t i = 0; i < lines; ++i) {
+            if (std::find(stops.begin(), stops.end(), i) != stops.end()) {
+                bytes += "STOP " + std::to_string(i);
+            } else {
+                bytes += kLines[random() % std::size(kLines)];
+                if (random() % 20000 == 0) bytes.append(300000, 'L');
+            }
+            bytes += kBreaks[random() % std::size(kBreaks)];
+        }
+        return bytes + "1266822009 last";
+    };
+    const struct {
+        const char* what;
+        bool fromFile;
+        bool edited;  // pieces of typed text among the file's, lines across them
+        std::vector<std::size_t> stops;
+    } cases[] = {
+        {"a loaded file", true, false, {}},
+        {"a loaded file with edits", true, true, {}},
+        {"a list in memory", false, false, {}},
+        // The later one early in its run of lines, the first late in its
+        // own: on enough threads the later one is met first.
+        {"two lines that stop it", true, false, {203000, 130000}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder("tavrolin-pieces");
+        const std::string bytes = makeLog(300000, c.stops);
+        PlainDisplay display;
+        TMemoLines lines(display);
+        lines.SetStreamThreshold(0);
+        if (c.fromFile) {
+            lines.LoadFromFile(folder.Write("log.log", bytes));
+            lines.WaitLoaded({});
+        } else {
+            lines.SetText(bytes);
+        }
+        MemoText& text = display.text;
+        std::string model = NormalizeLineBreaks(bytes);
+        if (c.edited) {
+            for (const std::size_t at : {std::size_t{3}, model.size() / 3, model.size() / 2 + 7, model.size() - 2}) {
+                const std::size_t boundary = text.BoundaryAtOrBefore(at);
+                text.Replace(boundary, 0, "1266822001 x\r\nyz", TEditKind::Separate);
+                model.insert(boundary, "1266822001 x\r\nyz");
+            }
+        }
+        ASSERT_TRUE(text.Copy() == model) << c.what;
+        std::vector<std::size_t> progress;
+        const auto record = [&](std::size_t line) { progress.push_back(line); };
+        if (!c.stops.empty()) {
+            // The first line that stops it, as the list counts lines (a CR
+            // before an empty line's LF is one break).
+            const std::vector<std::string> all = ModelLines(model);
+            const auto first = static_cast<std::size_t>(
+                std::find_if(all.begin(), all.end(), [](const std::string& line) { return line.starts_with("STOP"); }) -
+                all.begin());
+            ASSERT_LT(first, all.size());
+            try {
+                lines.ConvertAll(convert, record, measure);
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const EConvertError& error) {
+                EXPECT_EQ(std::string(error.what()), all[first]) << c.what;
+            }
+            EXPECT_TRUE(text.Copy() == model) << c.what << ": changed";
+            ASSERT_FALSE(progress.empty()) << c.what;
+            EXPECT_EQ(progress.back(), first - 1) << c.what;
+            continue;
+        }
+        lines.ConvertAll(convert, record, measure);
+        std::string converted;
+        for (const std::string& line : ModelLines(model)) {
+            AppendConvertedLine(converted, line);
+            converted += "\r\n";
+        }
+        ExpectSame(text, converted, c.what);
+        ASSERT_FALSE(progress.empty()) << c.what;
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << c.what;
+        EXPECT_EQ(progress.back(), text.LineCount() - 1) << c.what;
+    }
+}
+
 // Lines of megabytes, each read once: the view keeps a few of the blocks it
 // made, not all of them.
 TEST(MemoPieces, ABatchViewOfLongLinesKeepsFewOfThemInMemory) {

@@ -21,6 +21,7 @@ LineIndex::LineIndex(std::size_t maxStarts) {
 }
 
 void LineIndex::SetBytes(const char* bytes) {
+    const std::lock_guard lock(cacheLock_);
     bytes_ = bytes;
     cachedBlock_.fill(kNone);
 }
@@ -80,7 +81,8 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
     // The bytes were written over since they were indexed: the breaks are
     // put at the block's known ends, so that every line still lies in it
     // with a break of its known length, and the file is noted as changed.
-    mismatch_ = std::min(mismatch_, from);
+    for (std::uint64_t seen = mismatch_.load(std::memory_order_relaxed);
+         from < seen && !mismatch_.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {}
     std::uint64_t start = block.lastStart;
     for (std::size_t k = breaks; k > 0; --k) {
         starts[k - 1] = static_cast<std::uint32_t>(start);
@@ -96,22 +98,23 @@ std::uint16_t LineIndex::StartsSum(const std::uint32_t* starts, std::size_t coun
     return sum;
 }
 
-const std::uint32_t* LineIndex::StartsOf(std::size_t b) const {
+std::uint32_t LineIndex::StartIn(std::size_t b, std::size_t k) const {
     const Block& block = BlockAt(b);
-    if (block.wide != 0) return WideAt(block.wide).data();
+    if (block.wide != 0) return WideAt(block.wide)[k];
+    const std::lock_guard lock(cacheLock_);
     const std::size_t slot = b % kFoundCache;
     if (cachedBlock_[slot] != b) {
         Find(b, cached_[slot], nullptr, 0, 0);
         cachedBlock_[slot] = b;
     }
-    return cached_[slot].data();
+    return cached_[slot][k];
 }
 
 std::uint64_t LineIndex::FileStart(std::size_t line) const {
     const std::size_t b = line / kBlockLines;
     const std::size_t k = line % kBlockLines;
     if (k == 0) return BlockAt(b).fileStart;
-    return BlockAt(b).fileStart + StartsOf(b)[k - 1];
+    return BlockAt(b).fileStart + StartIn(b, k - 1);
 }
 
 std::uint64_t LineIndex::ShortBreaksBefore(std::size_t line) const {

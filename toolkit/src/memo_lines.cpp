@@ -16,7 +16,7 @@
 
 #include "tavrolin/toolkit/bytetext.h"
 #include "tavrolin/toolkit/encoding.h"
-#include "tavrolin/toolkit/memo_line_walk.h"
+#include "tavrolin/toolkit/memo_batch_pass.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
@@ -45,11 +45,6 @@ std::string ShellWord(const std::string& name) {
     std::string word = "'";
     for (const char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
-}
-
-// Hands every line of the text (without its CR LF) to `take`, in order.
-void ForEachLine(const MemoText& text, const std::function<void(std::string_view)>& take) {
-    ForEachLineOf([&](const PieceVisitor& visit) { text.ForEachPiece(0, text.Size(), visit); }, take);
 }
 
 }  // namespace
@@ -220,22 +215,8 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     // A view over the text, its lines converted again when read: the pass
     // only measures them, and finds the line that stops the batch.
     auto result = std::make_shared<ConvertedSource>(text.Slice(0, text.Size()).Ranges(), convert, text.LineCount());
-    std::string converted;
-    bool changed = false;  // an unchanged text is left as it is, as SetText does
-    ForEachLine(text, [&](std::string_view source) {
-        std::size_t length = measure ? measure(source) : std::string_view::npos;
-        if (length == std::string_view::npos) {
-            converted.clear();
-            convert(converted, source);
-            changed = changed || converted != source;
-            length = converted.size();
-        } else {
-            changed = changed || length != source.size();
-        }
-        result->Add(source.size(), length);
-        if (progress) progress(line);
-        ++line;
-    });
+    // An unchanged text is left as it is, as SetText does.
+    const bool changed = MeasureLines(text, convert, measure, progress, *result);
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
     arrivingConvert_ = convert;

@@ -276,8 +276,10 @@ TForm1::Batch TForm1::BatchConverter() {
     // A copy of the rule chosen now: lines that arrive after the batch are
     // converted as it converted, whatever is chosen later.
     auto rule = std::make_shared<StampConverter>(LineRule());
-    return {[rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); },
-            [rule](std::string_view line) { return rule->ConvertedLength(line); }};
+    Batch batch{[rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); }, {}};
+    if (rule->Options().rule != StampRule::Any)
+        batch.measure = [rule](std::string_view line) { return rule->ConvertedLength(line); };
+    return batch;
 }
 
 void TForm1::Button3Click(TObject*) {

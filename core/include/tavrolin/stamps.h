@@ -65,7 +65,7 @@ public:
     // The length AppendLine gives `line`, found without writing it; npos for
     // `any`, whose stamps are known only by scanning for them. Every stamp's
     // text is longer than its digits, so a line measured at its own length is
-    // one AppendLine leaves as it is.
+    // one AppendLine leaves as it is. Changes nothing: any thread may call it.
     std::size_t ConvertedLength(std::string_view line) const;
 
     // head: the length of the run that starts `line` when it is a stamp,

@@ -25,23 +25,23 @@ namespace tavrolin::toolkit {
 // none of them a CR or LF.
 using LineConverter = std::function<void(std::string& out, std::string_view line)>;
 // How a batch measures one line without converting it: the length the
-// converter appends for it, or npos when only converting tells. A line
-// measured at its own length must be one the converter leaves as it is.
+// converter appends for it. A line measured at its own length must be one the
+// converter leaves as it is. Called from several threads at once; none where
+// the rule must convert a line to know its length.
 using LineMeasure = std::function<std::size_t(std::string_view line)>;
 
-class ConvertedSource final : public TextSource {
+// Where the blocks of a batch's result start, as its pass measures the lines
+// one after another: in the text converted (the base), in the result, and by
+// line number. Lines measured apart, on a thread of their own, are appended
+// in order.
+class BlockMeasures {
 public:
     static constexpr std::size_t kBlockLines = 64;
     // A block ends early once its lines in the base reach this many bytes,
     // so that making one for a screenful of long lines stays cheap.
     static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 
-    // `base`: the text converted, its ranges in order (every break CR LF);
-    // `lines`: how many lines it has, the last perhaps without a break.
-    ConvertedSource(std::vector<SourceRange> base, LineConverter convert, std::size_t lines);
-
-    // --- the batch's pass, one call per line of the base in order -------------
-    // The line's length in the base (without its break) and converted.
+    // The next line's length in the base (without its break) and converted.
     void Add(std::size_t baseLength, std::size_t convertedLength) {
         if (lines_ == 0 || lines_ - firstLines_.back() == kBlockLines || baseAt_ - baseStarts_.back() >= kBlockBytes) {
             baseStarts_.push_back(baseAt_);
@@ -53,8 +53,31 @@ public:
         ++lines_;
         longest_ = std::max(longest_, convertedLength);
     }
+    // The measures of the lines after these, made apart: their first line
+    // starts a block.
+    void Append(const BlockMeasures& next);
 
     std::size_t Lines() const { return lines_; }
+    // The base's bytes measured, breaks included.
+    std::size_t BaseSize() const { return baseAt_; }
+
+protected:
+    std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base
+    std::vector<std::uint64_t> starts_;      // of each block, its first line's start in the result
+    std::vector<std::uint64_t> firstLines_;  // of each block, its first line's number
+    std::size_t baseAt_ = 0;
+    std::size_t size_ = 0;
+    std::size_t lines_ = 0;
+    std::size_t longest_ = 0;
+};
+
+class ConvertedSource final : public TextSource, public BlockMeasures {
+public:
+    // `base`: the text converted, its ranges in order (every break CR LF);
+    // `lines`: how many lines it has, the last perhaps without a break. Its
+    // lines are then measured, one call of Add (or Append) after another.
+    ConvertedSource(std::vector<SourceRange> base, LineConverter convert, std::size_t lines);
+
     std::size_t Size() const override { return size_; }
     std::size_t BreaksBefore(std::size_t at) const override;
     std::size_t BreakEnd(std::size_t k) const override;
@@ -108,13 +131,6 @@ private:
     std::vector<std::size_t> baseEnds_;  // of each range, its end in the base
     std::size_t baseSize_ = 0;
     LineConverter convert_;
-    std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base
-    std::vector<std::uint64_t> starts_;      // of each block, its first line's start in the result
-    std::vector<std::uint64_t> firstLines_;  // of each block, its first line's number
-    std::size_t baseAt_ = 0;
-    std::size_t size_ = 0;
-    std::size_t lines_ = 0;
-    std::size_t longest_ = 0;
 
     // Blocks made lately are kept, up to this many and, but for the last
     // one, this many bytes.

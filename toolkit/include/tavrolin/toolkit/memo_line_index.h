@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tavrolin::toolkit {
@@ -93,7 +94,7 @@ public:
     // hold the breaks found there (the file written over); the largest
     // offset when none. Such a block's lines are then given a make-up that
     // keeps every offset in range.
-    std::uint64_t FirstMismatch() const { return mismatch_; }
+    std::uint64_t FirstMismatch() const { return mismatch_.load(std::memory_order_relaxed); }
 
     // --- the writing side ------------------------------------------------------
     // A break of `length` bytes (1 or 2) ended at `nextStart`. Returns false
@@ -138,8 +139,9 @@ private:
     std::size_t LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey, LineKey lineKey) const;
     // A sum of a block's starts (but its first) that changes when any one of them moves.
     static std::uint16_t StartsSum(const std::uint32_t* starts, std::size_t count);
-    // Block `b`'s starts: kept, or found again and cached.
-    const std::uint32_t* StartsOf(std::size_t b) const;
+    // Start k + 1 of block `b` (k < kBlockLines - 1), from its block's
+    // start: kept, or found again and cached.
+    std::uint32_t StartIn(std::size_t b, std::size_t k) const;
     bool CloseBlock();
     // Closes the full open block and opens the next with `nextStart`.
     bool StartBlock(std::uint64_t nextStart);
@@ -150,10 +152,14 @@ private:
     std::size_t wideCount_ = 0;
     const char* bytes_ = nullptr;
 
-    // The blocks whose starts were found last, by block number modulo the size.
+    // The blocks whose starts were found last, by block number modulo the
+    // size. Reads of a complete index may come from several threads at
+    // once (the batch's pass), so the cache has a lock and the mismatch is
+    // atomic: nothing else a read touches changes.
+    mutable std::mutex cacheLock_;
     mutable std::array<std::size_t, kFoundCache> cachedBlock_{};
     mutable std::array<Starts63, kFoundCache> cached_{};
-    mutable std::uint64_t mismatch_ = std::numeric_limits<std::uint64_t>::max();
+    mutable std::atomic<std::uint64_t> mismatch_{std::numeric_limits<std::uint64_t>::max()};
 
     // The writer's open block.
     std::array<std::uint64_t, kBlockLines> open_{};

@@ -70,6 +70,9 @@ public:
     // The offset up to which the files it reads still hold what was loaded,
     // as far as their check tells.
     virtual std::size_t IntactUpTo() const { return Size(); }
+    // Whether several threads may read it at once: its reads change nothing
+    // that another read sees.
+    virtual bool ConcurrentReads() const { return false; }
 };
 
 // Bytes held in memory, CR LF breaks already. Only ever grows, so that
@@ -84,6 +87,7 @@ public:
     std::size_t BreakEnd(std::size_t k) const override { return breakEnds_[k]; }
     Segment SegmentAt(std::size_t) const override { return {0, bytes_.size(), bytes_.data(), {}}; }
     std::size_t MemoryBytes() const override { return bytes_.capacity() + breakEnds_.capacity() * sizeof(std::size_t); }
+    bool ConcurrentReads() const override { return true; }
 
     // Appends and returns where the new bytes start.
     std::size_t Append(std::string_view crlfBytes);
@@ -132,6 +136,8 @@ public:
     // Stops the worker at once; the lines found so far stay.
     void Cancel();
     bool Indexed() const { return indexed_; }
+    // Once indexed, the index no longer changes under a read.
+    bool ConcurrentReads() const override { return indexed_; }
     // Lines too long to index, or an index larger than the memory there is:
     // not all was taken.
     bool Failed() const { return failed_; }

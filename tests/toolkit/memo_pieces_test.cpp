@@ -459,6 +459,84 @@ TEST(LineIndex, ABreakMovedAnywhereInABlockIsTold) {
     }
 }
 
+// The scan tests 64 bytes at a time: breaks, CR LF pairs, characters and
+// buffer ends on either side of those edges index as a plain split of the
+// whole text does, whatever the size of the buffers the bytes come in.
+TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string a63(63, 'a');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"LF as a chunk's last byte", repeat(a63 + "\n", 80)},
+        {"CR LF cut by a chunk's end", repeat(a63 + "\r\n" + std::string(62, 'b'), 70)},
+        {"lone CR as a chunk's last byte", repeat(a63 + "\rb" + std::string(62, 'c'), 70)},
+        {"CR LF and LF at the same chunk's end", repeat(std::string(62, 'a') + "\r\n" + a63 + "\n", 40)},
+        {"a break on every byte", repeat("\n", 200) + repeat("\r\n", 150) + repeat("\r", 200) + repeat("\n\r", 100)},
+        {"lines longer than a chunk", repeat(std::string(200, 'x') + "\n" + std::string(129, 'y') + "\r\n", 70)},
+        {"lines too long to be found again", repeat(std::string(70000, 'L') + "\n", 3) + "tail"},
+        {"UTF-8 across a chunk's end", repeat(std::string(62, 'a') + "\xE4\xB8\xAD\n" + std::string(60, 'b'), 70)},
+        {"a high byte after a chunk's last break", repeat("ab\n" + std::string(40, 'c') + "\xC3\xA9" + std::string(40, 'd'), 70)},
+        {"a high byte before a chunk's first break", repeat("\xC3\xA9" + std::string(100, 'e') + "\n", 70)},
+        {"not UTF-8 after a break late in a chunk", repeat(a63 + "\n", 30) + "\n\xD6\xD0\xCE\xC4\n" + repeat(a63 + "\n", 30)},
+        {"a stray byte in the last chunk's tail", repeat(a63 + "\n", 30) + "abc\xFF" "def\r"},
+        {"a last line with no break", repeat(a63 + "\r\n", 30) + std::string(90, 'z')},
+    };
+    for (const Case& c : cases) {
+        // The model: every line's start and break length, split plainly.
+        std::vector<std::uint64_t> starts{0};
+        std::vector<unsigned> lengths;
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+            if (c.bytes[i] != '\n' && c.bytes[i] != '\r') continue;
+            const unsigned length = c.bytes[i] == '\r' && i + 1 < c.bytes.size() && c.bytes[i + 1] == '\n' ? 2 : 1;
+            longest = std::max<std::size_t>(longest, i - starts.back());
+            starts.push_back(i + length);
+            lengths.push_back(length);
+            i += length - 1;
+        }
+        longest = std::max<std::size_t>(longest, c.bytes.size() - starts.back());
+        for (const std::size_t readSize : {8UL, 64UL, 65UL, 127UL, 128UL, 200UL, 4096UL, c.bytes.size()}) {
+            LineIndex index(c.bytes.size() + 1);
+            ScanState state;
+            // As the worker reads: each buffer a copy of its bytes alone, so
+            // that reading past its end shows under the sanitizers.
+            for (std::uint64_t at = 0; at < c.bytes.size();) {
+                const std::size_t want = std::min<std::size_t>(readSize, c.bytes.size() - at);
+                const std::vector<char> buffer(c.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                               c.bytes.begin() + static_cast<std::ptrdiff_t>(at + want));
+                const std::uint64_t next = ScanBytes(buffer.data(), at, want, at + want == c.bytes.size(), index, state);
+                ASSERT_FALSE(state.tooLong) << c.what;
+                ASSERT_LE(next, at + want) << c.what;
+                ASSERT_GT(next, at) << c.what;
+                at = next;
+            }
+            index.Publish(true);
+            index.Refresh();
+            index.SetBytes(c.bytes.data());
+            const std::string when = std::string(c.what) + ", read " + std::to_string(readSize);
+            ASSERT_EQ(index.Starts(), starts.size()) << when;
+            std::uint64_t shortBreaks = 0;
+            for (std::size_t k = 0; k < starts.size(); ++k) {
+                ASSERT_EQ(index.FileStart(k), starts[k]) << when << ", line " << k;
+                ASSERT_EQ(index.ViewStart(k), starts[k] + shortBreaks) << when << ", line " << k;
+                if (k < lengths.size()) {
+                    ASSERT_EQ(index.BreakLength(k), lengths[k]) << when << ", line " << k;
+                    shortBreaks += lengths[k] == 1;
+                }
+            }
+            EXPECT_EQ(index.FirstMismatch(), std::numeric_limits<std::uint64_t>::max()) << when;
+            EXPECT_EQ(std::max<std::size_t>(state.longest, c.bytes.size() - state.lineStart), longest) << when;
+            EXPECT_EQ(state.utf8, IsValidUtf8(c.bytes)) << when;
+        }
+    }
+}
+
 // The starts of short lines are found again in the file when they are read:
 // a break moved by a rewrite of the same size, where no sample looks, is
 // then told like any other change, and the lines read meanwhile stay whole.

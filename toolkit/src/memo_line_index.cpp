@@ -38,6 +38,9 @@ namespace {
 // Where the next LF or CR in [p, end) lies; `end` when none.
 const char* NextBreak(const char* p, const char* end) {
 #if defined(__SSE2__)
+    // The bytes are read once, 64 at a time, and each break of a chunk
+    // taken by its bit; past the LF of a CR LF cut by a chunk's end, the
+    // next chunk's first bit is passed over.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     for (; end - p >= 16; p += 16) {
@@ -217,13 +220,9 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
     const char* p = data + (state.scanned - base);
     const std::uint64_t scanFrom = state.scanned;
     bool high = false;  // a byte above 0x7F among those scanned
-    // Ends the line at the break of `breakLength` bytes at `at`.
-    const auto endLine = [&](const char* at, unsigned breakLength) {
-        const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
-        state.longest = std::max<std::size_t>(state.longest, contentEnd - state.lineStart);
-        state.lineStart = contentEnd + breakLength;
-        return index.Add(state.lineStart, breakLength);
-    };
+    // Kept here rather than in `state`: the index's stores cannot touch them.
+    std::uint64_t lineStart = state.lineStart;
+    std::size_t longest = state.longest;
     // Handles the break at `at`: returns where scanning goes on, `at` itself
     // when it must stop there (a CR whose next byte is not read yet, a full index).
     const auto onBreak = [&](const char* at) {
@@ -235,7 +234,10 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
                 breakLength = 2;
             }
         }
-        if (!endLine(at, breakLength)) {
+        const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
+        longest = std::max<std::size_t>(longest, contentEnd - lineStart);
+        lineStart = contentEnd + breakLength;
+        if (!index.Add(lineStart, breakLength)) {
             state.tooLong = true;
             return at;
         }
@@ -243,9 +245,9 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
     };
     const char* stop = end;  // where the scan stopped
 #if defined(__SSE2__)
-    // Sixty-four bytes from the line's start are tested at once and the
-    // break found by its bit: a log's lines are much alike, so the branches
-    // are foreseen.
+    // The bytes are read once, 64 at a time, and each break of a chunk
+    // taken by its bit; past the LF of a CR LF cut by a chunk's end, the
+    // next chunk's first bit is passed over.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const auto bits = [&](const char* at, std::uint64_t& highBits) {
@@ -254,24 +256,28 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
         return static_cast<std::uint64_t>(
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
     };
-    while (end - p >= 64) {
+    const char* resume = p;  // where the next break may be
+    for (; end - p >= 64; p += 64) {
         std::uint64_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
-        const std::uint64_t breaks = bits(p, h0) | bits(p + 16, h1) << 16 | bits(p + 32, h2) << 32 | bits(p + 48, h3) << 48;
+        std::uint64_t breaks = bits(p, h0) | bits(p + 16, h1) << 16 | bits(p + 32, h2) << 32 | bits(p + 48, h3) << 48;
         const std::uint64_t highBits = h0 | h1 << 16 | h2 << 32 | h3 << 48;
-        if (breaks == 0) {
-            high = high || highBits != 0;
-            p += 64;
-            continue;
+        if (resume > p) breaks &= ~std::uint64_t{0} << (resume - p);
+        while (breaks != 0) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+            const char* const next = onBreak(p + bit);
+            if (next == p + bit) {
+                stop = next;
+                high = high || (highBits & ((std::uint64_t{1} << bit) - 1)) != 0;
+                break;
+            }
+            resume = next;
+            const auto taken = static_cast<unsigned>(next - p);
+            breaks = taken >= 64 ? 0 : breaks & ~std::uint64_t{0} << taken;
         }
-        const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
-        high = high || (highBits & ((std::uint64_t{1} << bit) - 1)) != 0;
-        const char* const next = onBreak(p + bit);
-        if (next == p + bit) {
-            stop = next;
-            break;
-        }
-        p = next;
+        if (stop != end) break;
+        high = high || highBits != 0;
     }
+    p = std::max(p, resume);
     if (stop == end)
 #endif
     {
@@ -288,6 +294,8 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
             }
         }
     }
+    state.lineStart = lineStart;
+    state.longest = longest;
     state.scanned = base + static_cast<std::uint64_t>(stop - data);
     if (!state.utf8) return state.scanned;
     // UTF-8 when every byte is: no sequence holds a CR or LF, so checking

@@ -226,17 +226,20 @@ void FileSource::Work() {
     ScanState state;
     std::size_t summed = 0;
     const std::size_t size = fileSize_;
-    // The file is read into a buffer the cache holds rather than through the
-    // mapping: every page of a mapping read for the first time costs a fault.
-    // What a read does not bring (the file cut shorter meanwhile) is read
-    // through the mapping, whose guard shows it as zeros.
-    std::vector<char> buffer(readSize_);
+    // The file is read through the mapping with its pages mapped a stretch
+    // at a time, else into a buffer: every page of a mapping read for the
+    // first time costs a fault. What neither brings (the file cut shorter
+    // meanwhile) is read through the mapping, whose guard shows it as zeros.
+    std::vector<char> buffer;
     std::size_t published = 0;
     for (std::uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size - at));
-        const char* bytes = buffer.data();
-        const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(at));
-        if (got < 0 || static_cast<std::size_t>(got) < want) bytes = map_ + at;
+        const char* bytes = map_ + at;
+        if (!Populate(map_, at, want)) {
+            buffer.resize(readSize_);
+            const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(at));
+            if (got >= 0 && static_cast<std::size_t>(got) == want) bytes = buffer.data();
+        }
         const bool last = at + want == size;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, *index_, state);
         if (state.tooLong) break;

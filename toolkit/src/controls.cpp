@@ -151,7 +151,8 @@ void TProgressBar::ShowPosition() {
     }
     setUpdatesEnabled(false);
     setValue(shown);
-    setUpdatesEnabled(true);  // marks the bar for the next paint
+    setUpdatesEnabled(true);
+    update();  // painted with the next step that paints, or by the event loop
 }
 
 // --- TTimer -----------------------------------------------------------------

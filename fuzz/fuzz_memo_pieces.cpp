@@ -31,6 +31,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/encoding.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_text.h"
@@ -75,6 +76,14 @@ std::string MakeText(FuzzedDataProvider& provider, int most) {
 void Convert(std::string& out, std::string_view line) {
     if (line.starts_with("0x")) throw tavrolin::EConvertError("stopped at " + std::string(line.substr(0, 10)));
     tavrolin::AppendConvertedLine(out, line);
+}
+
+// Its measure, as the rules that take the stamp at the head give one: the
+// same stop, and the converted length without the bytes.
+std::size_t Measure(std::string_view line) {
+    if (line.starts_with("0x")) throw tavrolin::EConvertError("stopped at " + std::string(line.substr(0, 10)));
+    static const tavrolin::StampConverter rule(tavrolin::StampOptions{}, ':');
+    return rule.ConvertedLength(line);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -159,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     stopped = true;
                 }
                 try {
-                    lines.ConvertAll(Convert, {});
+                    const bool measured = provider.ConsumeBool();
+                    lines.ConvertAll(Convert, {}, measured ? tavrolin::toolkit::LineMeasure(Measure) : nullptr);
                     if (stopped) Fail("a batch went past the line that stops it", input);
                     changed(std::move(converted));
                 } catch (const tavrolin::EConvertError&) {

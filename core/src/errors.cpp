@@ -13,6 +13,10 @@ std::string FormatMessage(std::string_view pattern, std::string_view argument) {
 
 std::string ErrorDisplayText(std::string_view message) {
     std::string text(message);
+    // A message of our own in Chinese ends its sentence itself: a period
+    // after its full stop would be a second one.
+    for (const std::string_view end : {"\xE3\x80\x82" /* 。 */, "\xEF\xBC\x81" /* ！ */, "\xEF\xBC\x9F" /* ？ */})
+        if (text.ends_with(end)) return text;
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     return text;
 }

@@ -26,6 +26,10 @@ TEST(ErrorDisplayText, AppendsPeriodOnlyAfterBytesAbovePeriod) {
         {"digit 7", "digit 7."},
         {"colon:", "colon:."},
         {"北京时间", "北京时间."},
+        {"操作未执行。", "操作未执行。"},
+        {"是否重新载入？", "是否重新载入？"},
+        {"好！", "好！"},
+        {"。a", "。a."},
         {std::string("nul\0", 4), std::string("nul\0", 4)},
         {"tab\t", "tab\t"},
     };

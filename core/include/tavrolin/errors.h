@@ -78,7 +78,8 @@ std::string FormatMessage(std::string_view pattern, std::string_view argument);
 
 // The text the error display shows: a period is appended when the message is
 // not empty and its last byte sorts after '.' (0x2E) as an unsigned byte, so
-// nothing follows a period, a space, a quote, a parenthesis or a comma.
+// nothing follows a period, a space, a quote, a parenthesis or a comma; nor
+// a Chinese sentence's end (。！？), with which our translated messages end.
 std::string ErrorDisplayText(std::string_view message);
 
 }  // namespace tavrolin

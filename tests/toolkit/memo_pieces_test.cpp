@@ -769,6 +769,7 @@ TEST(MemoPieces, ABatchPassOnSeveralThreadsMeasuresAsOneThreadDoes) {
         // The later one early in its run of lines, the first late in its
         // own: on enough threads the later one is met first.
         {"two lines that stop it", true, false, {203000, 130000}},
+        {"its first line stops it", true, false, {0, 140000}},
     };
     for (const auto& c : cases) {
         ScratchFolder folder("tavrolin-pieces");
@@ -809,8 +810,12 @@ TEST(MemoPieces, ABatchPassOnSeveralThreadsMeasuresAsOneThreadDoes) {
                 EXPECT_EQ(std::string(error.what()), all[first]) << c.what;
             }
             EXPECT_TRUE(text.Copy() == model) << c.what << ": changed";
-            ASSERT_FALSE(progress.empty()) << c.what;
-            EXPECT_EQ(progress.back(), first - 1) << c.what;
+            EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [&](std::size_t line) { return line < first; }))
+                << c.what << ": progress past the line that stops it";
+            if (first > 0) {
+                ASSERT_FALSE(progress.empty()) << c.what;
+                EXPECT_EQ(progress.back(), first - 1) << c.what;
+            }
             continue;
         }
         lines.ConvertAll(convert, record, measure);

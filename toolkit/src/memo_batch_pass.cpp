@@ -82,7 +82,6 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
         runs[r].to = r + 1 < count ? text.PieceStart((r + 1) * kRunLines) : text.Size();
     }
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> measuredLines{0};
     std::atomic<bool> stop{false};
     // Takes runs in order until none is left or one has failed; true when it measured one.
     const auto measureNext = [&] {
@@ -100,7 +99,6 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
             run.error = std::current_exception();
             stop.store(true);
         }
-        measuredLines.fetch_add(run.measured);
         run.finished.store(true, std::memory_order_release);
         return true;
     };
@@ -115,7 +113,8 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
     for (unsigned t = 1; t < threads; ++t) helpers.threads.emplace_back([&] { while (measureNext()) {} });
 
     // This thread measures runs too, and between them appends those done in
-    // order, so that few measures wait apart, and moves the bar.
+    // order, so that few measures wait apart, and moves the bar over the
+    // lines appended: those before a line that fails are never passed.
     bool changed = false;
     std::size_t appended = 0;
     const auto appendFinished = [&] {
@@ -127,8 +126,9 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
         }
     };
     while (measureNext()) {
+        const std::size_t before = result.Lines();
         appendFinished();
-        if (progress) progress(measuredLines.load() - 1);
+        if (progress && result.Lines() > before) progress(result.Lines() - 1);
     }
     for (std::thread& t : helpers.threads) t.join();
     helpers.threads.clear();

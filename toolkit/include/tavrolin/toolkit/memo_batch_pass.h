@@ -16,7 +16,7 @@ namespace tavrolin::toolkit {
 
 // Measures every line of `text` into `result`, which holds none yet.
 // `progress(i)` tells that lines 0 to i are measured: after each line on one
-// thread, after each run of lines on several. Returns whether any line
+// thread, after runs of lines on several (never past a line that fails). Returns whether any line
 // converts to other bytes. An error of `convert` or `measure` ends the pass
 // at the first line that raises one, in the text's order, after progress up
 // to the line before it.

@@ -32,23 +32,27 @@ bool ReadableInParallel(const MemoText& text) {
                        [](const SourceRange& range) { return range.source->ConcurrentReads(); });
 }
 
+// Measures `line` into `measures`; true when it converts to other bytes.
+bool AddMeasured(const LineMeasure& measure, std::string_view line, BlockMeasures& measures) {
+    const std::size_t length = measure(line);
+    measures.Add(line.size(), length);
+    return length != line.size();
+}
+
 bool MeasureOneByOne(const MemoText& text, const LineConverter& convert, const LineMeasure& measure,
                      const ProgressCallback& progress, BlockMeasures& result) {
     std::string converted;
     bool changed = false;  // an unchanged text is left as it is, as SetText does
     std::size_t line = 0;
     ForEachLineIn(text, 0, text.Size(), [&](std::string_view source) {
-        std::size_t length = 0;
         if (measure) {
-            length = measure(source);
-            changed = changed || length != source.size();
+            changed = AddMeasured(measure, source, result) || changed;
         } else {
             converted.clear();
             convert(converted, source);
             changed = changed || converted != source;
-            length = converted.size();
+            result.Add(source.size(), converted.size());
         }
-        result.Add(source.size(), length);
         if (progress) progress(line);
         ++line;
     });
@@ -90,9 +94,7 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
         Run& run = runs[r];
         try {
             ForEachLineIn(text, run.from, run.to, [&](std::string_view line) {
-                const std::size_t length = measure(line);
-                run.changed = run.changed || length != line.size();
-                run.measures.Add(line.size(), length);
+                run.changed = AddMeasured(measure, line, run.measures) || run.changed;
                 ++run.measured;
             });
         } catch (...) {

@@ -38,9 +38,6 @@ namespace {
 // Where the next LF or CR in [p, end) lies; `end` when none.
 const char* NextBreak(const char* p, const char* end) {
 #if defined(__SSE2__)
-    // The bytes are read once, 64 at a time, and each break of a chunk
-    // taken by its bit; past the LF of a CR LF cut by a chunk's end, the
-    // next chunk's first bit is passed over.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     for (; end - p >= 16; p += 16) {

@@ -234,12 +234,7 @@ void FileSource::Work() {
     std::size_t published = 0;
     for (std::uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size - at));
-        const char* bytes = map_ + at;
-        if (!Populate(map_, at, want)) {
-            buffer.resize(readSize_);
-            const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(at));
-            if (got >= 0 && static_cast<std::size_t>(got) == want) bytes = buffer.data();
-        }
+        const char* const bytes = ReadMapped(at, want, buffer);
         const bool last = at + want == size;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, *index_, state);
         if (state.tooLong) break;
@@ -416,12 +411,17 @@ private:
 
 }  // namespace
 
-const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
-    if (base_ != map_ || length < kSmallRead || length > kReadBuffer || Populate(map_, from, length)) return base_ + from;
-    buffer.resize(kReadBuffer);
+const char* FileSource::ReadMapped(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
+    if (Populate(map_, from, length)) return map_ + from;
+    if (buffer.size() < length) buffer.resize(std::max(length, kReadBuffer));
     const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from));
     if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from;  // cut shorter: the guarded mapping
     return buffer.data();
+}
+
+const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
+    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from;
+    return ReadMapped(from, length, buffer);
 }
 
 void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const {

@@ -277,7 +277,7 @@ TForm1::Batch TForm1::BatchConverter() {
     // converted as it converted, whatever is chosen later.
     auto rule = std::make_shared<StampConverter>(LineRule());
     Batch batch{[rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); }, {}};
-    if (rule->Options().rule != StampRule::Any)
+    if (rule->MeasuresLines())
         batch.measure = [rule](std::string_view line) { return rule->ConvertedLength(line); };
     return batch;
 }

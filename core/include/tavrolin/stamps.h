@@ -62,10 +62,13 @@ public:
     // Appends `line` (without its break) converted to `out`.
     void AppendLine(std::string& out, std::string_view line);
     std::string ConvertLine(std::string_view line);
-    // The length AppendLine gives `line`, found without writing it; npos for
-    // `any`, whose stamps are known only by scanning for them. Every stamp's
-    // text is longer than its digits, so a line measured at its own length is
-    // one AppendLine leaves as it is. Changes nothing: any thread may call it.
+    // Whether ConvertedLength tells lengths: not for `any`, whose stamps are
+    // known only by scanning for them.
+    bool MeasuresLines() const { return options_.rule != StampRule::Any; }
+    // The length AppendLine gives `line`, found without writing it; npos
+    // unless MeasuresLines. Every stamp's text is longer than its digits, so
+    // a line measured at its own length is one AppendLine leaves as it is.
+    // Changes nothing: any thread may call it.
     std::size_t ConvertedLength(std::string_view line) const;
 
     // head: the length of the run that starts `line` when it is a stamp,

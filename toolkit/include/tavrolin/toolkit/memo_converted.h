@@ -58,8 +58,6 @@ public:
     void Append(const BlockMeasures& next);
 
     std::size_t Lines() const { return lines_; }
-    // The base's bytes measured, breaks included.
-    std::size_t BaseSize() const { return baseAt_; }
 
 protected:
     std::vector<std::uint64_t> baseStarts_;  // of each block, its first line's start in the base

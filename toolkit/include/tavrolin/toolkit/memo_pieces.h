@@ -186,10 +186,14 @@ private:
     // The end in the view of the bytes of `line` that are the file's own:
     // its content, and its break when that is CR LF.
     std::size_t OwnEnd(std::size_t line) const;
-    // The file's bytes [from, from + length): read into `buffer` (made
-    // kReadBuffer long) when they are the mapping's, whose pages cost a fault
-    // each when first touched, and neither short nor longer than the buffer;
-    // else where the list reads them.
+    // The mapping's bytes [from, from + length): their pages mapped in one
+    // call, else read into `buffer`; through the guarded mapping when the
+    // file no longer holds them all.
+    const char* ReadMapped(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
+    // The file's bytes [from, from + length) where the list reads them: as
+    // ReadMapped when they are the mapping's and neither shorter than
+    // kSmallRead nor longer than kReadBuffer (a page of a mapping costs a
+    // fault when first touched), else as they lie.
     const char* Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
     // Hands the file's bytes [from, from + length) to `take`, a stretch at a time.
     void ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const;

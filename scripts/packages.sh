@@ -11,7 +11,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbe
 # language. The tavrolin package Depends on and Recommends exactly these:
 # cmake/Package.cmake reads both lists from here (plain names, no comment
 # inside the brackets), and scripts/test-package checks the built package and
-# the README against them.
+# the table in docs/packaging.md against them.
 WINDOW_DEPENDS=(qt6-qpa-plugins libqt6svg6 fonts-wqy-microhei)
 WINDOW_RECOMMENDS=(qt6-translations-l10n)
 RUN_PACKAGES=("${WINDOW_DEPENDS[@]}" "${WINDOW_RECOMMENDS[@]}")

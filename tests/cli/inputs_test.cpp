@@ -107,7 +107,8 @@ TEST_F(CliTest, BytesThatOnlyLookLikeTheStartOfAMagicPassAsTheyAre) {
         const fs::path file = Put("short", text);
         RunResult r = RunCli({file.string()});
         EXPECT_EQ(r.status, 0) << text << r.err;
-        const std::string expected = text == "BZh1 and more\n1266822000\n" ? "BZh1 and more\n2010-02-22 15:00:00\n" : text;
+        const bool stamped = text == "BZh1 and more\n1266822000\n";
+        const std::string expected = stamped ? "BZh1 and more\n2010-02-22 15:00:00\n" : text;
         EXPECT_EQ(r.out, expected) << text;
         r = RunCli({}, {text});
         EXPECT_EQ(r.out, expected) << text << " on standard input";

@@ -30,7 +30,8 @@ constexpr Compression kFormats[] = {Compression::Gzip, Compression::Bzip2, Compr
 // decompressed ones several blocks.
 std::string ManyLines(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += std::to_string(1266822000 + i * 7) + " line " + std::to_string(i * i) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(1266822000 + i * 7) + " line " + std::to_string(i * i) + "\n";
     return text;
 }
 
@@ -176,11 +177,13 @@ TEST(CompressedInput, ACutOrCorruptStreamNamesTheFileAndHowFarItWasRead) {
         {"gzip without its trailer", cut(gz, 8), file + "gzip data is cut short" + counts(gz.size() - 8, text.size())},
         {"gzip cut after its header", gz.substr(0, 10), file + "gzip data is cut short" + counts(10, 0)},
         {"gzip with a wrong check", flip(gz, 8), file + "gzip data is corrupt" + counts(gz.size() - 4, text.size())},
-        {"gzip and bytes of no member", gz + "garbage\n", file + "gzip data is corrupt" + counts(gz.size() + 2, text.size())},
+        {"gzip and bytes of no member", gz + "garbage\n",
+         file + "gzip data is corrupt" + counts(gz.size() + 2, text.size())},
         {"xz without its footer", cut(xz, 12), file + "xz data is cut short" + counts(xz.size() - 12, text.size())},
         {"xz with a wrong footer", flip(xz, 3), file + "xz data is corrupt" + counts(xz.size(), text.size())},
         {"bzip2 cut", cut(bz2, 1), file + "bzip2 data is cut short" + counts(bz2.size() - 1, text.size())},
-        {"bzip2 with a wrong block check", flip(bz2, 1), file + "bzip2 data is corrupt" + counts(bz2.size(), text.size())},
+        {"bzip2 with a wrong stream check", flip(bz2, 1),
+         file + "bzip2 data is corrupt" + counts(bz2.size(), text.size())},
         {"zstd cut", cut(zst, 1), file + "zstd data is cut short" + counts(zst.size() - 1, 0)},
         // libzstd takes a block's bytes only once it has decoded it: the
         // frame's one block fails before any byte counts as read.

@@ -15,7 +15,8 @@
 
 namespace tavrolin::testing {
 
-// One member (a gzip member, a bzip2 or xz stream, a zstd frame) holding `text`.
+// One member (a gzip member, a bzip2 or xz stream, a zstd frame) holding `text`;
+// light presets, so that a fuzzer making many stays fast.
 inline std::string Compressed(Compression format, std::string_view text) {
     std::string out;
     switch (format) {
@@ -38,7 +39,7 @@ inline std::string Compressed(Compression format, std::string_view text) {
         out.resize(text.size() + text.size() / 100 + 600);
         auto size = static_cast<unsigned>(out.size());
         if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0) != BZ_OK)
+                                     static_cast<unsigned>(text.size()), 1, 0, 0) != BZ_OK)
             break;
         out.resize(size);
         return out;
@@ -46,7 +47,7 @@ inline std::string Compressed(Compression format, std::string_view text) {
     case Compression::Xz: {
         out.resize(lzma_stream_buffer_bound(text.size()));
         std::size_t size = 0;
-        if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(text.data()),
+        if (lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(text.data()),
                                     text.size(), reinterpret_cast<std::uint8_t*>(out.data()), &size,
                                     out.size()) != LZMA_OK)
             break;

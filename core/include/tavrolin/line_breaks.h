@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,8 +85,7 @@ public:
         return *begin == '\n' ? begin + 1 : begin;
     }
 
-    // Whether the last piece ended with a CR whose LF may still come.
-    bool AfterCr() const { return afterCr_; }
+    // The next bytes start a line whatever came before.
     void Reset() { afterCr_ = false; }
 
 private:

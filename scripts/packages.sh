@@ -1,6 +1,7 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev qt6-base-dev-tools libgl-dev
+                zlib1g-dev libbz2-dev liblzma-dev libzstd-dev  # compressed inputs
                 qt6-tools-dev qt6-l10n-tools  # Qt Linguist: the .ts files compiled to .qm, lupdate for the test
                 parallel   # a test cuts a log into parts with GNU parallel
                 python3    # a second implementation of the stamp rules checks the first

@@ -11,6 +11,7 @@
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/open_byte_source.h"
 #include "tavrolin/output_file.h"
 #include "tavrolin/posix_io.h"
 
@@ -82,6 +83,12 @@ std::string ReadMessage(std::string_view name, int error) {
     return FileMessage("Cannot read file %s", name, error);
 }
 
+// A compressed input's own message names the input and how far it was read.
+std::string ReadMessage(std::string_view name, const EStreamError& e) {
+    if (dynamic_cast<const EDecompressError*>(&e) != nullptr) return e.Message();
+    return ReadMessage(name, e.SystemError());
+}
+
 std::string WriteMessage(std::string_view name, int error) {
     if (name.empty() || name == "-") return WithReason("Cannot write standard output", error);
     return FileMessage("Cannot write file %s", name, error);
@@ -151,7 +158,7 @@ bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span
         // Read while written, the output would give new bytes for old and,
         // appended to, never end.
         if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
-        ConvertStream(input.Fd(), buffer, out, stamps);
+        ConvertStream(*OpenByteSource(input.Fd(), name), buffer, out, stamps);
         return true;
     } catch (const Failure& e) {
         console.Say(e.Text());
@@ -159,7 +166,7 @@ bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span
     } catch (const EWriteError&) {
         throw;
     } catch (const EStreamError& e) {
-        console.Say(ReadMessage(name, e.SystemError()));
+        console.Say(ReadMessage(name, e));
         return false;
     }
 }
@@ -183,7 +190,7 @@ bool ConvertInputTo(const std::string& name, const StampOptions& stamps, OutputF
         InputFile input(name);
         if (!file.Writes(input.Fd())) return ConvertInput(name, stamps, buffer, out, file.Fd(), console);
         if (file.OldBytes() < 0) throw Failure(InputIsOutput(name));
-        ConvertStream(file.OldBytes(), buffer, out, stamps);
+        ConvertStream(*OpenByteSource(file.OldBytes(), name), buffer, out, stamps);
         return true;
     } catch (const Failure& e) {
         console.Say(e.Text());
@@ -191,7 +198,7 @@ bool ConvertInputTo(const std::string& name, const StampOptions& stamps, OutputF
     } catch (const EWriteError&) {
         throw;
     } catch (const EStreamError& e) {
-        console.Say(ReadMessage(name, e.SystemError()));
+        console.Say(ReadMessage(name, e));
         return false;
     }
 }

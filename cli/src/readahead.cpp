@@ -1,54 +1,37 @@
 #include "tavrolin/cli/detail/readahead.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
-#include <string>
 #include <system_error>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "tavrolin/fd_source.h"
 #include "tavrolin/io_memory.h"
-#include "tavrolin/errors.h"
-#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
 namespace detail {
 
-inline constexpr std::string_view kReadError = "Stream read error";
 inline constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
-
-struct ReadResult {
-    std::size_t size = 0;
-    int error = 0;  // errno of a failed read
-};
-
-ReadResult ReadOnce(int fd, char* into, std::size_t size) {
-    const ssize_t got = ReadSome(fd, into, size);
-    if (got < 0) return {0, errno != 0 ? errno : EIO};
-    return {static_cast<std::size_t>(got), 0};
-}
-
-bool IsRegularFile(int fd) {
-    struct stat st {};
-    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-[[noreturn]] void ThrowReadError(int error) { throw EStreamError(std::string(kReadError), error); }
 
 }  // namespace detail
 
-BlockReader::BlockReader(int fd, std::span<char> area, std::size_t slack)
-    : fd_(fd), area_(area), slack_(slack), stride_(area.size() / kBlocks) {
+BlockReader::BlockReader(ByteSource& source, std::span<char> area, std::size_t slack)
+    : source_(source), area_(area), slack_(slack), stride_(area.size() / kBlocks) {
     if (stride_ <= slack_) throw std::invalid_argument("read area too small");
-    if (!detail::IsRegularFile(fd_)) return;
+    if (source_.IsLive()) return;
     try {
         reader_ = std::thread([this] { ReadAhead(); });
     } catch (const std::system_error&) {
         // No thread to spare: the caller's thread reads, only slower.
     }
+}
+
+BlockReader::BlockReader(int fd, std::span<char> area, std::size_t slack)
+    : BlockReader(std::make_unique<FdSource>(fd), area, slack) {}
+
+BlockReader::BlockReader(std::unique_ptr<ByteSource> owned, std::span<char> area, std::size_t slack)
+    : BlockReader(*owned, area, slack) {
+    owned_ = std::move(owned);
 }
 
 BlockReader::~BlockReader() {
@@ -63,16 +46,13 @@ BlockReader::~BlockReader() {
 
 bool BlockReader::WouldWait() const {
     if (reader_.joinable()) return false;  // a regular file
-    pollfd ready{fd_, POLLIN, 0};
-    return poll(&ready, 1, 0) == 0;
+    return source_.WouldWait();
 }
 
 std::span<char> BlockReader::Next() {
     if (!reader_.joinable()) {
         // Read in this thread, always into the first block.
-        const detail::ReadResult got = detail::ReadOnce(fd_, DataOf(0), DataBytes());
-        if (got.error != 0) detail::ThrowReadError(got.error);
-        return {DataOf(0), got.size};
+        return {DataOf(0), source_.Read(DataOf(0), DataBytes())};
     }
     std::unique_lock lock(mutex_);
     if (holding_) {
@@ -81,7 +61,7 @@ std::span<char> BlockReader::Next() {
         changed_.notify_all();
     }
     changed_.wait(lock, [this] { return filled_ > consumed_; });
-    if (readError_ != 0 && filled_ == consumed_ + 1) detail::ThrowReadError(readError_);
+    if (readError_ && filled_ == consumed_ + 1) std::rethrow_exception(readError_);
     holding_ = true;
     const std::size_t slot = consumed_ % kBlocks;
     return {DataOf(slot), sizes_[slot]};
@@ -100,15 +80,21 @@ void BlockReader::ReadAhead() {
         // The first read is short, so that the caller starts converting early
         // instead of waiting for a whole block.
         const std::size_t size = block == 0 ? std::min(DataBytes(), detail::kFirstReadBytes) : DataBytes();
-        const detail::ReadResult got = detail::ReadOnce(fd_, DataOf(slot), size);
+        std::size_t got = 0;
+        std::exception_ptr error;
+        try {
+            got = source_.Read(DataOf(slot), size);
+        } catch (...) {
+            error = std::current_exception();  // thrown to the caller when it reaches this block
+        }
         {
             std::lock_guard lock(mutex_);
-            sizes_[slot] = got.size;
-            readError_ = got.error;
+            sizes_[slot] = got;
+            readError_ = error;
             filled_ = block + 1;
         }
         changed_.notify_all();
-        if (got.size == 0) return;  // the end, or a failure
+        if (got == 0) return;  // the end, or a failure
     }
 }
 

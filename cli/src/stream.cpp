@@ -1,7 +1,6 @@
 #include "tavrolin/cli/detail/stream.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -9,11 +8,9 @@
 
 #include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/fd_source.h"
+#include "tavrolin/line_breaks.h"
 #include "tavrolin/stamps.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavrolin::cli {
 
@@ -103,41 +100,6 @@ private:
     OutputBuffer& out_;
 };
 
-// Calls onLine(begin, lf) for each line of [begin, end) that ends at an LF;
-// returns the start of the unfinished rest.
-template <typename OnLine>
-const char* ForEachLine(const char* begin, const char* end, OnLine&& onLine) {
-    const char* line = begin;
-    const char* at = begin;  // no LF in [line, at)
-#if defined(__SSE2__)
-    // Sixty-four bytes from the line's start are tested at once and the LF
-    // is found by its bit. Lines of a log have much the same length, so each
-    // line takes as many steps as the one before and the branches are
-    // foreseen. A memchr call per short line took half as long again.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto bits = [&lf](const char* p) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf))));
-    };
-    while (end - at >= 64) {
-        const std::uint64_t mask = bits(at) | bits(at + 16) << 16 | bits(at + 32) << 32 | bits(at + 48) << 48;
-        if (mask == 0) {
-            at += 64;
-            continue;
-        }
-        const char* found = at + std::countr_zero(mask);
-        onLine(line, found);
-        line = at = found + 1;
-    }
-#endif
-    while (const auto* found = static_cast<const char*>(
-               std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
-        onLine(line, found);
-        line = at = found + 1;
-    }
-    return line;
-}
-
 // Carries lines across the blocks of the input, for the rules that look at
 // a line's start. A line not finished in its block is written at once when
 // its head is settled (one byte more than the rule looks at, without a
@@ -163,8 +125,8 @@ public:
             if (pos == nullptr) return;
         }
         ChunkWriter<Rule> writer(pos, rule_, out_);
-        pos = ForEachLine(pos, end, [&writer](const char* line, const char* lf) {
-            writer.Line(line, (lf > line && lf[-1] == '\r') ? lf - 1 : lf);
+        pos = lines_.Split(pos, end, [&writer](const char* line, const char* contentEnd, const char* /*next*/) {
+            writer.Line(line, contentEnd);
         });
         const auto rest = static_cast<std::size_t>(end - pos);
         if (rest > Rule::kSettleBytes) {
@@ -178,8 +140,7 @@ public:
         carried_ = rest;
     }
 
-    // The input has ended: a carried start is a last line without a break,
-    // so a CR at its end is its own byte.
+    // The input has ended: a carried start is a last line without a break.
     void Finish() {
         if (carried_ == 0) return;
         ChunkWriter<Rule> writer(carry_, rule_, out_);
@@ -189,25 +150,25 @@ public:
     }
 
 private:
-    // Copies the long line's bytes up to and with its LF; returns the byte
-    // after the LF, or nullptr when the whole block belongs to the line.
+    // Copies the long line's bytes up to and with its break; returns the
+    // byte after the break, or nullptr when the whole block belongs to the line.
     const char* FinishLongLine(const char* pos, const char* end) {
-        const auto size = static_cast<std::size_t>(end - pos);
-        const auto* lf = static_cast<const char*>(std::memchr(pos, '\n', size));
-        if (lf == nullptr) {
-            out_.Append(pos, size);
+        const char* const next = lines_.PassLine(pos, end);
+        if (next == nullptr) {
+            out_.Append(pos, static_cast<std::size_t>(end - pos));
             return nullptr;
         }
-        out_.Append(pos, static_cast<std::size_t>(lf + 1 - pos));
+        out_.Append(pos, static_cast<std::size_t>(next - pos));
         insideLongLine_ = false;
-        return lf + 1;
+        return next;
     }
 
     OutputBuffer& out_;
     Rule rule_;
+    LineSplitter lines_;
     char carry_[kCarrySlack] = {};
     std::size_t carried_ = 0;     // bytes in carry_, the start of a line
-    bool insideLongLine_ = false;  // head already written, copy up to the LF
+    bool insideLongLine_ = false;  // head already written, copy up to its break
 };
 
 // The any rule over the stream: lines do not matter to it, only the bytes
@@ -285,8 +246,13 @@ void Stream(BlockReader& blocks, Carrier& carrier, OutputBuffer& out) {
 }  // namespace detail
 
 void ConvertStream(int inFd, std::span<char> buffer, OutputBuffer& out, const StampOptions& options) {
+    FdSource source(inFd);
+    ConvertStream(source, buffer, out, options);
+}
+
+void ConvertStream(ByteSource& source, std::span<char> buffer, OutputBuffer& out, const StampOptions& options) {
     if (buffer.size() < kMinStreamBuffer) throw std::invalid_argument("stream buffer too small");
-    BlockReader blocks(inFd, buffer, detail::kCarrySlack);
+    BlockReader blocks(source, buffer, detail::kCarrySlack);
     StampConverter rule(options, kOutputTimeSep);
     switch (options.rule) {
     case StampRule::Head10: {

@@ -1,8 +1,8 @@
 #include "tavrolin/lines.h"
 
-#include <cstring>
 #include <utility>
 
+#include "tavrolin/line_breaks.h"
 #include "tavrolin/posix_io.h"
 
 namespace tavrolin {
@@ -15,30 +15,25 @@ std::string NormalizeLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     AdviseHugePages(out.data(), out.capacity());
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t at = text.find_first_of("\r\n", from);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(from));
-            break;
-        }
-        out.append(text.substr(from, at - from));
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (const char* at = FindBreak(from, end); at != end; at = FindBreak(from, end)) {
+        out.append(from, static_cast<std::size_t>(at - from));
         out.append(kBreak);
-        // CR LF is one break; a lone CR or a lone LF is one break too.
-        from = at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
+        from = at + BreakLength(at, end);
     }
+    out.append(from, static_cast<std::size_t>(end - from));
     return out;
 }
 
 bool IsCrLfText(std::string_view text) {
-    // Every LF follows a CR and every CR comes before an LF.
-    if (text.empty()) return true;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-        if (p == begin || p[-1] != '\r') return false;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-        if (p + 1 == end || p[1] != '\n') return false;
+    // Every break is a CR LF: no LF alone, no CR alone.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (const char* at = FindBreak(p, end); at != end; at = FindBreak(p, end)) {
+        if (*at != '\r' || BreakLength(at, end) != 2) return false;
+        p = at + 2;
+    }
     return true;
 }
 

@@ -203,7 +203,7 @@ TEST_F(CliTest, BatchKeepsBreaksAndBytes) {
     const std::string expected = std::string("2009-02-14 07:31:30|abc\r\n") + "plain\n" +
                                  "2009-02-13 00:19:26abcd\n" + "\n" + "1973-11-30 05:33:09\r\n" +
                                  "1963-03-13 19:40:368\n" + "0xDEADBEEF rest\r\n" +
-                                 "2286-11-21 01:46:39 far\n" + std::string("1\0\n", 3) + "123\r";
+                                 "2286-11-21 01:46:39 far\n" + std::string("1\0\n", 3) + "1970-01-01 08:02:03\r";
     const fs::path file = Put("in.log", input);
     const std::vector<std::string> ways[] = {{}, {"-"}, {file.string()}, {"--", file.string()}};
     for (const auto& args : ways) {

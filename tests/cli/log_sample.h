@@ -12,9 +12,9 @@
 
 namespace tavrolin::testing {
 
-// The expected output: each line (up to LF, a CR before the LF being part of
-// the break) converted by AppendConvertedLine, followed by its own break.
-// With `rule`, each line is converted by it instead.
+// The expected output: each line (up to CR LF, an LF, or a CR alone) converted
+// by AppendConvertedLine, followed by its own break. With `rule`, each line
+// is converted by it instead.
 inline std::string ReferenceConvert(std::string_view input, StampConverter* rule = nullptr) {
     const auto convert = [rule](std::string& out, std::string_view line) {
         if (rule) {
@@ -25,15 +25,15 @@ inline std::string ReferenceConvert(std::string_view input, StampConverter* rule
     };
     std::string out;
     while (!input.empty()) {
-        const auto lf = input.find('\n');
-        if (lf == std::string_view::npos) {
+        const auto at = input.find_first_of("\r\n");
+        if (at == std::string_view::npos) {
             convert(out, input);
             break;
         }
-        const bool crlf = lf > 0 && input[lf - 1] == '\r';
-        convert(out, input.substr(0, crlf ? lf - 1 : lf));
-        out += crlf ? "\r\n" : "\n";
-        input.remove_prefix(lf + 1);
+        const bool crlf = input.substr(at, 2) == "\r\n";
+        convert(out, input.substr(0, at));
+        out += input.substr(at, crlf ? 2 : 1);
+        input.remove_prefix(at + (crlf ? 2 : 1));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tavrolin/line_breaks.h"
 #include "tavrolin/lines.h"
 
 namespace tavrolin {
@@ -61,6 +62,55 @@ TEST(Lines, CrLfBecomesLfAndNothingElseChanges) {
         {std::string("\0\r\n\xFF", 4), std::string("\0\n\xFF", 3)},
     };
     for (const LfCase& c : cases) EXPECT_EQ(ToLf(c.text), c.lf) << ::testing::PrintToString(c.text);
+}
+
+// The lines LineSplitter finds, with their breaks, when `text` comes in the
+// pieces cut at `cuts`; a last line without a break is given with none.
+std::vector<std::string> SplitInPieces(const std::string& text, const std::vector<std::size_t>& cuts) {
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    std::string open;  // a line over several pieces
+    std::size_t from = 0;
+    bool crAtEnd = false;  // the piece before ended with a CR that ended a line
+    for (std::size_t k = 0; k <= cuts.size(); ++k) {
+        const std::size_t to = k < cuts.size() ? cuts[k] : text.size();
+        const char* const begin = text.data() + from;
+        const char* const end = text.data() + to;
+        // An LF that completes that CR is part of its break, not a line.
+        if (crAtEnd && begin < end && *begin == '\n') lines.back() += "\n";
+        if (begin < end) crAtEnd = false;
+        const char* rest = splitter.Split(begin, end, [&](const char* line, const char* contentEnd, const char* next) {
+            lines.push_back(open + std::string(line, contentEnd) + "|" + std::string(contentEnd, next));
+            open.clear();
+            crAtEnd = next == end && *contentEnd == '\r' && next - contentEnd == 1;
+        });
+        open.append(rest, end);
+        from = to;
+    }
+    if (!open.empty()) lines.push_back(open + "|");
+    return lines;
+}
+
+TEST(Lines, TheSplitterFindsTheSameLinesWhereverThePiecesAreCut) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // each line, "|", its break
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a|"}},
+        {"a\r\nb\nc\rd", {"a|\r\n", "b|\n", "c|\r", "d|"}},
+        {"\r\r\n\n\r", {"|\r", "|\r\n", "|\n", "|\r"}},
+        {"x\n\ry", {"x|\n", "|\r", "y|"}},
+        // Past the 64 bytes the splitter tests at once.
+        {std::string(70, 'z') + "\r\n" + std::string(70, 'w'),
+         {std::string(70, 'z') + "|\r\n", std::string(70, 'w') + "|"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitInPieces(c.text, {}), c.lines) << ::testing::PrintToString(c.text) << " whole";
+        for (std::size_t cut = 0; cut <= c.text.size(); ++cut)
+            EXPECT_EQ(SplitInPieces(c.text, {cut}), c.lines) << ::testing::PrintToString(c.text) << " cut at " << cut;
+    }
 }
 
 }  // namespace

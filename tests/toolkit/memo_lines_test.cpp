@@ -19,9 +19,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "lone_cr_log.h"
 #include "recording_prompter.h"
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
 #include "tavrolin/toolkit/prompts.h"
@@ -311,6 +313,22 @@ TEST(TMemoLines, ABreakMovedUnseenIsToldByTheCheckAfterItsLinesAreRead) {
     EXPECT_LT(kept.size(), moved);
     EXPECT_TRUE(kept.ends_with("\r\n"));
     EXPECT_EQ(kept, crlf.substr(0, kept.size()));
+}
+
+// A lone CR ends a line in the list as it does in tavrolin-cli: the same log
+// gives the same lines, every stamp converted.
+TEST(TMemoLines, ALoneCrEndsALineAsInTheCli) {
+    const ScratchFolder folder("tavrolin-lone-cr");
+    const std::string path = folder.Write("cr.log", std::string(tavrolin::testing::kLoneCrLog));
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    auto rule = std::make_shared<StampConverter>(StampOptions{}, ':');
+    lines.ConvertAll([rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); }, nullptr,
+                     [rule](std::string_view line) { return rule->ConvertedLength(line); });
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < lines.Count(); ++i) shown.emplace_back(lines.Line(i));
+    EXPECT_EQ(shown, tavrolin::testing::kLoneCrLines);
 }
 
 }  // namespace

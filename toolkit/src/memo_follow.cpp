@@ -54,28 +54,13 @@ std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
 }
 
 void FileFollower::Split(std::string_view bytes, const Take& take) {
-    std::size_t at = 0;
-    if (afterCr_ && !bytes.empty()) {
-        afterCr_ = false;
-        if (bytes.front() == '\n') at = 1;
-    }
-    while (at < bytes.size()) {
-        const std::size_t found = bytes.find_first_of("\r\n", at);
-        if (found == std::string_view::npos) {
-            pending_.append(bytes.substr(at));
-            return;
-        }
-        pending_.append(bytes.substr(at, found - at));
+    const char* const end = bytes.data() + bytes.size();
+    const auto onLine = [&](const char* line, const char* contentEnd, const char* /*next*/) {
+        pending_.append(line, static_cast<std::size_t>(contentEnd - line));
         Emit(take);
-        at = found + 1;
-        if (bytes[found] == '\r') {
-            if (at == bytes.size()) {
-                afterCr_ = true;
-            } else if (bytes[at] == '\n') {
-                ++at;
-            }
-        }
-    }
+    };
+    const char* const rest = lines_.Split(bytes.data(), end, onLine);
+    pending_.append(rest, static_cast<std::size_t>(end - rest));
 }
 
 void FileFollower::Emit(const Take& take) {
@@ -108,7 +93,7 @@ void FileFollower::StartOver(UniqueFd fd, std::uint64_t offset) {
     offset_ = offset;
     pending_.clear();
     continues_ = false;
-    afterCr_ = false;
+    lines_.Reset();
 }
 
 }  // namespace tavrolin::toolkit

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "tavrolin/line_breaks.h"
 #include "tavrolin/toolkit/encoding.h"
 
 namespace tavrolin::toolkit {
@@ -33,27 +34,6 @@ bool LineIndex::Refresh() {
     return true;
 }
 
-namespace {
-
-// Where the next LF or CR in [p, end) lies; `end` when none.
-const char* NextBreak(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        if (bits != 0) return p + std::countr_zero(bits);
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\n' || *p == '\r') return p;
-    }
-    return end;
-}
-
-}  // namespace
-
 void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::uint64_t bytesFrom,
                      std::uint64_t bytesTo) const {
     const Block& block = BlockAt(b);
@@ -67,10 +47,10 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
     const char* const end = at == nullptr ? nullptr : at + block.lastStart;
     std::size_t found = 0;
     bool same = true;
-    for (at = at == nullptr ? nullptr : NextBreak(at, end); at < end && found < breaks; at = NextBreak(at, end)) {
+    for (at = at == nullptr ? nullptr : FindBreak(at, end); at < end && found < breaks; at = FindBreak(at, end)) {
         // A CR LF lies whole before the last line's start; a CR there at the
         // end stood alone.
-        const unsigned length = *at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1;
+        const auto length = static_cast<unsigned>(tavrolin::BreakLength(at, end));
         at += length;
         same = same && (length == 1) == ((block.shortBreaks >> found & 1) != 0);
         starts[found++] = static_cast<std::uint32_t>(at - begin);
@@ -211,6 +191,10 @@ void LineIndex::Publish(bool final) {
     published_.store(closedStarts_, std::memory_order_release);
 }
 
+// The rule of line_breaks.h (CR LF, an LF, a lone CR) written out once more:
+// the scan takes the breaks of 64 bytes per step and checks UTF-8 in the same
+// pass, which a plain splitter cannot. A CR at the end of bytes not all read
+// yet waits for the byte after it, as LineSplitter's caller would.
 std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
                         ScanState& state) {
     const char* const end = data + length;

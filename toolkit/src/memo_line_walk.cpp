@@ -1,40 +1,38 @@
 #include "tavrolin/toolkit/memo_line_walk.h"
 
-#include <cstring>
+#include "tavrolin/line_breaks.h"
 
 namespace tavrolin::toolkit {
 namespace {
 
-// Splits bytes with CR LF breaks into lines (without their breaks) for `take`.
+// Splits the text, given in stretches, into lines (without their breaks)
+// for `take`, by the rule of line_breaks.h.
 class LineSplitter {
 public:
     explicit LineSplitter(const std::function<void(std::string_view)>& take) : take_(take) {}
 
     // The next bytes of the text.
     void Run(std::string_view run) {
-        const char* p = run.data();
-        const char* const end = p + run.size();
-        while (p < end) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (lf == nullptr) {
-                pending_.append(p, static_cast<std::size_t>(end - p));
-                open_ = true;
-                return;
-            }
-            std::string_view line(p, static_cast<std::size_t>(lf - p));
+        const char* const end = run.data() + run.size();
+        const auto onLine = [this](const char* p, const char* contentEnd, const char* /*next*/) {
+            std::string_view line(p, static_cast<std::size_t>(contentEnd - p));
             if (open_) {
                 pending_.append(line);
                 line = pending_;
             }
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             take_(line);
             pending_.clear();
             open_ = false;
-            p = lf + 1;
-        }
+        };
+        const char* const rest = breaks_.Split(run.data(), end, onLine);
+        if (rest == end) return;
+        pending_.append(rest, static_cast<std::size_t>(end - rest));
+        open_ = true;
     }
-    // The next bytes are a line and its break: `content` is the line.
+    // The next bytes are a line and its break: `content` is the line. It
+    // starts a line, so a CR before it was a break of its own.
     void Line(std::string_view content) {
+        breaks_.Reset();
         if (!open_) {
             take_(content);
             return;
@@ -52,6 +50,7 @@ public:
 
 private:
     const std::function<void(std::string_view)>& take_;
+    tavrolin::LineSplitter breaks_;
     std::string pending_;  // a line over several stretches
     bool open_ = false;
 };

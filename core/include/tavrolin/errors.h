@@ -43,6 +43,8 @@ TAVROLIN_ERROR_KIND(EFOpenError, EStreamError);
 TAVROLIN_ERROR_KIND(EFCreateError, EStreamError);
 TAVROLIN_ERROR_KIND(EFilerError, EStreamError);
 TAVROLIN_ERROR_KIND(EWriteError, EFilerError);
+// Compressed input that cannot be decompressed; the message says where.
+TAVROLIN_ERROR_KIND(EDecompressError, EStreamError);
 TAVROLIN_ERROR_KIND(EInvalidOperation, Exception);
 TAVROLIN_ERROR_KIND(EHeapException, Exception);
 TAVROLIN_ERROR_KIND(EOutOfMemory, EHeapException);

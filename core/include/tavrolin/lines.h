@@ -8,7 +8,8 @@
 
 namespace tavrolin {
 
-// Every line break made CR LF: CR LF stays, a lone CR or a lone LF becomes CR LF.
+// Every line break (line_breaks.h) made CR LF: CR LF stays, a lone CR or a
+// lone LF becomes CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
 // True when every line break of `text` is already CR LF.
 bool IsCrLfText(std::string_view text);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavrolin/line_breaks.h"
 #include "tavrolin/posix_io.h"
 
 namespace tavrolin::toolkit {
@@ -57,7 +58,7 @@ private:
     std::uint64_t offset_ = 0;
     std::string pending_;    // a line whose break has not come yet
     bool continues_ = false;  // pending_ continues the line open at the start
-    bool afterCr_ = false;   // the last byte was a CR: an LF next is its pair
+    LineSplitter lines_;     // knows when the last byte was a CR, whose LF may come next
 };
 
 }  // namespace tavrolin::toolkit

@@ -219,11 +219,12 @@ private:
 };
 
 // The locale's own date forms, by its order: three numbers, then two (the
-// current year).
+// current year); a weekday name may come first (date under fi_FI: ma
+// 22.2.2010 15.00.00 +0800).
 constexpr std::string_view kLocaleForms[3][2] = {
-    {"%d%/%m%/%y[%/]%t", "%d%/%m%t"},  // day-month-year
-    {"%m%/%d%/%y[%/]%t", "%m%/%d%t"},  // month-day-year
-    {"%y%/%m%/%d[%/]%t", "%m%/%d%t"},  // year-month-day
+    {"%a%d%/%m%/%y[%/]%t", "%a%d%/%m%t"},  // day-month-year
+    {"%a%m%/%d%/%y[%/]%t", "%a%m%/%d%t"},  // month-day-year
+    {"%a%y%/%m%/%d[%/]%t", "%a%m%/%d%t"},  // year-month-day
 };
 
 // The forms every locale reads, in the order they are tried. A form that
@@ -246,7 +247,8 @@ constexpr std::string_view kOtherForms[] = {
     "%Y年%m月%d日%a%t",       // 2010年02月22日 星期一 15:00:00 CST
     "%a%b %d %T%Z %Y",        // date, Java: Mon Feb 22 15:00:00 CST 2010
     "%a%b %d[,] %Y%t",        // JavaScript: Mon Feb 22 2010 15:00:00 GMT+0800
-    "%a%d %b %Y%t",           // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800
+    "%a%d[.] %b %Y%t",        // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800; %c: Mon 22 Feb 2010 03:00:00 PM CST
+    "%a%d[.] %b %T%Z %Y",     // date under en_GB, de_DE: Mon 22 Feb 15:00:00 CST 2010, Mo 22. Feb ...
     "%d/%b/%Y:%T%Z",          // web server logs: 22/Feb/2010:15:00:00 +0800
     "%d-%b-%Y%t",             // 22-Feb-2010 15:00:00
     "%a%b %d %T%Z%!",         // syslog: Feb 22 15:00:00

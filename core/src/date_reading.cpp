@@ -294,9 +294,11 @@ std::optional<std::int64_t> UtcMs(std::int64_t localMs, const WrittenZone& zone)
 // The Beijing serial value of a written time: a time in another zone is moved
 // by the difference of the offsets, 24:00:00 is the next day's midnight; the
 // result must lie in years 1 to 9999. Every zone the text names must give the
-// same instant, and a wall time a zone skips is none.
+// same instant, and a wall time a zone skips is none; a date without a time
+// takes no zone.
 enum class Placed { Serial, NotATime, OutsideRange };
 Placed BeijingSerial(const WrittenTime& written, TDateTime& serial) {
+    if (!written.hasTime && !written.zones.empty()) return Placed::NotATime;
     if (written.zones.empty() && written.msOfDay < kMsPerDay) {
         serial = CombineDayAndTime(written.dayNumber, TimeFraction(written.msOfDay));
         return Placed::Serial;
@@ -324,8 +326,9 @@ TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings
     const std::string_view inside = InsideBrackets(normalized);
     WrittenTime written;
     Outcome outcome = ReadWrittenTime(inside, settings, written);
-    if (outcome == Outcome::Read && written.hasTime && inside.size() != normalized.size()) {
-        // After a stamp in brackets, zones count as they do after a time.
+    if (outcome == Outcome::Read && inside.size() != normalized.size()) {
+        // After a stamp in brackets, zones count as they do after a time (and
+        // refuse a date without one).
         const std::size_t after = static_cast<std::size_t>(inside.data() - normalized.data()) + inside.size() + 1;
         TextReader rest(std::string_view(normalized).substr(after));
         outcome = ReadZonesAfter(rest, written.zones);

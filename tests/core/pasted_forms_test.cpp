@@ -525,7 +525,9 @@ TEST_F(PastedFormsTest, EveryZoneWordAfterATimeIsReadOrRefusesTheText) {
     for (const NamedSettings& s : SeveralSettings()) {
         SetRegionalSettings(s.settings);
         for (const auto& c : cases) {
-            if (std::string(c.settingsName) == "*" || c.settingsName == std::string(s.name)) ExpectReading(c.form, s.name);
+            if (std::string(c.settingsName) == "*" || c.settingsName == std::string(s.name)) {
+                ExpectReading(c.form, s.name);
+            }
         }
     }
 }

@@ -478,6 +478,9 @@ TEST_F(PastedFormsTest, EveryZoneWordAfterATimeIsReadOrRefusesTheText) {
         {"*", {"2010-02-22 15:00:00 America/Nowhere", kNotADateTime}},
         {"*", {"2010-02-22 02:00:00 -0500 America/New_York", k1500}},
         {"*", {"2010-02-22 02:00:00 -0400 America/New_York", kNotADateTime}},
+        {"*", {"2010-02-22T15:00+08:00[Asia/Shanghai]", k1500}},  // Java's ZonedDateTime
+        {"*", {"2010-02-22T15:00+01:00[Asia/Shanghai]", kNotADateTime}},
+        {"*", {"Mon Feb 22 2010 15:00:00 GMT+0800 (China Standard Time)", k1500}},
         // POSIX TZ strings other than the database's names are refused.
         {"*", {"2011-06-20 19:54:55 CET1CEST", kNotADateTime}},
         {"*", {"2011-06-20 19:54:55 CET-1CEST,M3.5.0,M10.5.0/3", kNotADateTime}},

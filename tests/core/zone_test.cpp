@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "tavrolin/zone.h"
 
@@ -137,6 +140,49 @@ TEST(Zone, SpansHoldTheirTimeAndOneOffset) {
         EXPECT_EQ(all.begin, kMin) << zone.Name();
         EXPECT_EQ(all.end, kMax) << zone.Name();
     }
+}
+
+// glibc reads the same zone files, their POSIX TZ footers included, by an
+// implementation of its own: the offsets agree from 1970 to 2100, at every
+// change and between them, in zones with half-hour, negative and southern
+// summer times.
+TEST(Zone, OffsetsAgreeWithTheCLibrarysFromTheSameFiles) {
+    const char* const saved = std::getenv("TZ");
+    const std::string savedTz = saved ? saved : "";
+    for (const char* name : {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin",
+                             "America/Santiago", "Pacific/Chatham", "Antarctica/Troll", "Asia/Tehran",
+                             "Africa/Casablanca", "America/St_Johns", "Asia/Kathmandu", "Pacific/Apia",
+                             "America/Sao_Paulo", "Asia/Gaza", "Europe/Moscow", "Pacific/Kiritimati"}) {
+        const Zone zone = NamedZone(name);
+        ::setenv("TZ", (std::string(":") + name).c_str(), 1);
+        ::tzset();
+        auto libc = [](std::int64_t t) {
+            const auto time = static_cast<std::time_t>(t);
+            std::tm parts{};
+            ::localtime_r(&time, &parts);
+            return static_cast<int>(parts.tm_gmtoff);
+        };
+        int checked = 0;
+        for (std::int64_t t = 0; t < Clock(2100, 1, 1, 0, 0); t += 86400 * 5 + 3601) {
+            const Zone::Span span = zone.SpanAt(t);
+            ASSERT_EQ(span.offsetSeconds, libc(t)) << name << " at " << t;
+            if (span.begin > 0) {
+                ASSERT_EQ(libc(span.begin), span.offsetSeconds) << name << " at its span's start " << span.begin;
+            }
+            if (span.end < Clock(2100, 1, 1, 0, 0)) {
+                // A span may end where only the abbreviation changes (Troll, 2005).
+                ASSERT_EQ(libc(span.end - 1), span.offsetSeconds) << name << " at its span's end " << span.end;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 9000) << name;
+    }
+    if (saved) {
+        ::setenv("TZ", savedTz.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST(Zone, WallTimesAtTheEndsOfTimeAreNoneRatherThanWrapped) {

@@ -112,7 +112,7 @@ std::int64_t PosixZoneRules::Day::DaysSinceEpoch(std::int64_t year) const {
     const std::int64_t first = DaysFromCivil(year, month, 1);
     const std::int64_t next = month == 12 ? DaysFromCivil(year + 1, 1, 1) : DaysFromCivil(year, month + 1, 1);
     const std::int64_t firstWeekday = FloorDivide(first + 4, 7) * -7 + first + 4;  // 1970-01-01 was a Thursday
-    std::int64_t day = first + (weekday - firstWeekday + 7) % 7 + (week - 1) * 7;
+    std::int64_t day = first + (weekday - firstWeekday + 7) % 7 + std::int64_t{week - 1} * 7;
     while (day >= next) day -= 7;
     return day;
 }
@@ -155,9 +155,10 @@ PosixZoneRules::Span PosixZoneRules::SpanAt(std::int64_t t) const {
     };
     std::array<Change, 8> changes;
     const std::int64_t year = CivilFromDays(FloorDivide(t, kDay)).year;
-    for (int i = 0; i < 4; ++i) {
-        changes[2 * i] = {ChangeAt(year - 1 + i, start_, startTime_, standard_), summer_};
-        changes[2 * i + 1] = {ChangeAt(year - 1 + i, end_, endTime_, summer_), standard_};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::int64_t y = year - 1 + static_cast<std::int64_t>(i);
+        changes[2 * i] = {ChangeAt(y, start_, startTime_, standard_), summer_};
+        changes[2 * i + 1] = {ChangeAt(y, end_, endTime_, summer_), standard_};
     }
     std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
     int at = -1;

@@ -155,7 +155,7 @@ std::optional<std::int64_t> Zone::FromLocal(std::int64_t localSeconds) const {
     // Every offset is within a day of UTC: the spans over two days either
     // side hold every instant whose wall clock reads `localSeconds`. The
     // first span that holds one gives the earliest.
-    constexpr std::int64_t kReach = 2 * 86400;
+    constexpr std::int64_t kReach = std::int64_t{2} * 86400;
     const std::int64_t from = localSeconds < kMin + kReach ? kMin : localSeconds - kReach;
     const std::int64_t to = localSeconds > kMax - kReach ? kMax : localSeconds + kReach;
     std::int64_t at = from;

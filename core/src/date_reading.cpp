@@ -291,40 +291,37 @@ std::optional<std::int64_t> UtcMs(std::int64_t localMs, const WrittenZone& zone)
     return (*unixSeconds + kEpochSeconds) * 1000 + (localMs - localSeconds * 1000);
 }
 
-// The Beijing serial value of a written time: a time in another zone is moved
-// by the difference of the offsets, 24:00:00 is the next day's midnight; the
-// result must lie in years 1 to 9999. Every zone the text names must give the
-// same instant, and a wall time a zone skips is none; a date without a time
-// takes no zone.
-enum class Placed { Serial, NotATime, OutsideRange };
-Placed BeijingSerial(const WrittenTime& written, TDateTime& serial) {
+// The instant of a written time, in UTC milliseconds since day 0's midnight:
+// a time in another zone is moved by the difference of the offsets, 24:00:00
+// is the next day's midnight, a text that names no zone is in `unnamed`; the
+// result's Beijing time must lie in years 1 to 9999. Every zone the text
+// names must give the same instant, and a wall time a zone skips is none; a
+// date without a time takes no zone.
+enum class Placed { Instant, NotATime, OutsideRange };
+Placed Instant(const WrittenTime& written, const WrittenZone& unnamed, std::int64_t& utcMs) {
     if (!written.hasTime && !written.zones.empty()) return Placed::NotATime;
-    if (written.zones.empty() && written.msOfDay < kMsPerDay) {
-        serial = CombineDayAndTime(written.dayNumber, TimeFraction(written.msOfDay));
-        return Placed::Serial;
-    }
-    constexpr std::int64_t kBeijingMs = std::int64_t{BeijingOffsetSeconds} * 1000;
     const std::int64_t localMs = written.dayNumber * kMsPerDay + written.msOfDay;
-    std::optional<std::int64_t> utcMs;
-    if (written.zones.empty()) utcMs = localMs - kBeijingMs;
+    std::optional<std::int64_t> instant;
+    if (written.zones.empty()) {
+        instant = UtcMs(localMs, unnamed);
+        if (!instant) return Placed::NotATime;
+    }
     for (const WrittenZone& zone : written.zones) {
         const std::optional<std::int64_t> ms = UtcMs(localMs, zone);
-        if (!ms || (utcMs && *utcMs != *ms)) return Placed::NotATime;
-        utcMs = ms;
+        if (!ms || (instant && *instant != *ms)) return Placed::NotATime;
+        instant = ms;
     }
-    const std::int64_t ms = *utcMs + kBeijingMs;
-    const std::int64_t day = FloorDiv(ms, kMsPerDay);
+    const std::int64_t day = FloorDiv(*instant + std::int64_t{BeijingOffsetSeconds} * 1000, kMsPerDay);
     if (day < DayNumber(1, 1, 1) || day > DayNumber(9999, 12, 31)) return Placed::OutsideRange;
-    serial = SerialFromMs(ms);
-    return Placed::Serial;
+    utcMs = *instant;
+    return Placed::Instant;
 }
 
-}  // namespace
-
-TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings) {
+// A whole text: stray spaces and full-width forms made plain, a stamp in
+// brackets read from its inside.
+Outcome ReadText(std::string_view text, const TRegionalSettings& settings, WrittenTime& written) {
     const std::string normalized = Normalize(text);
     const std::string_view inside = InsideBrackets(normalized);
-    WrittenTime written;
     Outcome outcome = ReadWrittenTime(inside, settings, written);
     if (outcome == Outcome::Read && inside.size() != normalized.size()) {
         // After a stamp in brackets, zones count as they do after a time (and
@@ -333,15 +330,42 @@ TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings
         TextReader rest(std::string_view(normalized).substr(after));
         outcome = ReadZonesAfter(rest, written.zones);
     }
-    if (outcome == Outcome::Read) {
-        TDateTime serial = 0;
-        switch (BeijingSerial(written, serial)) {
-            case Placed::Serial: return serial;
+    return outcome;
+}
+
+// The instant of a text, or the error that names it.
+std::int64_t UtcMsOfText(std::string_view text, const TRegionalSettings& settings, const WrittenZone& unnamed,
+                         WrittenTime& written) {
+    if (ReadText(text, settings, written) == Outcome::Read) {
+        std::int64_t utcMs = 0;
+        switch (Instant(written, unnamed, utcMs)) {
+            case Placed::Instant: return utcMs;
             case Placed::OutsideRange: throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
             case Placed::NotATime: break;
         }
     }
     throw EConvertError(FormatMessage(messages::kNotADateTime, text));
+}
+
+}  // namespace
+
+TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings) {
+    WrittenZone beijing;
+    beijing.minutes = BeijingOffsetSeconds / 60;
+    WrittenTime written;
+    const std::int64_t utcMs = UtcMsOfText(text, settings, beijing, written);
+    // A Beijing time as written keeps the serial value of its day and time.
+    if (written.zones.empty() && written.msOfDay < kMsPerDay) {
+        return CombineDayAndTime(written.dayNumber, TimeFraction(written.msOfDay));
+    }
+    return SerialFromMs(utcMs + std::int64_t{BeijingOffsetSeconds} * 1000);
+}
+
+std::int64_t StrToUnixMilliseconds(std::string_view text, const Zone& zone, const TRegionalSettings& settings) {
+    WrittenZone unnamed;
+    unnamed.named = zone;
+    WrittenTime written;
+    return UtcMsOfText(text, settings, unnamed, written) - std::int64_t{UnixEpochSerial} * kMsPerDay;
 }
 
 }  // namespace tavrolin

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tavrolin/detail/float_faults.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 namespace {
@@ -363,6 +365,45 @@ TEST_F(DateTimeTest, DatesAndTimesReadAsTheirSerialValues) {
                              "23:60", "13:00 PM"}) {
         ExpectError<EConvertError>([&] { StrToDateTime(text); }, FormatMessage(messages::kNotADateTime, text), text);
     }
+}
+
+// A text that names no zone is a wall time of the zone given; one that names
+// one keeps it.
+TEST_F(DateTimeTest, StrToUnixMillisecondsReadsTextsWithoutAZoneInTheZoneGiven) {
+    const Zone beijing = Zone::Fixed(BeijingOffsetSeconds);
+    const std::optional<Zone> newYork = Zone::Named("America/New_York");
+    const std::optional<Zone> london = Zone::Named("Europe/London");
+    ASSERT_TRUE(newYork && london) << "no system tz database";
+    const struct {
+        const char* text;
+        const Zone* zone;
+        std::optional<std::int64_t> unixMs;  // none: refused
+    } cases[] = {
+        {"2010-02-22 15:00:00", &beijing, 1266822000000},
+        {"2010-02-22 15:00:00.250", &beijing, 1266822000250},
+        {"2010-02-22 15:00:00,123456", &*london, 1266850800123},
+        {"2010-02-22 15:00:00 UTC", &*newYork, 1266850800000},
+        {"2010-02-22", &*newYork, 1266814800000},
+        {"2024-11-03 01:30:00", &*newYork, 1730611800000},  // twice: the first
+        {"2024-11-03 01:30:00 -0500", &*newYork, 1730615400000},
+        {"2024-03-10 02:30:00", &*newYork, std::nullopt},  // skipped
+        {"2024-03-31 01:59:59.999", &*london, std::nullopt},
+        {"2024-03-31 02:00:00", &*london, 1711846800000},
+        {"0001-01-01 00:00:00", &beijing, MinUnixSeconds * 1000},
+        {"9999-12-31 23:59:59.999", &beijing, MaxUnixSeconds * 1000 + 999},
+        {"not a time", &beijing, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::int64_t> got;
+        try {
+            got = StrToUnixMilliseconds(c.text, *c.zone);
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), FormatMessage(messages::kNotADateTime, c.text)) << c.text;
+        }
+        EXPECT_EQ(got, c.unixMs) << c.text << " in " << c.zone->Name();
+    }
+    ExpectError<EConvertError>([] { StrToUnixMilliseconds("9999-12-31 20:00:00", Zone::Fixed(0)); },
+                               FormatMessage(messages::kOutsideUnixRange, "9999-12-31 20:00:00"), "beyond 9999");
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 //   its FormatDateTime text reads back (ISO settings) to the same second, and
 //   formats to the same text;
 // - the Unix time of that second turns back into the same text, and
-//   BeijingTextToUnixText of the text gives that Unix time.
+//   BeijingTextToUnixText of the text gives that Unix time;
+// - a zone after the text is never dropped: where the text read with " +0100"
+//   and with " +0200" after it, the two readings are an hour apart.
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "fuzz_settings.h"
@@ -80,6 +83,22 @@ void CheckBeijingText(std::string_view text, const TRegionalSettings& settings) 
     }
 }
 
+// The Unix time of a text, or none when it is refused.
+std::optional<double> UnixSecondsOf(const std::string& text, const TRegionalSettings& settings) {
+    try {
+        return SerialToUnixSeconds(StrToDateTime(text, settings));
+    } catch (const EConvertError& e) {
+        if (!IsReadingError(e, text)) fuzz::Fail("StrToDateTime message", text);
+        return std::nullopt;
+    }
+}
+
+void CheckZoneAfter(std::string_view text, const TRegionalSettings& settings) {
+    const std::optional<double> east1 = UnixSecondsOf(std::string(text) + " +0100", settings);
+    const std::optional<double> east2 = UnixSecondsOf(std::string(text) + " +0200", settings);
+    if (east1 && east2 && *east1 - *east2 != 3600) fuzz::Fail("a zone after the text was not read as one", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     CheckDateTime(text, settings);
     CheckBeijingText(text, settings);
+    CheckZoneAfter(text, settings);
     return 0;
 }

@@ -21,12 +21,13 @@ using namespace detail;
 
 namespace {
 
-// A moment as a text writes it: a day, a time of day and, when the text names
-// one, its clock's offset from UTC.
+// A moment as a text writes it: a day, a time of day and the zones the text
+// names after it, which must all give one instant.
 struct WrittenTime {
     std::int64_t dayNumber = 0;
     std::int64_t msOfDay = 0;  // 86400000 for 24:00:00
-    std::optional<int> zoneMinutes;
+    bool hasTime = false;
+    WrittenZones zones;
 };
 
 int PlaceTwoDigitYear(int year, int currentYear) {
@@ -50,7 +51,8 @@ int PlaceTwoDigitYear(int year, int currentYear) {
 //   anything else is itself (ASCII case ignored, spaces skipped before it).
 // A month or day written with four digits is a year, and fails the form. A
 // form without a year is in the current year. A form that reads a time
-// ignores what follows; one that does not must reach the end of the text.
+// reads the zones among the words that follow it (date_zones.h) and skips the
+// other words; one that does not must reach the end of the text.
 class FormReader {
 public:
     FormReader(std::string_view text, const TRegionalSettings& settings) : reader_(text), settings_(&settings) {}
@@ -64,7 +66,8 @@ public:
         }
         std::int64_t dayNumber = 0;
         if (!Date(dayNumber)) return Outcome::NotThisForm;
-        written = {dayNumber, msOfDay_, zoneMinutes_};
+        if (hasTime_ && ReadZonesAfter(reader_, zones_) == Outcome::Invalid) return Outcome::Invalid;
+        written = {dayNumber, msOfDay_, hasTime_, zones_};
         return Outcome::Read;
     }
 
@@ -73,12 +76,13 @@ public:
     // the start of the text (then the text was meant as that date).
     Outcome ReadTimeAlone(bool dateAtStart, WrittenTime& written) {
         if (!ReadTime(reader_, *settings_, msOfDay_)) return Outcome::NotThisForm;
-        if (ReadZone(reader_, zoneMinutes_) == Outcome::Invalid) return Outcome::Invalid;
+        if (ReadZone(reader_, zones_) == Outcome::Invalid) return Outcome::Invalid;
         reader_.SkipSpaces();
         const char next = reader_.Peek();
         const bool words = IsAsciiLetter(next) || static_cast<unsigned char>(next) >= 0x80;
         if (!reader_.AtEnd() && (dateAtStart || !words)) return Outcome::NotThisForm;
-        written = {0, msOfDay_, zoneMinutes_};
+        if (ReadZonesAfter(reader_, zones_) == Outcome::Invalid) return Outcome::Invalid;
+        written = {0, msOfDay_, true, zones_};
         return Outcome::Read;
     }
 
@@ -153,7 +157,7 @@ private:
                 std::int64_t dayNumber = 0;
                 dateRead_ = Date(dayNumber);
                 if (!ReadTimeHere()) return Outcome::NotThisForm;
-                return ReadZone(reader_, zoneMinutes_);
+                return ReadZone(reader_, zones_);
             }
             case '!': {
                 TextReader ahead = reader_;
@@ -162,7 +166,7 @@ private:
             }
             case 'Z':
                 if (!FinishFieldTime()) return Outcome::NotThisForm;
-                return ReadZone(reader_, zoneMinutes_);
+                return ReadZone(reader_, zones_);
             case 'f': {
                 if (reader_.Peek() != '.' && reader_.Peek() != ',') return Outcome::Read;
                 return ReadFraction(reader_, *settings_, time_.millisecond, time_.beyondSecond) ? Outcome::Read
@@ -211,15 +215,16 @@ private:
     bool fieldTime_ = false;  // read by %2H..., not yet checked
     bool dateRead_ = false;
     std::int64_t msOfDay_ = 0;
-    std::optional<int> zoneMinutes_;
+    WrittenZones zones_;
 };
 
 // The locale's own date forms, by its order: three numbers, then two (the
-// current year).
+// current year); a weekday name may come first (date under fi_FI: ma
+// 22.2.2010 15.00.00 +0800).
 constexpr std::string_view kLocaleForms[3][2] = {
-    {"%d%/%m%/%y[%/]%t", "%d%/%m%t"},  // day-month-year
-    {"%m%/%d%/%y[%/]%t", "%m%/%d%t"},  // month-day-year
-    {"%y%/%m%/%d[%/]%t", "%m%/%d%t"},  // year-month-day
+    {"%a%d%/%m%/%y[%/]%t", "%a%d%/%m%t"},  // day-month-year
+    {"%a%m%/%d%/%y[%/]%t", "%a%m%/%d%t"},  // month-day-year
+    {"%a%y%/%m%/%d[%/]%t", "%a%m%/%d%t"},  // year-month-day
 };
 
 // The forms every locale reads, in the order they are tried. A form that
@@ -242,7 +247,8 @@ constexpr std::string_view kOtherForms[] = {
     "%Y年%m月%d日%a%t",       // 2010年02月22日 星期一 15:00:00 CST
     "%a%b %d %T%Z %Y",        // date, Java: Mon Feb 22 15:00:00 CST 2010
     "%a%b %d[,] %Y%t",        // JavaScript: Mon Feb 22 2010 15:00:00 GMT+0800
-    "%a%d %b %Y%t",           // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800
+    "%a%d[.] %b %Y%t",        // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800; %c: Mon 22 Feb 2010 03:00:00 PM CST
+    "%a%d[.] %b %T%Z %Y",     // date under en_GB, de_DE: Mon 22 Feb 15:00:00 CST 2010, Mo 22. Feb ...
     "%d/%b/%Y:%T%Z",          // web server logs: 22/Feb/2010:15:00:00 +0800
     "%d-%b-%Y%t",             // 22-Feb-2010 15:00:00
     "%a%b %d %T%Z%!",         // syslog: Feb 22 15:00:00
@@ -274,31 +280,92 @@ Outcome ReadWrittenTime(std::string_view text, const TRegionalSettings& settings
     return outcome;
 }
 
-// The Beijing serial value of a written time: a time in another zone is moved
-// by the difference of the offsets, 24:00:00 is the next day's midnight; the
-// result must lie in years 1 to 9999.
-std::optional<TDateTime> BeijingSerial(const WrittenTime& written) {
-    if (!written.zoneMinutes && written.msOfDay < kMsPerDay) {
-        return CombineDayAndTime(written.dayNumber, TimeFraction(written.msOfDay));
+// The UTC milliseconds (since day 0's midnight) of a wall time `localMs` on
+// a zone's clock; empty for a wall time the zone skips.
+std::optional<std::int64_t> UtcMs(std::int64_t localMs, const WrittenZone& zone) {
+    if (!zone.named) return localMs - zone.minutes * std::int64_t{60000};
+    constexpr std::int64_t kEpochSeconds = std::int64_t{UnixEpochSerial} * SecondsPerDay;
+    const std::int64_t localSeconds = FloorDiv(localMs, 1000);
+    const std::optional<std::int64_t> unixSeconds = zone.named->FromLocal(localSeconds - kEpochSeconds);
+    if (!unixSeconds) return std::nullopt;
+    return (*unixSeconds + kEpochSeconds) * 1000 + (localMs - localSeconds * 1000);
+}
+
+// The instant of a written time, in UTC milliseconds since day 0's midnight:
+// a time in another zone is moved by the difference of the offsets, 24:00:00
+// is the next day's midnight, a text that names no zone is in `unnamed`; the
+// result's Beijing time must lie in years 1 to 9999. Every zone the text
+// names must give the same instant, and a wall time a zone skips is none; a
+// date without a time takes no zone.
+enum class Placed { Instant, NotATime, OutsideRange };
+Placed Instant(const WrittenTime& written, const WrittenZone& unnamed, std::int64_t& utcMs) {
+    if (!written.hasTime && !written.zones.empty()) return Placed::NotATime;
+    const std::int64_t localMs = written.dayNumber * kMsPerDay + written.msOfDay;
+    std::optional<std::int64_t> instant;
+    if (written.zones.empty()) {
+        instant = UtcMs(localMs, unnamed);
+        if (!instant) return Placed::NotATime;
     }
-    const std::int64_t shift = (BeijingOffsetSeconds / 60 - written.zoneMinutes.value_or(BeijingOffsetSeconds / 60)) *
-                               std::int64_t{60000};
-    const std::int64_t ms = written.dayNumber * kMsPerDay + written.msOfDay + shift;
-    const std::int64_t day = FloorDiv(ms, kMsPerDay);
-    if (day < DayNumber(1, 1, 1) || day > DayNumber(9999, 12, 31)) return std::nullopt;
-    return SerialFromMs(ms);
+    for (const WrittenZone& zone : written.zones) {
+        const std::optional<std::int64_t> ms = UtcMs(localMs, zone);
+        if (!ms || (instant && *instant != *ms)) return Placed::NotATime;
+        instant = ms;
+    }
+    const std::int64_t day = FloorDiv(*instant + std::int64_t{BeijingOffsetSeconds} * 1000, kMsPerDay);
+    if (day < DayNumber(1, 1, 1) || day > DayNumber(9999, 12, 31)) return Placed::OutsideRange;
+    utcMs = *instant;
+    return Placed::Instant;
+}
+
+// A whole text: stray spaces and full-width forms made plain, a stamp in
+// brackets read from its inside.
+Outcome ReadText(std::string_view text, const TRegionalSettings& settings, WrittenTime& written) {
+    const std::string normalized = Normalize(text);
+    const std::string_view inside = InsideBrackets(normalized);
+    Outcome outcome = ReadWrittenTime(inside, settings, written);
+    if (outcome == Outcome::Read && inside.size() != normalized.size()) {
+        // After a stamp in brackets, zones count as they do after a time (and
+        // refuse a date without one).
+        const std::size_t after = static_cast<std::size_t>(inside.data() - normalized.data()) + inside.size() + 1;
+        TextReader rest(std::string_view(normalized).substr(after));
+        outcome = ReadZonesAfter(rest, written.zones);
+    }
+    return outcome;
+}
+
+// The instant of a text, or the error that names it.
+std::int64_t UtcMsOfText(std::string_view text, const TRegionalSettings& settings, const WrittenZone& unnamed,
+                         WrittenTime& written) {
+    if (ReadText(text, settings, written) == Outcome::Read) {
+        std::int64_t utcMs = 0;
+        switch (Instant(written, unnamed, utcMs)) {
+            case Placed::Instant: return utcMs;
+            case Placed::OutsideRange: throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
+            case Placed::NotATime: break;
+        }
+    }
+    throw EConvertError(FormatMessage(messages::kNotADateTime, text));
 }
 
 }  // namespace
 
 TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings) {
-    const std::string normalized = Normalize(text);
+    WrittenZone beijing;
+    beijing.minutes = BeijingOffsetSeconds / 60;
     WrittenTime written;
-    if (ReadWrittenTime(InsideBrackets(normalized), settings, written) == Outcome::Read) {
-        if (const std::optional<TDateTime> serial = BeijingSerial(written)) return *serial;
-        throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
+    const std::int64_t utcMs = UtcMsOfText(text, settings, beijing, written);
+    // A Beijing time as written keeps the serial value of its day and time.
+    if (written.zones.empty() && written.msOfDay < kMsPerDay) {
+        return CombineDayAndTime(written.dayNumber, TimeFraction(written.msOfDay));
     }
-    throw EConvertError(FormatMessage(messages::kNotADateTime, text));
+    return SerialFromMs(utcMs + std::int64_t{BeijingOffsetSeconds} * 1000);
+}
+
+std::int64_t StrToUnixMilliseconds(std::string_view text, const Zone& zone, const TRegionalSettings& settings) {
+    WrittenZone unnamed;
+    unnamed.named = zone;
+    WrittenTime written;
+    return UtcMsOfText(text, settings, unnamed, written) - std::int64_t{UnixEpochSerial} * kMsPerDay;
 }
 
 }  // namespace tavrolin

@@ -40,7 +40,8 @@ double SerialToUnixSeconds(TDateTime serial) {
 
 std::string UnixTextToBeijingText(std::string_view text, const TRegionalSettings& settings) {
     detail::FloatFaultCheck faults;
-    const long double whole = std::trunc(StrToFloat(text, settings));
+    // A part of a second belongs to the second it starts in: -0.5 is 07:59:59.5.
+    const long double whole = std::floor(StrToFloat(text, settings));
     if (!(whole >= MinUnixSeconds && whole <= MaxUnixSeconds)) {
         throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
     }

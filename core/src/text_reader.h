@@ -77,6 +77,9 @@ public:
         return true;
     }
 
+    // The text from here to its end.
+    std::string_view Rest() const { return text_.substr(pos_); }
+
     // The ASCII letters from here (no spaces skipped).
     std::string_view Letters() const {
         std::size_t end = pos_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -46,9 +47,9 @@ TEST_F(CliTest, SingleConversions) {
          0,
          "1970-01-01 07:59:59\n1970-01-01 08:00:00\n1970-01-01 00:00:00\n",
          ""},
-        {{"--to-beijing", "-1", "-28800", "-.5"},
+        {{"--to-beijing", "-1", "-28800", "-.5", "-194706954.21"},
          0,
-         "1970-01-01 07:59:59\n1970-01-01 00:00:00\n1970-01-01 08:00:00\n",
+         "1970-01-01 07:59:59\n1970-01-01 00:00:00\n1970-01-01 07:59:59\n1963-10-31 18:44:05\n",
          ""},
         {{"--to-beijing", "9999999999", "2147454848"},
          0,
@@ -471,7 +472,7 @@ private:
     Locales() {
         std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-locales-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) return;
-        for (const char* name : {"fi_FI", "de_DE"}) {
+        for (const char* name : {"fi_FI", "de_DE", "en_US", "en_GB", "nl_NL", "zh_CN"}) {
             const std::string command = std::string("localedef -i ") + name + " -f UTF-8 " + pattern + "/" + name +
                                         ".UTF-8 >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) {
@@ -489,7 +490,7 @@ private:
 // in the locale's forms.
 TEST_F(CliTest, OutputIsTheSameUnderEveryLocale) {
     const std::string& folder = Locales::Get().Folder();
-    if (folder.empty()) GTEST_SKIP() << "localedef cannot compile fi_FI and de_DE (Debian package locales)";
+    if (folder.empty()) GTEST_SKIP() << "localedef cannot compile the test's locales (Debian package locales)";
     struct Case {
         const char* locale;
         std::vector<std::string> args;
@@ -502,7 +503,7 @@ TEST_F(CliTest, OutputIsTheSameUnderEveryLocale) {
         {"fi_FI.UTF-8", {"--to-beijing", "1266822000"}, "", stamp},
         {"fi_FI.UTF-8", {"--to-unix", "22.02.2010 15.00.00", "2010-02-22 15:00:00"}, "", "1266822000\n1266822000\n"},
         {"de_DE.UTF-8", {"--to-beijing", "1266822000.5", "1266822000,5", "--", "-0.5"}, "",
-         stamp + stamp + "1970-01-01 08:00:00\n"},
+         stamp + stamp + "1970-01-01 07:59:59\n"},
         {"de_DE.UTF-8", {"--to-unix", "22.02.2010 15:00:00"}, "", "1266822000\n"},
         {"de_DE.UTF-8", {}, "1266822000\n", stamp},
     };
@@ -517,6 +518,45 @@ TEST_F(CliTest, OutputIsTheSameUnderEveryLocale) {
     finnish.environment = {"LOCPATH=" + folder, "LC_ALL=fi_FI.UTF-8"};
     const RunResult now = RunCli({"--now"}, finnish);
     EXPECT_TRUE(std::regex_match(now.out, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d+\n)"))) << now.out;
+}
+
+// What date(1) prints under each locale, by default and as %c, reads back
+// under that locale to its second, in every zone date writes it in (a %c
+// without a zone is Beijing time's).
+TEST_F(CliTest, DateOutputReadsBackUnderItsLocale) {
+    const std::string& folder = Locales::Get().Folder();
+    if (folder.empty()) GTEST_SKIP() << "localedef cannot compile the test's locales (Debian package locales)";
+    if (std::system("date -d @0 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no GNU date";
+    struct Form {
+        const char* zone;
+        const char* format;  // empty: date's default
+    };
+    const Form forms[] = {{"Asia/Shanghai", ""},    {"UTC", ""},        {"America/New_York", ""},
+                          {"Asia/Tokyo", ""},       {"Europe/Berlin", ""}, {"Asia/Kolkata", ""},
+                          {"Asia/Shanghai", "+%c"}, {"UTC", "+%c %Z"},  {"America/New_York", "+%c %z"}};
+    // February 22, a day of one digit in March, summer time, and 1 May (Mai, mei).
+    const std::int64_t times[] = {1266822000, 1267840800, 1720000000, 1714546800};
+    for (const char* locale : {"en_US", "en_GB", "de_DE", "nl_NL", "fi_FI", "zh_CN"}) {
+        for (const Form& form : forms) {
+            for (const std::int64_t t : times) {
+                const std::string command = "LOCPATH=" + folder + " LC_ALL=" + locale + ".UTF-8 TZ=" + form.zone +
+                                            " date -d @" + std::to_string(t) +
+                                            (*form.format ? std::string(" '") + form.format + "'" : "");
+                std::FILE* pipe = ::popen(command.c_str(), "r");
+                ASSERT_NE(pipe, nullptr);
+                std::string text;
+                char buffer[256];
+                while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+                ASSERT_EQ(::pclose(pipe), 0) << command;
+                while (!text.empty() && text.back() == '\n') text.pop_back();
+                RunOptions options;
+                options.environment = {"LOCPATH=" + folder, std::string("LC_ALL=") + locale + ".UTF-8"};
+                const RunResult r = RunCli({"--to-unix", text}, options);
+                EXPECT_EQ(r.out, std::to_string(t) + "\n")
+                    << locale << " " << form.zone << ": [" << text << "] " << r.err;
+            }
+        }
+    }
 }
 
 // Memory that runs out anywhere, from the first allocation on, is "Out of

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "clock_fixture.h"
 #include "tavrolin/detail/float_faults.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 namespace {
@@ -53,11 +57,19 @@ TEST_F(DateTimeTest, UnixTextToBeijingTextGivesTheTrueBeijingTime) {
         {"-2147483648", "1901-12-14 04:45:52"},
         {"4294967296", "2106-02-07 14:28:16"},
         {"9999999999", "2286-11-21 01:46:39"},
-        // Truncation toward zero, without rounding to a double first.
+        // A part of a second belongs to the second it falls in (rounded down),
+        // without rounding to a double first.
         {"1266822000.9", "2010-02-22 15:00:00"},
         {"1266822000.99999999", "2010-02-22 15:00:00"},
-        {"-1.5", "1970-01-01 07:59:59"},
-        {"-0.9", "1970-01-01 08:00:00"},
+        {"-1.5", "1970-01-01 07:59:58"},
+        {"-0.9", "1970-01-01 07:59:59"},
+        {"-194706954.21", "1963-10-31 18:44:05"},
+        {"-0.5", "1970-01-01 07:59:59"},
+        {"-.5", "1970-01-01 07:59:59"},
+        {"-1.0", "1970-01-01 07:59:59"},
+        {"-0.0", "1970-01-01 08:00:00"},
+        {"-1e-3", "1970-01-01 07:59:59"},
+        {"-15e-1", "1970-01-01 07:59:58"},
         // Syntax.
         {" 1266822000 ", "2010-02-22 15:00:00"},
         {"1.266822e9", "2010-02-22 15:00:00"},
@@ -101,9 +113,40 @@ TEST_F(DateTimeTest, UnixTextToBeijingTextRefusesTimesOutsideYearsOneToNineThous
                                    FormatMessage(messages::kOutsideUnixRange, text),
                                    std::string("input: [") + text + "]");
     }
-    // The edges themselves, with fractions that truncate inside.
+    // The edges themselves, with fractions that round down inside, and the
+    // fraction that rounds down out of year 1.
     EXPECT_EQ(UnixTextToBeijingText("253402271999.9"), "9999-12-31 23:59:59");
-    EXPECT_EQ(UnixTextToBeijingText("-62135625600.9"), "0001-01-01 00:00:00");
+    EXPECT_EQ(UnixTextToBeijingText("-62135625599.9"), "0001-01-01 00:00:00");
+    ExpectError<EConvertError>([&] { UnixTextToBeijingText("-62135625600.9"); },
+                               FormatMessage(messages::kOutsideUnixRange, "-62135625600.9"), "input: [-62135625600.9]");
+}
+
+// The second a Unix time with a fraction falls in, by a model that works on
+// the digits: the whole part, one less for a negative value with a fraction
+// that is not all zeros.
+TEST_F(DateTimeTest, UnixTimesWithFractionsFallInTheSecondBelowThem) {
+    std::mt19937_64 random(194706954);
+    std::vector<std::string> texts = {"-194706954.21", "-0.5", "-0.000000001", "-1.000", "-62135625599.999999",
+                                      "-2209190400.5", "-2209190401.0000001", "0.999999999", "1266822000.5"};
+    for (int n = 0; n < 3000; ++n) {
+        const bool negative = random() % 4 != 0;
+        const std::int64_t whole = static_cast<std::int64_t>(random() % 62135625599ULL);
+        std::string fraction;
+        const int digits = static_cast<int>(random() % 10);
+        for (int d = 0; d < digits; ++d) fraction += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+        texts.push_back((negative ? "-" : "") + std::to_string(whole) + (digits > 0 ? "." + fraction : ""));
+    }
+    for (const std::string& text : texts) {
+        const bool negative = text[0] == '-';
+        const std::size_t point = text.find('.');
+        const std::int64_t whole = std::stoll(text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)));
+        const bool fractionWritten =
+            point != std::string::npos && text.find_first_not_of('0', point + 1) != std::string::npos;
+        const std::int64_t floor = negative ? -whole - (fractionWritten ? 1 : 0) : whole;
+        char expected[20] = {};
+        detail::WriteBeijingSecondsText(floor + BeijingOffsetSeconds, ':', expected);
+        ASSERT_EQ(UnixTextToBeijingText(text), std::string(expected, 19)) << "input: [" << text << "]";
+    }
 }
 
 TEST_F(DateTimeTest, StrToFloatReadsUnderTheDecimalSeparatorInForce) {
@@ -322,6 +365,45 @@ TEST_F(DateTimeTest, DatesAndTimesReadAsTheirSerialValues) {
                              "23:60", "13:00 PM"}) {
         ExpectError<EConvertError>([&] { StrToDateTime(text); }, FormatMessage(messages::kNotADateTime, text), text);
     }
+}
+
+// A text that names no zone is a wall time of the zone given; one that names
+// one keeps it.
+TEST_F(DateTimeTest, StrToUnixMillisecondsReadsTextsWithoutAZoneInTheZoneGiven) {
+    const Zone beijing = Zone::Fixed(BeijingOffsetSeconds);
+    const std::optional<Zone> newYork = Zone::Named("America/New_York");
+    const std::optional<Zone> london = Zone::Named("Europe/London");
+    ASSERT_TRUE(newYork && london) << "no system tz database";
+    const struct {
+        const char* text;
+        const Zone* zone;
+        std::optional<std::int64_t> unixMs;  // none: refused
+    } cases[] = {
+        {"2010-02-22 15:00:00", &beijing, 1266822000000},
+        {"2010-02-22 15:00:00.250", &beijing, 1266822000250},
+        {"2010-02-22 15:00:00,123456", &*london, 1266850800123},
+        {"2010-02-22 15:00:00 UTC", &*newYork, 1266850800000},
+        {"2010-02-22", &*newYork, 1266814800000},
+        {"2024-11-03 01:30:00", &*newYork, 1730611800000},  // twice: the first
+        {"2024-11-03 01:30:00 -0500", &*newYork, 1730615400000},
+        {"2024-03-10 02:30:00", &*newYork, std::nullopt},  // skipped
+        {"2024-03-31 01:59:59.999", &*london, std::nullopt},
+        {"2024-03-31 02:00:00", &*london, 1711846800000},
+        {"0001-01-01 00:00:00", &beijing, MinUnixSeconds * 1000},
+        {"9999-12-31 23:59:59.999", &beijing, MaxUnixSeconds * 1000 + 999},
+        {"not a time", &beijing, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::int64_t> got;
+        try {
+            got = StrToUnixMilliseconds(c.text, *c.zone);
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), FormatMessage(messages::kNotADateTime, c.text)) << c.text;
+        }
+        EXPECT_EQ(got, c.unixMs) << c.text << " in " << c.zone->Name();
+    }
+    ExpectError<EConvertError>([] { StrToUnixMilliseconds("9999-12-31 20:00:00", Zone::Fixed(0)); },
+                               FormatMessage(messages::kOutsideUnixRange, "9999-12-31 20:00:00"), "beyond 9999");
 }
 
 }  // namespace

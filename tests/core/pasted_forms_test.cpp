@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/settings.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 namespace {
@@ -421,6 +423,199 @@ TEST_F(PastedFormsTest, EachFormReadsAsItsInstantOrIsRefusedWithItsReason) {
         }
     }
     EXPECT_EQ(locales, 7U);
+}
+
+// Zone words after a time or after the year, as texts name them: each is read
+// as its zone or refuses the text. 2010-02-22 07:00:00 UTC unless shown.
+TEST_F(PastedFormsTest, EveryZoneWordAfterATimeIsReadOrRefusesTheText) {
+    const struct {
+        const char* settingsName;
+        FormCase form;
+    } cases[] = {
+        // A zone after the year: git log's default form, date's %c %Z.
+        {"*", {"Fri Dec 1 06:37:59 2006 -0330", "1164967679"}},
+        {"*", {"Sun Feb 29 09:43:06 2032 UTC", "1961660586"}},
+        {"*", {"Sun Feb 21 23:00:00 2010 PST", k1500}},
+        {"*", {"Mon Feb 22 07:00:00 2010 (UTC)", k1500}},
+        {"*", {"Mon Feb 22 15:00:00 CST 2010 +0800", k1500}},
+        {"*", {"Mon Feb 22 15:00:00 2010 BST", kNotADateTime}},
+        {"*", {"Mon Feb 22 15:00:00 2010 +25:00", kNotADateTime}},
+        {"*", {"Mon Feb 22 15:00:00 CST 2010 UTC", kNotADateTime}},  // two zones, two instants
+        // In brackets or parentheses.
+        {"*", {"2010-02-22 07:00:00 (GMT)", k1500}},
+        {"*", {"2010-02-22 07:00:00 [UTC]", k1500}},
+        {"*", {"2010-02-22 07:00:00 (Z)", k1500}},
+        {"*", {"2010-02-22 15:00:00 (UTC+08:00) Beijing", k1500}},
+        {"*", {"2010-02-22 16:00:00 [Asia/Tokyo]", k1500}},
+        {"*", {"2010-02-22 15:00:00 (BST)", kNotADateTime}},
+        // After a stamp in brackets.
+        {"*", {"[2010-02-22 07:00:00] UTC", k1500}},
+        {"*", {"[2010-02-22 07:00:00] INFO request from +0000", k1500}},
+        {"*", {"[2010-02-22 15:00:00] BST", kNotADateTime}},
+        // UTC8 and GMT8 as Chinese texts mean them: east of UTC.
+        {"*", {"2010-02-22 15:00:00 UTC8", k1500}},
+        {"*", {"2010-02-22 15:00:00 GMT8", k1500}},
+        {"*", {"2010-02-22 15:00:00 UTC08", k1500}},
+        {"*", {"2010-02-22 07:00:00 GMT0", k1500}},
+        {"*", {"2010-02-22 15:00:00 UTC830", kNotADateTime}},
+        // Names of the system's database, with their summer time.
+        {"*", {"2010-02-22 16:00:00 Asia/Tokyo", k1500}},
+        {"*", {"2010-02-22 15:00:00 Asia/Shanghai", k1500}},
+        {"*", {"2010-02-22 02:00:00 America/New_York", k1500}},
+        {"*", {"2010-02-22 07:00:00 Europe/London", k1500}},
+        {"*", {"2010-02-22 15:00:00 Etc/GMT-8", k1500}},
+        {"*", {"2010-02-21 21:00:00 CST6CDT", "1266807600"}},
+        {"*", {"2011-06-20 19:54:55 CST6CDT", "1308617695"}},
+        {"*", {"2010-02-22 02:00:00 EST5EDT", k1500}},
+        {"*", {"2024-07-01 12:00:00 Europe/London", "1719831600"}},
+        {"*", {"2024-11-03 01:30:00 America/New_York", "1730611800"}},  // twice: the first
+        {"*", {"2024-11-03 01:30:00 EST", "1730615400"}},               // the second, by its abbreviation
+        {"*", {"2024-10-27 01:30:00 Europe/London", "1729989000"}},
+        {"*", {"2024-03-10 02:30:00 America/New_York", kNotADateTime}},  // skipped
+        {"*", {"2024-03-31 01:30:00 Europe/London", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 Asia/Tokio", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 asia/tokyo", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 America/Nowhere", kNotADateTime}},
+        {"*", {"2010-02-22 02:00:00 -0500 America/New_York", k1500}},
+        {"*", {"2010-02-22 02:00:00 -0400 America/New_York", kNotADateTime}},
+        {"*", {"2010-02-22T15:00+08:00[Asia/Shanghai]", k1500}},  // Java's ZonedDateTime
+        {"*", {"2010-02-22T15:00+01:00[Asia/Shanghai]", kNotADateTime}},
+        {"*", {"Mon Feb 22 2010 15:00:00 GMT+0800 (China Standard Time)", k1500}},
+        // POSIX TZ strings other than the database's names are refused.
+        {"*", {"2011-06-20 19:54:55 CET1CEST", kNotADateTime}},
+        {"*", {"2011-06-20 19:54:55 CET-1CEST,M3.5.0,M10.5.0/3", kNotADateTime}},
+        {"*", {"2010-02-22 16:00:00 JST-9", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 AEST-10AEDT", kNotADateTime}},
+        // Anywhere after the time: after other words, an offset needs its
+        // minutes, and +hh (a number or a zone?) refuses the text.
+        {"*", {"2010-02-22 07:00:00 INFO UTC", k1500}},
+        {"*", {"2010-02-22 15:00:00,123 INFO main started at +0800", k1500}},
+        {"*", {"2010-02-22 15:00:00 INFO PST", "1266879600"}},
+        {"*", {"2010-02-22 15:00:00 INFO retry -12", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 INFO took -5 ms", k1500}},
+        {"*", {"2010-02-22 15:00:00 INFO job 12 of 40", k1500}},
+        {"*", {"2010-02-22 15:00:00 INFO BST", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00 +0800 PST", kNotADateTime}},
+        {"*", {"2010-02-22 15:00:00.123456789 +0800 CST", k1500}},
+        // Words that cannot be a zone are skipped.
+        {"*", {"2010-02-22 15:00:00 HTTP2 GET /index.html", k1500}},
+        {"*", {"2010-02-22 15:00:00 src/main.cpp:12", k1500}},
+        {"*", {"2010-02-22 15:00:00 Zulu Z", k1500}},
+        {"*", {"2010-02-22 15:00:00 utcx gmtfoo", k1500}},
+        // A time alone names its zone in the same words.
+        {"*", {"07:00 (UTC)", "-2209136400"}},
+        {"*", {"16:00 Asia/Tokyo", "-2209136400"}},
+        {"*", {"15:00 INFO BST", kNotADateTime}},
+        // date(1) and %c in the locales' orders and names.
+        {"*", {"Mon 22 Feb 15:00:00 CST 2010", k1500}},
+        {"*", {"Mon 22 Feb 07:00:00 UTC 2010", k1500}},
+        {"*", {"Mon  1 Mar 15:00:00 CST 2010", "1267426800"}},
+        {"*", {"Mon 22 Feb 2010 03:00:00 PM CST", k1500}},
+        {"*", {"Mo 22. Feb 08:00:00 CET 2010", k1500}},
+        {"*", {"Sa 6. Mär 10:00:00 CST 2010", "1267840800"}},
+        {"*", {"Mi 1. Mai 15:00:00 CST 2024", "1714546800"}},
+        {"*", {"Mo 22 Feb 2010 15:00:00 CST", k1500}},
+        {"*", {"ma 22 feb 2010 15:00:00 CST", k1500}},
+        {"*", {"za  6 mrt 2010 10:00:00 CST", "1267840800"}},
+        {"*", {"wo 1 mei 2024 15:00:00 CST", "1714546800"}},
+        {"fi_FI", {"ma 22.2.2010 15.00.00 +0800", k1500}},
+        {"fi_FI", {"ma 22. helmikuuta 2010 15.00.00", k1500}},
+        {"fi_FI", {"ke  3. hein\u00e4kuuta 2024 09.46.40 UTC", "1720000000"}},
+        {"de_DE", {"Mo 22.02.2010 15:00:00", k1500}},
+        {"en_GB", {"Mon 22/02/2010 15:00:00 GMT", "1266850800"}},
+        {"zh_CN", {"2010年02月22日 星期一 15时00分00秒 CST", k1500}},
+    };
+    for (const NamedSettings& s : SeveralSettings()) {
+        SetRegionalSettings(s.settings);
+        for (const auto& c : cases) {
+            if (std::string(c.settingsName) == "*" || c.settingsName == std::string(s.name)) {
+                ExpectReading(c.form, s.name);
+            }
+        }
+    }
+}
+
+// A text and a zone word after it read as the text's wall time in that zone,
+// or are refused; never as the text alone.
+TEST_F(PastedFormsTest, ATextWithAZoneWordReadsInThatZoneOrIsRefused) {
+    // After another word: the same, or refused (+hh, a number or a zone?),
+    // or skipped (Z, +h: words there).
+    enum class AmongWords { Same, Refused, Skipped };
+    struct ZoneWord {
+        const char* word;
+        std::optional<Zone> zone;  // none: the text is refused
+        AmongWords amongWords = AmongWords::Same;
+    };
+    const auto named = [](const char* name) { return Zone::Named(name); };
+    const ZoneWord words[] = {
+        {"UTC", Zone::Fixed(0)},
+        {"utc", Zone::Fixed(0)},
+        {"Z", Zone::Fixed(0), AmongWords::Skipped},
+        {"(GMT)", Zone::Fixed(0)},
+        {"[UTC]", Zone::Fixed(0)},
+        {"+0800", Zone::Fixed(28800)},
+        {"-05:00", Zone::Fixed(-18000)},
+        {"+0530", Zone::Fixed(19800)},
+        {"+14:00", Zone::Fixed(50400)},
+        {"-03", Zone::Fixed(-10800), AmongWords::Refused},
+        {"PST", Zone::Fixed(-28800)},
+        {"JST", Zone::Fixed(32400)},
+        {"CST", Zone::Fixed(28800)},
+        {"UTC+8", Zone::Fixed(28800)},
+        {"UTC8", Zone::Fixed(28800)},
+        {"GMT-5", Zone::Fixed(-18000)},
+        {"UTC -05:00", Zone::Fixed(-18000)},
+        {"Asia/Tokyo", named("Asia/Tokyo")},
+        {"America/New_York", named("America/New_York")},
+        {"Europe/London", named("Europe/London")},
+        {"(Australia/Lord_Howe)", named("Australia/Lord_Howe")},
+        {"EST5EDT", named("EST5EDT")},
+        {"BST", std::nullopt},
+        {"CDT", std::nullopt},
+        {"+25:00", std::nullopt},
+        {"+8", std::nullopt, AmongWords::Skipped},
+        {"UTC+830", std::nullopt},
+        {"CET1CEST", std::nullopt},
+        {"Asia/Nowhere", std::nullopt},
+        {"asia/tokyo", std::nullopt},
+    };
+    std::vector<std::string> texts = {"2010-02-22 15:00:00", "2010-02-22T15:00:00", "2010/02/22 15:00",
+                                      "Mon Feb 22 15:00:00 2010", "Mon, 22 Feb 2010 15:00:00", "22/Feb/2010:15:00:00",
+                                      "2010年02月22日 15:00:00", "20100222150000", "2010-02-22 3:00 PM",
+                                      "2010-02-22 15:00:00.999", "Mon 22 Feb 15:00:00 2010", "15:00:00",
+                                      "2024-11-03 01:30:00", "2024-03-10 02:30:00", "2024-03-31 01:30:00",
+                                      "2024-10-27 01:30:00", "2021-10-03 02:15:00"};
+    std::mt19937_64 random(34);
+    std::uniform_int_distribution<std::int64_t> anySecond(0, 2200000000);
+    for (int n = 0; n < 300; ++n) {
+        char text[20] = {};
+        detail::WriteBeijingSecondsText(anySecond(random), ':', text);
+        texts.emplace_back(text, 19);
+    }
+    ASSERT_TRUE(named("Asia/Tokyo") && named("America/New_York") && named("EST5EDT")) << "no system tz database";
+    for (const std::string& text : texts) {
+        const std::int64_t alone = std::stoll(BeijingTextToUnixText(text));
+        const std::int64_t wall = alone + BeijingOffsetSeconds;  // the clock's reading, from 1970
+        for (const ZoneWord& w : words) {
+            for (const bool amongWords : {false, true}) {
+                const std::string written = text + (amongWords ? " INFO " : " ") + w.word;
+                const AmongWords kind = amongWords ? w.amongWords : AmongWords::Same;
+                std::optional<std::int64_t> expected;  // none: refused
+                if (kind == AmongWords::Skipped) {
+                    expected = alone;
+                } else if (kind == AmongWords::Same && w.zone) {
+                    expected = w.zone->FromLocal(wall);  // none for a wall time the zone skips
+                }
+                std::optional<std::int64_t> got;
+                try {
+                    got = std::stoll(BeijingTextToUnixText(written));
+                } catch (const EConvertError& e) {
+                    EXPECT_EQ(e.Message(), FormatMessage(messages::kNotADateTime, written));
+                }
+                EXPECT_EQ(got, expected) << "[" << written << "]";
+            }
+        }
+    }
 }
 
 // What the window shows and --to-beijing prints reads back to its second.

@@ -129,6 +129,10 @@ TEST_F(Form1Test, TypedUnixTimeConvertsWhenButton1IsClickedOrPressed) {
         EXPECT_EQ(form->Edit5->Text(), "1970-01-01 08:00:00") << "key " << key;
     }
     EXPECT_TRUE(prompter.boxes.empty());
+    // A negative time with a fraction lies in the second before its whole part.
+    form->Edit6->SetText("-194706954.21");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Edit5->Text(), "1963-10-31 18:44:05");
 }
 
 TEST_F(Form1Test, TypedBeijingTimeConvertsWhenButton2IsClicked) {

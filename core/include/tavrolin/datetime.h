@@ -9,6 +9,7 @@
 
 #include "tavrolin/detail/civil.h"
 #include "tavrolin/settings.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 
@@ -55,6 +56,12 @@ long double StrToFloat(std::string_view text,
 // when a zone or 24:00:00 moves the time out of years 1 to 9999.
 TDateTime StrToDateTime(std::string_view text,
                         const TRegionalSettings& settings = RegionalSettings());
+// The Unix time in milliseconds of a date-time text read as StrToDateTime
+// reads it, except that a text naming no zone is a wall time of `zone`: one
+// that occurs twice there is the first, one that does not occur is refused
+// ("not a valid date and time"). A part of a millisecond is dropped.
+std::int64_t StrToUnixMilliseconds(std::string_view text, const Zone& zone,
+                                   const TRegionalSettings& settings = RegionalSettings());
 // General format with 15 significant digits; whole numbers as plain digits.
 std::string FloatToStr(long double value);
 

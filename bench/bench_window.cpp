@@ -46,7 +46,7 @@
 #include <QtTest/QTest>
 
 #include "log_lines.h"
-#include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/text/encoding.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/memo_find_bar.h"

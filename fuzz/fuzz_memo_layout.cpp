@@ -14,8 +14,8 @@
 
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/memo_layout.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_layout.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 

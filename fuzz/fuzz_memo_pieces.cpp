@@ -32,9 +32,9 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/stamps.h"
-#include "tavrolin/toolkit/encoding.h"
-#include "tavrolin/toolkit/memo_lines.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/encoding.h"
+#include "tavrolin/text/memo_lines.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 

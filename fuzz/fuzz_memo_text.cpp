@@ -16,7 +16,7 @@
 #include "crlf_lines.h"
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 

@@ -1,0 +1,77 @@
+#pragma once
+// Watching the named files a list reads from for changes made under it. A
+// file cut shorter or written over in place has the list's pieces of it cut
+// back to the lines still as loaded. Lines appended, a rename or a delete are
+// no change: the open file is still what was loaded.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tavrolin/text/file_source.h"
+#include "tavrolin/text/memo_text.h"
+
+class QTimer;
+
+namespace tavrolin::toolkit {
+
+// What the watch needs of the list whose files it watches.
+class WatchedList {
+public:
+    // The text whose files (of its pieces and of its history) are watched.
+    virtual const MemoText& WatchedText() const = 0;
+    // The pieces of `file` from `keep` on dropped, in the text and in its
+    // history; losing lines so is no edit of the user's.
+    virtual void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // Whether a command is reading the list: the timed check waits then.
+    virtual bool ListBusy() const = 0;
+    // The timed check found the files `names` changed.
+    virtual void FilesChanged(const std::vector<std::string>& names) = 0;
+
+protected:
+    ~WatchedList() = default;
+};
+
+class FileWatch {
+public:
+    explicit FileWatch(WatchedList& list);
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // Checks the files against what was loaded: their size and modification
+    // time (without `thorough`, an unchanged pair ends the look there), then
+    // samples of the blocks indexed. A changed file has the list's pieces of
+    // it cut back and is named in the result, once per change (unless only
+    // the undo history read it: the history is then dropped).
+    std::vector<std::string> Check(bool thorough);
+    // Throws EInvalidOperation when a file a command read from changed while
+    // it read it (its bytes may not have been those shown); `skip`: files
+    // read from a copy.
+    void ThrowIfChanged(const std::vector<const FileSource*>& skip = {}) const;
+    // Checks every kTickMs while the list reads a named file, telling the
+    // list of the files found changed. Without an application there is no
+    // event loop to tick in: the files are checked when asked.
+    void Start();
+    static constexpr int kTickMs = 1000;
+
+private:
+    // Of each named file the list reads from: what was seen of it last.
+    struct Watched {
+        std::weak_ptr<FileSource> file;
+        const FileSource* key = nullptr;
+        std::uint64_t trusted = 0;
+        long long size = -1;
+        long long mtimeSec = 0;
+        long long mtimeNsec = 0;
+    };
+    Watched& WatchOf(const FileSource& file) const;
+
+    WatchedList& list_;
+    mutable std::vector<Watched> watched_;  // a save, which changes nothing of the list, checks too
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,319 @@
+#include "tavrolin/text/line_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "tavrolin/text/encoding.h"
+
+namespace tavrolin::toolkit {
+
+LineIndex::LineIndex(std::size_t maxStarts) {
+    const std::size_t maxBlocks = maxStarts / kBlockLines + 1;
+    blocks_.resize(maxBlocks / kChunkBlocks + 1);
+    wide_.resize(maxBlocks / kChunkWide + 1);
+    cachedBlock_.fill(kNone);
+    openCount_ = 1;  // line 0 starts at 0
+}
+
+void LineIndex::SetBytes(const char* bytes) {
+    const std::lock_guard lock(cacheLock_);
+    bytes_ = bytes;
+    cachedBlock_.fill(kNone);
+}
+
+bool LineIndex::Refresh() {
+    const std::size_t now = published_.load(std::memory_order_acquire);
+    if (now == visible_) return false;
+    visible_ = now;
+    return true;
+}
+
+namespace {
+
+// Where the next LF or CR in [p, end) lies; `end` when none.
+const char* NextBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if (bits != 0) return p + std::countr_zero(bits);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || *p == '\r') return p;
+    }
+    return end;
+}
+
+}  // namespace
+
+void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::uint64_t bytesFrom,
+                     std::uint64_t bytesTo) const {
+    const Block& block = BlockAt(b);
+    const std::size_t breaks = std::min(kBlockLines, visible_ - b * kBlockLines) - 1;
+    const std::uint64_t from = block.fileStart;
+    const std::uint64_t to = from + block.lastStart;
+    const char* at = bytes != nullptr && from >= bytesFrom && to <= bytesTo ? bytes + (from - bytesFrom)
+                     : bytes_ != nullptr                                       ? bytes_ + from
+                                                                               : nullptr;
+    const char* const begin = at;
+    const char* const end = at == nullptr ? nullptr : at + block.lastStart;
+    std::size_t found = 0;
+    bool same = true;
+    for (at = at == nullptr ? nullptr : NextBreak(at, end); at < end && found < breaks; at = NextBreak(at, end)) {
+        // A CR LF lies whole before the last line's start; a CR there at the
+        // end stood alone.
+        const unsigned length = *at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1;
+        at += length;
+        same = same && (length == 1) == ((block.shortBreaks >> found & 1) != 0);
+        starts[found++] = static_cast<std::uint32_t>(at - begin);
+    }
+    if (same && found == breaks && (breaks == 0 || starts[breaks - 1] == block.lastStart) &&
+        StartsSum(starts.data(), breaks) == block.startsSum)
+        return;
+    // The bytes were written over since they were indexed: the breaks are
+    // put at the block's known ends, so that every line still lies in it
+    // with a break of its known length, and the file is noted as changed.
+    for (std::uint64_t seen = mismatch_.load(std::memory_order_relaxed);
+         from < seen && !mismatch_.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {}
+    std::uint64_t start = block.lastStart;
+    for (std::size_t k = breaks; k > 0; --k) {
+        starts[k - 1] = static_cast<std::uint32_t>(start);
+        start -= (block.shortBreaks >> (k - 1) & 1) != 0 ? 1 : 2;
+    }
+}
+
+std::uint16_t LineIndex::StartsSum(const std::uint32_t* starts, std::size_t count) {
+    // Each start weighed by an odd power of 31: one start moved by less than
+    // 64 KiB always changes the sum.
+    std::uint16_t sum = 0;
+    for (std::size_t k = 0; k < count; ++k) sum = static_cast<std::uint16_t>(sum * 31 + starts[k]);
+    return sum;
+}
+
+std::uint32_t LineIndex::StartIn(std::size_t b, std::size_t k) const {
+    const Block& block = BlockAt(b);
+    if (block.wide != 0) return WideAt(block.wide)[k];
+    const std::lock_guard lock(cacheLock_);
+    const std::size_t slot = b % kFoundCache;
+    if (cachedBlock_[slot] != b) {
+        Find(b, cached_[slot], nullptr, 0, 0);
+        cachedBlock_[slot] = b;
+    }
+    return cached_[slot][k];
+}
+
+std::uint64_t LineIndex::FileStart(std::size_t line) const {
+    const std::size_t b = line / kBlockLines;
+    const std::size_t k = line % kBlockLines;
+    if (k == 0) return BlockAt(b).fileStart;
+    return BlockAt(b).fileStart + StartIn(b, k - 1);
+}
+
+std::uint64_t LineIndex::ShortBreaksBefore(std::size_t line) const {
+    const Block& block = BlockAt(line / kBlockLines);
+    const std::size_t k = line % kBlockLines;
+    const std::uint64_t below = k == 0 ? 0 : block.shortBreaks & ((std::uint64_t{1} << k) - 1);
+    return block.viewStart - block.fileStart + static_cast<unsigned>(std::popcount(below));
+}
+
+std::uint64_t LineIndex::ViewStart(std::size_t line) const { return FileStart(line) + ShortBreaksBefore(line); }
+
+unsigned LineIndex::BreakLength(std::size_t line) const {
+    return (BlockAt(line / kBlockLines).shortBreaks >> (line % kBlockLines) & 1) != 0 ? 1 : 2;
+}
+
+template <class BlockKey, class LineKey>
+std::size_t LineIndex::LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey, LineKey lineKey) const {
+    const std::size_t blocks = (visible_ + kBlockLines - 1) / kBlockLines;
+    std::size_t low = 0, high = blocks;  // the first block starting after `value` lies in (low, high]
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (blockKey(BlockAt(mid)) <= value) low = mid; else high = mid;
+    }
+    const std::size_t first = low * kBlockLines;
+    std::size_t lo = first, hi = std::min(visible_, first + kBlockLines);
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (lineKey(mid) <= value) lo = mid; else hi = mid;
+    }
+    return lo;
+}
+
+std::size_t LineIndex::LineOfView(std::uint64_t view) const {
+    return LastLineAtOrBefore(view, [](const Block& block) { return block.viewStart; },
+                              [this](std::size_t line) { return ViewStart(line); });
+}
+
+std::size_t LineIndex::LineOfFile(std::uint64_t offset) const {
+    return LastLineAtOrBefore(offset, [](const Block& block) { return block.fileStart; },
+                              [this](std::size_t line) { return FileStart(line); });
+}
+
+std::size_t LineIndex::MemoryBytes() const {
+    std::size_t chunks = 0, wides = 0;
+    for (const auto& chunk : blocks_) chunks += chunk != nullptr;
+    for (const auto& chunk : wide_) wides += chunk != nullptr;
+    return chunks * kChunkBlocks * sizeof(Block) + wides * kChunkWide * sizeof(Starts63) +
+           (blocks_.size() + wide_.size()) * sizeof(void*) + sizeof(cached_);
+}
+
+bool LineIndex::StartBlock(std::uint64_t nextStart) {
+    if (!CloseBlock()) return false;
+    open_[0] = nextStart;
+    openCount_ = 1;
+    openView_ = nextStart + viewExtra_;
+    return true;
+}
+
+bool LineIndex::CloseBlock() {
+    const std::uint64_t first = open_[0];
+    const std::uint64_t span = open_[openCount_ - 1] - first;
+    if (span > 0xFFFFFFFFu) return false;
+    const std::size_t b = blockCount_;
+    auto& chunk = blocks_[b / kChunkBlocks];
+    if (chunk == nullptr) chunk = std::make_unique<Block[]>(kChunkBlocks);
+    Block& block = chunk[b % kChunkBlocks];
+    block.fileStart = first;
+    block.viewStart = openView_;
+    block.shortBreaks = openShort_;
+    block.wide = 0;
+    if (span <= kFoundSpan) {
+        Starts63 starts{};
+        for (std::size_t k = 1; k < openCount_; ++k) starts[k - 1] = static_cast<std::uint32_t>(open_[k] - first);
+        block.lastStart = static_cast<std::uint16_t>(span);
+        block.startsSum = StartsSum(starts.data(), openCount_ - 1);
+    } else {
+        // Long lines: reading them again would cost more than keeping their starts.
+        const std::size_t w = wideCount_++;
+        auto& wideChunk = wide_[w / kChunkWide];
+        if (wideChunk == nullptr) wideChunk = std::make_unique<Starts63[]>(kChunkWide);
+        Starts63& entry = wideChunk[w % kChunkWide];
+        for (std::size_t k = 1; k < openCount_; ++k) entry[k - 1] = static_cast<std::uint32_t>(open_[k] - first);
+        block.wide = static_cast<std::uint32_t>(w + 1);
+    }
+    ++blockCount_;
+    closedStarts_ += openCount_;
+    openCount_ = 0;
+    openShort_ = 0;
+    return true;
+}
+
+void LineIndex::Publish(bool final) {
+    if (final && openCount_ > 0 && !CloseBlock()) return;
+    published_.store(closedStarts_, std::memory_order_release);
+}
+
+std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
+                        ScanState& state) {
+    const char* const end = data + length;
+    const char* p = data + (state.scanned - base);
+    const std::uint64_t scanFrom = state.scanned;
+    bool high = false;  // a byte above 0x7F among those scanned
+    // Kept here rather than in `state`: the index's stores cannot touch them.
+    std::uint64_t lineStart = state.lineStart;
+    std::size_t longest = state.longest;
+    // Handles the break at `at`: returns where scanning goes on, `at` itself
+    // when it must stop there (a CR whose next byte is not read yet, a full index).
+    const auto onBreak = [&](const char* at) {
+        unsigned breakLength = 1;
+        if (*at == '\r') {
+            if (at + 1 == end) {
+                if (!last) return at;
+            } else if (at[1] == '\n') {
+                breakLength = 2;
+            }
+        }
+        const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
+        longest = std::max<std::size_t>(longest, contentEnd - lineStart);
+        lineStart = contentEnd + breakLength;
+        if (!index.Add(lineStart, breakLength)) {
+            state.tooLong = true;
+            return at;
+        }
+        return at + breakLength;
+    };
+    const char* stop = end;  // where the scan stopped
+#if defined(__SSE2__)
+    // The bytes are read once, 64 at a time, and each break of a chunk
+    // taken by its bit; past the LF of a CR LF cut by a chunk's end, the
+    // next chunk's first bit is passed over.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto bits = [&](const char* at, std::uint64_t& highBits) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        highBits = static_cast<unsigned>(_mm_movemask_epi8(v));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    };
+    const char* resume = p;  // where the next break may be
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
+        std::uint64_t breaks = bits(p, h0) | bits(p + 16, h1) << 16 | bits(p + 32, h2) << 32 | bits(p + 48, h3) << 48;
+        const std::uint64_t highBits = h0 | h1 << 16 | h2 << 32 | h3 << 48;
+        if (resume > p) breaks &= ~std::uint64_t{0} << (resume - p);
+        while (breaks != 0) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+            const char* const next = onBreak(p + bit);
+            if (next == p + bit) {
+                stop = next;
+                high = high || (highBits & ((std::uint64_t{1} << bit) - 1)) != 0;
+                break;
+            }
+            resume = next;
+            const auto taken = static_cast<unsigned>(next - p);
+            breaks = taken >= 64 ? 0 : breaks & ~std::uint64_t{0} << taken;
+        }
+        if (stop != end) break;
+        high = high || highBits != 0;
+    }
+    p = std::max(p, resume);
+    if (stop == end)
+#endif
+    {
+        for (; p < end; ++p) {
+            if (*p == '\n' || *p == '\r') {
+                const char* const next = onBreak(p);
+                if (next == p) {
+                    stop = p;
+                    break;
+                }
+                p = next - 1;
+            } else {
+                high = high || static_cast<unsigned char>(*p) >= 0x80;
+            }
+        }
+    }
+    state.lineStart = lineStart;
+    state.longest = longest;
+    state.scanned = base + static_cast<std::uint64_t>(stop - data);
+    if (!state.utf8) return state.scanned;
+    // UTF-8 when every byte is: no sequence holds a CR or LF, so checking
+    // the bytes as they come is checking every line.
+    std::uint64_t until = state.scanned;
+    if (high || state.validated < scanFrom) {
+        if (!last || stop != end) {
+            // A character cut at the end is checked with the bytes after it.
+            for (std::uint64_t at = until; at > state.validated && until - at < 3;) {
+                const auto byte = static_cast<unsigned char>(data[--at - base]);
+                if ((byte & 0xC0) == 0x80) continue;
+                if (byte >= 0xC0) until = at;
+                break;
+            }
+        }
+        const std::uint64_t from = state.validated;
+        state.utf8 = IsValidUtf8(std::string_view(data + (from - base), until - from));
+        if (!state.utf8) return state.scanned;
+    }
+    state.validated = until;
+    return until;
+}
+
+}  // namespace tavrolin::toolkit

@@ -4,21 +4,10 @@
 #include <exception>
 #include <utility>
 
+#include "tavrolin/text/file_source.h"
 #include "tavrolin/text/line_walk.h"
 
 namespace tavrolin::toolkit {
-
-void BlockMeasures::Append(const BlockMeasures& next) {
-    for (std::size_t b = 0; b < next.starts_.size(); ++b) {
-        baseStarts_.push_back(baseAt_ + next.baseStarts_[b]);
-        starts_.push_back(size_ + next.starts_[b]);
-        firstLines_.push_back(lines_ + next.firstLines_[b]);
-    }
-    baseAt_ += next.baseAt_;
-    size_ += next.size_;
-    lines_ += next.lines_;
-    longest_ = std::max(longest_, next.longest_);
-}
 
 ConvertedSource::ConvertedSource(std::vector<SourceRange> base, LineConverter convert, std::size_t lines)
     : base_(std::move(base)), convert_(std::move(convert)) {

@@ -92,6 +92,13 @@ bool FileFollower::NameMovedOn() const {
     return named.st_dev != open.st_dev || named.st_ino != open.st_ino;
 }
 
+bool FileFollower::NamesSameFile(const std::string& name) const {
+    struct stat given {};
+    struct stat followed {};
+    return stat(name.c_str(), &given) == 0 && stat(name_.c_str(), &followed) == 0 && given.st_dev == followed.st_dev &&
+           given.st_ino == followed.st_ino;
+}
+
 void FileFollower::SkipToEnd() {
     const int fd = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;

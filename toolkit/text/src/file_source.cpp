@@ -1,11 +1,12 @@
+// The loaded file's source: opening and mapping it, the worker and its jobs,
+// and the reads of its bytes with every break shown as CR LF.
+
 #include "tavrolin/text/file_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,8 +19,6 @@ namespace tavrolin::toolkit {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-// The worker publishes its lines after every stretch of this many bytes.
-constexpr std::size_t kStretch = std::size_t{4} << 20;
 // Long reads of a file's bytes, up to this size, have their pages mapped in
 // one call, or else go through a buffer; shorter ones than kSmallRead are
 // read through the mapping as they are.
@@ -41,128 +40,7 @@ bool Populate(const char* map, std::uint64_t from, std::size_t length) {
 #endif
 }
 
-// --- the guard against reads past a file cut shorter -------------------------
-
-struct GuardedRange {
-    std::atomic<std::uintptr_t> begin{0};
-    std::atomic<std::uintptr_t> end{0};
-    std::atomic<bool> hit{false};
-};
-constexpr std::size_t kGuardedRanges = 64;
-GuardedRange guarded[kGuardedRanges];
-struct sigaction previousBusAction {};
-
-void OnBus(int signal, siginfo_t* info, void* context) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (GuardedRange& range : guarded) {
-        if (address < range.begin.load() || address >= range.end.load()) continue;
-        // The page is gone from the file: zeros take its place, and the
-        // list, told by the flag, stops trusting the file.
-        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        // The page's own start, found from the faulting address.
-        void* start = static_cast<char*>(info->si_addr) - (address & (page - 1));
-        if (mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            range.hit.store(true);
-            return;
-        }
-        break;
-    }
-    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 && previousBusAction.sa_sigaction != nullptr) {
-        previousBusAction.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN &&
-        previousBusAction.sa_handler != nullptr) {
-        previousBusAction.sa_handler(signal);
-        return;
-    }
-    signal = SIGBUS;
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-GuardedRange* Guard(const char* data, std::size_t size) {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnBus;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &previousBusAction);
-    });
-    static std::mutex guard;
-    const std::lock_guard lock(guard);
-    for (GuardedRange& range : guarded) {
-        if (range.end.load() != 0) continue;
-        range.hit.store(false);
-        range.begin.store(reinterpret_cast<std::uintptr_t>(data));
-        range.end.store(reinterpret_cast<std::uintptr_t>(data) + size);
-        return &range;
-    }
-    return nullptr;  // more files than ranges: read unguarded
-}
-
-void Unguard(const char* data) {
-    for (GuardedRange& range : guarded) {
-        if (range.begin.load() != reinterpret_cast<std::uintptr_t>(data)) continue;
-        range.end.store(0);
-        range.begin.store(0);
-    }
-}
-
-bool GuardHit(const char* data) {
-    for (GuardedRange& range : guarded) {
-        if (range.begin.load() == reinterpret_cast<std::uintptr_t>(data) && range.end.load() != 0) return range.hit.load();
-    }
-    return false;
-}
-
-// A sample of a block, to tell a block written over: its first and last 64 bytes.
-std::uint64_t SampleSum(const char* data, std::size_t size) {
-    std::uint64_t sum = 0xcbf29ce484222325ULL;
-    const auto add = [&](const char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) sum = (sum ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ULL;
-    };
-    const std::size_t n = std::min<std::size_t>(size, 64);
-    add(data, n);
-    add(data + size - n, n);
-    return sum;
-}
-
 }  // namespace
-
-void TextSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
-    while (from < to) {
-        const Segment segment = SegmentAt(from);
-        const std::size_t end = std::min(segment.end, to);
-        take(std::string_view(segment.data + (from - segment.begin), end - from));
-        from = end;
-    }
-}
-
-std::size_t TextSource::KeptAfterCut(const FileSource* file, std::size_t keep) const {
-    return static_cast<const TextSource*>(file) == this ? keep : Size();
-}
-
-// --- MemorySource ----------------------------------------------------------------
-
-MemorySource::MemorySource(std::string crlfText) { Append(std::exchange(crlfText, {})); }
-
-std::size_t MemorySource::BreaksBefore(std::size_t at) const {
-    return static_cast<std::size_t>(std::upper_bound(breakEnds_.begin(), breakEnds_.end(), at) - breakEnds_.begin());
-}
-
-std::size_t MemorySource::Append(std::string_view crlfBytes) {
-    const std::size_t at = bytes_.size();
-    bytes_.append(crlfBytes);
-    const char* const begin = bytes_.data() + at;
-    const char* const end = bytes_.data() + bytes_.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;) {
-        ++p;
-        breakEnds_.push_back(static_cast<std::size_t>(p - bytes_.data()));
-    }
-    return at;
-}
 
 // --- FileSource ----------------------------------------------------------------
 
@@ -173,36 +51,65 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name) {
     std::shared_ptr<FileSource> source(new FileSource());
     source->name_ = name;
     source->fileSize_ = static_cast<std::uint64_t>(status.st_size);
-    source->device_ = status.st_dev;
-    source->inode_ = status.st_ino;
     if (source->fileSize_ > 0) {
         void* map = mmap(nullptr, source->fileSize_, PROT_READ, MAP_SHARED, fd.get(), 0);
         if (map == MAP_FAILED) throw EFOpenError(FormatMessage(messages::kCannotOpen, name), errno);
         source->map_ = static_cast<const char*>(map);
-        Guard(source->map_, source->fileSize_);
+        source->guard_.Guard(source->map_, source->fileSize_);
     }
     source->base_ = source->map_;
     source->fd_ = std::move(fd);
     source->index_ = std::make_unique<LineIndex>(source->fileSize_ + 1);
     source->index_->SetBytes(source->base_);
-    source->sums_.resize(source->fileSize_ / kCheckBlock + 1);
+    source->scan_ = std::make_unique<IndexScan>(*source->index_, source->fileSize_);
+    source->sampler_ = std::make_unique<ChangeSampler>(source->map_, source->fileSize_);
     return source;
 }
 
-void FileSource::KeepCopy(const char* copy) {
-    if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
-    copy_ = copy;
-    base_ = copy;
+bool FileSource::ReadCopy(int oldBytes) {
+    void* map = mmap(nullptr, fileSize_, PROT_READ, MAP_SHARED, oldBytes, 0);
+    if (map == MAP_FAILED) return false;
+    pending_ = static_cast<const char*>(map);
+    base_ = pending_;
     index_->SetBytes(base_);
+    return true;
+}
+
+void FileSource::KeepCopy() {
+    if (pending_ == nullptr) return;
+    if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
+    copy_ = std::exchange(pending_, nullptr);
+}
+
+void FileSource::DropCopy() {
+    if (pending_ == nullptr) return;
+    base_ = copy_ != nullptr ? copy_ : map_;
+    index_->SetBytes(base_);
+    munmap(const_cast<char*>(std::exchange(pending_, nullptr)), fileSize_);
 }
 
 FileSource::~FileSource() {
     Cancel();
+    if (pending_ != nullptr) munmap(const_cast<char*>(pending_), fileSize_);
     if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
     if (map_ != nullptr) {
-        Unguard(map_);
+        guard_.Release();
         munmap(const_cast<char*>(map_), fileSize_);
     }
+}
+
+UniqueFd FileSource::Reopen() const { return UniqueFd(dup(fd_.get())); }
+
+bool FileSource::EndsInsideLine() const {
+    char last = '\n';
+    if (fileSize_ > 0 && pread(fd_.get(), &last, 1, static_cast<off_t>(fileSize_ - 1)) != 1) last = '\n';
+    return last != '\n' && last != '\r';
+}
+
+std::optional<FileSource::Status> FileSource::StatusNow() const {
+    struct stat status {};
+    if (fstat(fd_.get(), &status) != 0) return std::nullopt;
+    return Status{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 void FileSource::StartIndexing(std::function<void()> whenDone) {
@@ -215,7 +122,7 @@ void FileSource::StartIndexing(std::function<void()> whenDone) {
             // An index larger than the memory there is: the file is not
             // taken, as one whose lines are too long (Failed), rather than
             // ending the program.
-            tooLong_.store(true);
+            scan_->SetTooLong();
             done_.store(true, std::memory_order_release);
         }
         if (whenDone_) whenDone_();
@@ -223,58 +130,15 @@ void FileSource::StartIndexing(std::function<void()> whenDone) {
 }
 
 void FileSource::Work() {
-    ScanState state;
-    std::size_t summed = 0;
-    const std::size_t size = fileSize_;
     // The file is read through the mapping with its pages mapped a stretch
     // at a time, else into a buffer: every page of a mapping read for the
     // first time costs a fault. What neither brings (the file cut shorter
     // meanwhile) is read through the mapping, whose guard shows it as zeros.
-    std::vector<char> buffer;
-    std::size_t published = 0;
-    for (std::uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed);) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size - at));
-        const char* const bytes = ReadMapped(at, want, buffer);
-        const bool last = at + want == size;
-        const std::uint64_t next = ScanBytes(bytes, at, want, last, *index_, state);
-        if (state.tooLong) break;
-        at = next;  // a CR or a character cut at the end is read again with what follows
-        if (at - published < kStretch && at < size) continue;
-        published = at;
-        for (; (summed + 1) * kCheckBlock <= at; ++summed) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, kCheckBlock);
-        publishedSums_.store(summed, std::memory_order_release);
-        utf8_.store(state.utf8, std::memory_order_relaxed);
-        workerLongest_.store(state.longest, std::memory_order_relaxed);
-        index_->Publish(false);
-        scanned_.store(std::min<std::uint64_t>(at, size), std::memory_order_release);
-    }
-    if (state.tooLong) {
-        tooLong_.store(true);
-    } else if (!stop_.load()) {
-        // The last line, with no break after it.
-        state.longest = std::max<std::size_t>(state.longest, size - state.lineStart);
-        if (summed * kCheckBlock < size) sums_[summed] = SampleSum(map_ + summed * kCheckBlock, size - summed * kCheckBlock), ++summed;
-        publishedSums_.store(summed, std::memory_order_release);
-        utf8_.store(state.utf8);
-        workerLongest_.store(state.longest);
-        index_->Publish(true);
-        if (!state.utf8) {
-            // Not UTF-8: GB18030 when every line reads as it, stretch by stretch
-            // (cut after an LF, which never belongs to a GB18030 character).
-            bool valid = true;
-            for (std::size_t from = 0; from < size && valid && !stop_.load();) {
-                std::size_t to = std::min(size, from + kStretch);
-                if (to < size) {
-                    const void* lf = memrchr(map_ + from, '\n', to - from);
-                    if (lf != nullptr) to = static_cast<std::size_t>(static_cast<const char*>(lf) - map_) + 1;
-                }
-                valid = IsValidGb18030(std::string_view(map_ + from, to - from));
-                from = to;
-            }
-            gb18030_.store(valid && !stop_.load());
-        }
-        scanned_.store(size, std::memory_order_release);
-    }
+    const auto read = [this](std::uint64_t at, std::size_t length, std::vector<char>& buffer) {
+        return ReadMapped(at, length, buffer);
+    };
+    const auto sample = [this](std::uint64_t upTo, bool final) { sampler_->SampleUpTo(upTo, final); };
+    if (scan_->Run(read, stop_, sample) && !scan_->Utf8()) teller_.Tell(map_, fileSize_, stop_);
     done_.store(true, std::memory_order_release);
 }
 
@@ -283,11 +147,11 @@ bool FileSource::Refresh() {
     const bool finished = done_.load(std::memory_order_acquire);
     const std::size_t before = size_;
     index_->Refresh();
-    longest_ = workerLongest_.load();
+    longest_ = scan_->Longest();
     if (finished) {
-        failed_ = tooLong_.load();
+        failed_ = scan_->TooLong();
         indexed_ = !failed_ && !stop_.load();
-        encoding_ = utf8_.load() ? TextEncoding::Utf8 : gb18030_.load() ? TextEncoding::Gb18030 : TextEncoding::Utf8;
+        encoding_ = scan_->Utf8() ? TextEncoding::Utf8 : teller_.Encoding();
     }
     ComputeSize();
     return size_ != before || finished;
@@ -320,12 +184,12 @@ void FileSource::Cancel() {
 
 double FileSource::Progress() const {
     if (fileSize_ == 0 || indexed_) return 1;
-    return static_cast<double>(scanned_.load(std::memory_order_acquire)) / static_cast<double>(fileSize_);
+    return static_cast<double>(scan_->Scanned()) / static_cast<double>(fileSize_);
 }
 
 TextEncoding FileSource::Encoding() const {
     if (indexed_) return encoding_;
-    return utf8_.load() ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    return scan_->Utf8() ? TextEncoding::Utf8 : TextEncoding::Gb18030;
 }
 
 std::size_t FileSource::BreaksBefore(std::size_t at) const {
@@ -524,12 +388,13 @@ void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::f
                           });
 }
 
-bool FileSource::Damaged() const { return map_ != nullptr && GuardHit(map_); }
+bool FileSource::Damaged() const { return map_ != nullptr && guard_.Hit(); }
 
 std::uint64_t FileSource::CheckFile() const {
     if (map_ == nullptr || copy_ != nullptr) return fileSize_;
     struct stat status {};
     std::uint64_t firstBad = fileSize_;
+    constexpr std::uint64_t kCheckBlock = ChangeSampler::kBlock;
     if (fstat(fd_.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) < fileSize_) {
         // Cut shorter, and perhaps written again from where it was cut (a log
         // rotated by copying and truncating): the bytes of the block the cut
@@ -541,14 +406,7 @@ std::uint64_t FileSource::CheckFile() const {
     // A block read again whose breaks moved: written over where no sample looked.
     const std::uint64_t moved = index_->FirstMismatch();
     firstBad = std::min(firstBad, moved - moved % kCheckBlock);
-    const std::size_t sums = publishedSums_.load(std::memory_order_acquire);
-    for (std::size_t b = 0; b < sums && b * kCheckBlock < firstBad; ++b) {
-        const std::size_t from = b * kCheckBlock;
-        const std::size_t length = std::min<std::size_t>(kCheckBlock, fileSize_ - from);
-        if (from + length > firstBad) break;  // not wholly there any more: cut above
-        if (SampleSum(map_ + from, length) != sums_[b]) firstBad = from;
-    }
-    return firstBad;
+    return sampler_->FirstChanged(firstBad);
 }
 
 std::size_t FileSource::IntactUpTo() const { return Damaged() ? 0 : ViewKeptUpTo(CheckFile()); }

@@ -1,5 +1,7 @@
 #include "tavrolin/text/line_walk.h"
 
+#include "tavrolin/text/file_source.h"
+
 #include <cstring>
 
 namespace tavrolin::toolkit {

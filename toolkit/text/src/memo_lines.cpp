@@ -1,27 +1,23 @@
+// The memo's lines: read and replaced through the display, loaded, saved and
+// followed through the classes the lines hold, and their change state.
+
 #include "tavrolin/text/memo_lines.h"
-#include "tavrolin/text/texts.h"
 
 #include <QString>
-#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
-#include "tavrolin/text/byte_text.h"
-#include "tavrolin/text/encoding.h"
-#include "tavrolin/text/batch_pass.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/files.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/output_file.h"
-#include "tavrolin/output_buffer.h"
+#include "tavrolin/text/batch_pass.h"
+#include "tavrolin/text/byte_text.h"
+#include "tavrolin/text/encoding.h"
+#include "tavrolin/text/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -29,12 +25,6 @@ namespace {
 // Room a loaded text keeps for typing: without it the first key typed
 // would move the whole text to a larger buffer.
 constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
-// How long a load indexes before it shows what it has (the first screen),
-// and how often the indexing is taken in after that.
-constexpr int kFirstScreenMs = 150;
-constexpr int kLoadTickMs = 50;
-// A save writes blocks of this size, in memory backed by huge pages.
-constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 // `name` as one word of a shell command: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
@@ -49,7 +39,13 @@ std::string ShellWord(const std::string& name) {
 
 }  // namespace
 
-TMemoLines::TMemoLines(TMemoDisplay& display) : display_(display) {}
+TMemoLines::TMemoLines(TMemoDisplay& display)
+    : display_(display),
+      loading_([this](const std::shared_ptr<FileSource>& file, std::size_t oldSize,
+                      std::size_t newSize) { LoadGrew(file, oldSize, newSize); },
+               [this] { if (OnLoadProgress) OnLoadProgress(); },
+               [this](const std::shared_ptr<FileSource>& file) { LoadEnded(file); }),
+      following_([this] { FollowNow(); }) {}
 
 TMemoLines::~TMemoLines() { CancelLoad(); }
 
@@ -79,7 +75,7 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding
 
 void TMemoLines::Clear() {
     CancelLoad();
-    ForgetLoadedFile();
+    following_.Forget();
     SetText(std::string());
     MarkUnchanged();
 }
@@ -112,7 +108,7 @@ EInvalidOperation TMemoLines::TooLarge() const {
 }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
-    std::shared_ptr<FileSource> file = FileSource::Open(name);
+    std::shared_ptr<FileSource> file = loading_.Open(name);
     if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
         std::string bytes;
         try {
@@ -125,19 +121,9 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         CancelLoad();
         Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
         MarkUnchanged();
-        ForgetLoadedFile();
+        following_.Forget();
         return;
     }
-    if (loadTimer_ == nullptr) {
-        loadTimer_ = std::make_unique<QTimer>();
-        QObject::connect(loadTimer_.get(), &QTimer::timeout, loadTimer_.get(), [this] { LoadTick(); });
-    }
-    // The end of the indexing is taken in at once, not at the next tick.
-    file->StartIndexing([timer = loadTimer_.get(), this] {
-        QMetaObject::invokeMethod(timer, [this] { LoadTick(); }, Qt::QueuedConnection);
-    });
-    file->Wait(kFirstScreenMs);
-    file->Refresh();
     if (file->Failed() || (file->Indexed() && file->Size() > capacity_)) throw TooLarge(name, file->FileSize());
     CancelLoad();
     {
@@ -145,31 +131,18 @@ void TMemoLines::LoadFromFile(const std::string& name) {
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
     MarkUnchanged();
-    StartFollower(*file);
+    following_.Start(*file);
     watch_.Start();
     if (file->Indexed()) return;
-    loading_ = std::move(file);
-    loadedSize_ = loading_->Size();
-    loadTimer_->start(kLoadTickMs);
+    loading_.Continue(std::move(file));
 }
 
-void TMemoLines::LoadTick() {
-    if (loading_ == nullptr) return;
-    loading_->Refresh();
-    const std::size_t size = loading_->Size();
-    if (size != loadedSize_) {
-        display_.SourceGrew(loading_, loadedSize_, size);
-        loadedSize_ = size;
-        MarkUnchanged();
-    }
-    const bool done = loading_->Indexed() || loading_->Failed();
-    if (!done) {
-        if (OnLoadProgress) OnLoadProgress();
-        return;
-    }
-    loadTimer_->stop();
-    const std::shared_ptr<FileSource> file = std::move(loading_);
-    file->Wait(-1);  // the worker's last call, to the timer, is over before the list can go
+void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize) {
+    display_.SourceGrew(file, oldSize, newSize);
+    MarkUnchanged();
+}
+
+void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
     std::exception_ptr error;
     if (file->Failed() || file->Size() > capacity_) error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
     if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());
@@ -177,29 +150,18 @@ void TMemoLines::LoadTick() {
     if (OnLoadDone) OnLoadDone(error);
 }
 
-double TMemoLines::LoadProgress() const { return loading_ != nullptr ? loading_->Progress() : 1.0; }
+double TMemoLines::LoadProgress() const { return loading_.Progress(); }
 
-void TMemoLines::CancelLoad() {
-    if (loading_ == nullptr) return;
-    loading_->Cancel();
-    loadTimer_->stop();
-    loading_.reset();
-}
+void TMemoLines::CancelLoad() { loading_.Cancel(); }
 
-void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
-    while (loading_ != nullptr) {
-        loading_->Wait(kLoadTickMs);
-        LoadTick();
-        if (tick) tick();
-    }
-}
+void TMemoLines::WaitLoaded(const std::function<void()>& tick) { loading_.Wait(tick); }
 
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure) {
     const MemoText& text = display_.Text();
     std::size_t line = 0;
     if (text.Size() < streamThreshold_) {
         std::string out;
-        out.reserve(text.Size() + text.LineCount() * (BeijingTextBytes - BatchHeadBytes + 2));
+        out.reserve(text.Size());
         // The count is asked anew before every line: a source that shrinks ends the run.
         for (std::size_t count = Count(); line < count; count = Count()) {
             convert(out, Line(line));
@@ -209,7 +171,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         }
         watch_.ThrowIfChanged();
         SetText(std::move(out));
-        arrivingConvert_ = convert;
+        following_.SetConverter(convert);
         return;
     }
     // A view over the text, its lines converted again when read: the pass
@@ -219,7 +181,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     const bool changed = MeasureLines(text, convert, measure, progress, *result);
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
-    arrivingConvert_ = convert;
+    following_.SetConverter(convert);
     // A text that did not end with a break gained one.
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
@@ -227,59 +189,9 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
 }
 
 void TMemoLines::SaveToFile(const std::string& name) const {
-    const MemoText& text = display_.Text();
-    OutputFile file(name, FifoReader::Refuse);
-    // Writing over a file the list reads: a Replace writes a new file and
-    // the list keeps reading the old one; written in place, the list reads
-    // the copy of the old bytes the writer keeps, never bytes it replaced.
-    struct Redirect {
-        FileSource* source;
-        void* map;
-        std::size_t size;
-    };
-    std::vector<Redirect> redirects;
-    for (const std::shared_ptr<FileSource>& source : text.FileSources()) {
-        // A source that reads its copy already (the file was written over
-        // before) no longer reads the file: the file's old bytes now are
-        // that earlier save, not what was loaded.
-        if (source->ReadsCopy() || !file.Writes(source->Fd()) || source->FileSize() == 0) continue;
-        if (file.OldBytes() < 0) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), EBUSY);
-        void* map = mmap(nullptr, source->FileSize(), PROT_READ, MAP_SHARED, file.OldBytes(), 0);
-        if (map == MAP_FAILED) throw EFCreateError(FormatMessage(messages::kCannotCreate, name), errno);
-        source->ReadFrom(static_cast<const char*>(map));
-        redirects.push_back({source.get(), map, source->FileSize()});
-    }
-    text.ForgetRun();
-    try {
-        // The lines are read (a batch's converted again) while the blocks before are written.
-        OutputBuffer out(file, kWriteBlock);
-        text.ForEachRun(0, text.Size(), [&](std::string_view run) { out.Append(run); });
-        out.Flush();
-        std::vector<const FileSource*> copies;
-        copies.reserve(redirects.size());
-        for (const Redirect& r : redirects) copies.push_back(r.source);
-        // Bytes another program wrote over while they were read are not the list.
-        watch_.ThrowIfChanged(copies);
-        file.Commit();
-    } catch (...) {
-        for (const Redirect& r : redirects) {
-            r.source->ReadFrom(nullptr);
-            munmap(r.map, r.size);
-        }
-        text.ForgetRun();
-        throw;
-    }
-    // The file now holds the list as saved: the pieces of it go on reading
-    // the copy of the bytes they were loaded from.
-    for (const Redirect& r : redirects) r.source->KeepCopy(static_cast<const char*>(r.map));
-    text.ForgetRun();
+    saver_.Save(display_.Text(), name);
     MarkUnchanged();
-    // Saved over the followed file: all it holds now is the list, nothing new.
-    struct stat saved {};
-    struct stat followed {};
-    if (follower_ != nullptr && stat(name.c_str(), &saved) == 0 && stat(follower_->Name().c_str(), &followed) == 0 &&
-        saved.st_dev == followed.st_dev && saved.st_ino == followed.st_ino)
-        follower_->SkipToEnd();
+    following_.Saved(name);
 }
 
 bool TMemoLines::Changed() const {
@@ -298,7 +210,7 @@ const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 void TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
     const bool edited = Changed();
     // Indexing on would take in what the file holds now as if it had been loaded.
-    if (loading_ == file) CancelLoad();
+    if (loading_.File() == file) CancelLoad();
     display_.CutSource(file.get(), keep);
     if (!edited) MarkUnchanged();
 }
@@ -311,75 +223,15 @@ void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
 
 // --- Following the loaded file's end ------------------------------------------
 
-void TMemoLines::StartFollower(const FileSource& file) {
-    arrivingConvert_ = nullptr;
-    const int fd = dup(file.Fd());
-    if (fd < 0) {
-        ForgetLoadedFile();
-        return;
-    }
-    // Whether the file's last line had no break yet: what follows it first continues it.
-    char last = '\n';
-    if (file.FileSize() > 0 && pread(fd, &last, 1, static_cast<off_t>(file.FileSize() - 1)) != 1) last = '\n';
-    follower_ = std::make_unique<FileFollower>(file.Name(), UniqueFd(fd), file.FileSize(), last != '\n' && last != '\r');
-}
-
-void TMemoLines::ForgetLoadedFile() {
-    follower_.reset();
-    arrivingConvert_ = nullptr;
-    SetFollowing(false);
-}
-
-void TMemoLines::SetFollowing(bool on) {
-    following_ = on && follower_ != nullptr;
-    if (!following_) {
-        if (followTimer_ != nullptr) followTimer_->stop();
-        return;
-    }
-    if (followTimer_ == nullptr) {
-        followTimer_ = std::make_unique<QTimer>();
-        QObject::connect(followTimer_.get(), &QTimer::timeout, followTimer_.get(), [this] { FollowNow(); });
-    }
-    followTimer_->start(kFollowTickMs);
-    FollowNow();
-}
-
-bool TMemoLines::ConvertArrived(std::string& out, std::string_view line) const {
-    const std::size_t before = out.size();
-    try {
-        arrivingConvert_(out, line);
-    } catch (const Exception&) {
-        // A head the batch would stop at: the line as it is, and no error
-        // again at every line that arrives.
-        out.resize(before);
-        out.append(line);
-        return false;
-    }
-    return std::string_view(out).substr(before) != line;
-}
+void TMemoLines::SetFollowing(bool on) { following_.SetOn(on); }
 
 void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
-    if (!following_ || follower_ == nullptr || loading_ != nullptr || updateCount_ > 0) return;
+    if (!following_.On() || loading_.Active() || updateCount_ > 0) return;
     const MemoText& text = display_.Text();
-    bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
     bool converted = false;
-    std::string arrived;
-    follower_->Poll([&](std::string_view line, bool continues) {
-        if (continues && lineOpen) {
-            arrived.append(line);  // the rest of the line shown last, its head already there
-        } else {
-            if (lineOpen) arrived += "\r\n";
-            if (arrivingConvert_ && !continues) {
-                converted = ConvertArrived(arrived, line) || converted;
-            } else {
-                arrived.append(line);
-            }
-        }
-        arrived += "\r\n";
-        lineOpen = false;
-    });
+    const std::string arrived = following_.TakeArrived(text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n', converted);
     if (arrived.empty()) return;
     display_.AppendArrived(arrived);
     if (converted) arrivedConverted_ = true;

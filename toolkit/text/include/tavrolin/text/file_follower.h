@@ -35,6 +35,8 @@ public:
     void SkipToEnd();
 
     const std::string& Name() const { return name_; }
+    // Whether `name` now means the same file as the name followed does.
+    bool NamesSameFile(const std::string& name) const;
     // Of the file read now: how far it has been read.
     std::uint64_t Offset() const { return offset_; }
 

@@ -1,16 +1,17 @@
 #pragma once
-// Where the list's bytes live. The list is a run of pieces, each a range of a
-// source: a loaded file (mapped, read as needed, its lines indexed while the
-// window answers), or bytes held in memory (what was typed, pasted, dropped
-// or set whole). Every source is seen with CR LF breaks: a lone LF or CR of a
-// file is shown as CR LF without being copied.
+// The source of a loaded file's bytes: the file mapped read-only, its lines
+// indexed by a worker thread, and read as the list asks, with every break
+// shown as CR LF. The worker runs the file's background jobs one after
+// another: the index scan (index_scan.h), the samples for the check for
+// changes (change_sampler.h) and, for a file that is no UTF-8, telling its
+// encoding (encoding_teller.h).
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -19,90 +20,20 @@
 #include <vector>
 
 #include "tavrolin/posix_io.h"
+#include "tavrolin/text/bus_guard.h"
+#include "tavrolin/text/change_sampler.h"
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/encoding_teller.h"
+#include "tavrolin/text/index_scan.h"
 #include "tavrolin/text/line_index.h"
+#include "tavrolin/text/text_source.h"
 
 namespace tavrolin::toolkit {
 
-class FileSource;
-
-// A stretch of contiguous bytes of a source: [begin, end) in its text, the
-// byte at `begin` at data[0]. Bytes a source makes when asked (a batch's
-// converted lines) stay alive while `keep` does.
-struct Segment {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    const char* data = nullptr;
-    std::shared_ptr<const void> keep;
-};
-
-class TextSource;
-
-// A range [from, to) of a source's text.
-struct SourceRange {
-    std::shared_ptr<const TextSource> source;
-    std::size_t from = 0;
-    std::size_t to = 0;
-};
-
-class TextSource {
-public:
-    virtual ~TextSource() = default;
-    // The source's text, with every break CR LF.
-    virtual std::size_t Size() const = 0;
-    // How many LF bytes lie in [0, at).
-    virtual std::size_t BreaksBefore(std::size_t at) const = 0;
-    // The offset just past the LF of break `k` (0-based).
-    virtual std::size_t BreakEnd(std::size_t k) const = 0;
-    // The stretch of contiguous bytes holding `at` (< Size()).
-    virtual Segment SegmentAt(std::size_t at) const = 0;
-    // Bytes the source holds in memory (a mapped file's pages do not count).
-    virtual std::size_t MemoryBytes() const = 0;
-    // Hands the bytes [from, to) to `take` in order, a stretch at a time.
-    virtual void ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const;
-    // The longest line of a loaded file it reads, in bytes (0: none).
-    virtual std::size_t LongestLine() const { return 0; }
-    // The sources it reads its bytes from, when it is made from others.
-    virtual void ForEachBase(const std::function<void(const std::shared_ptr<const TextSource>&)>&) const {}
-    // The offset up to which its bytes stay as they were when the file
-    // `file` keeps only its view's [0, keep) (the rest written over).
-    virtual std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const;
-    // The offset up to which the files it reads still hold what was loaded,
-    // as far as their check tells.
-    virtual std::size_t IntactUpTo() const { return Size(); }
-    // Whether several threads may read it at once: its reads change nothing
-    // that another read sees.
-    virtual bool ConcurrentReads() const { return false; }
-};
-
-// Bytes held in memory, CR LF breaks already. Only ever grows, so that
-// pieces of it stay valid.
-class MemorySource final : public TextSource {
-public:
-    MemorySource() = default;
-    explicit MemorySource(std::string crlfText);
-
-    std::size_t Size() const override { return bytes_.size(); }
-    std::size_t BreaksBefore(std::size_t at) const override;
-    std::size_t BreakEnd(std::size_t k) const override { return breakEnds_[k]; }
-    Segment SegmentAt(std::size_t) const override { return {0, bytes_.size(), bytes_.data(), {}}; }
-    std::size_t MemoryBytes() const override { return bytes_.capacity() + breakEnds_.capacity() * sizeof(std::size_t); }
-    bool ConcurrentReads() const override { return true; }
-
-    // Appends and returns where the new bytes start.
-    std::size_t Append(std::string_view crlfBytes);
-
-private:
-    std::string bytes_;
-    std::vector<std::size_t> breakEnds_;
-};
-
 // A file, mapped read-only and indexed by a worker thread. The list shows
 // the lines indexed so far; Refresh takes in what the worker has found.
-//
-// A mapped file cut shorter by another program would kill the process with
-// SIGBUS on the next read past its new end: a handler maps zero pages there
-// instead and notes it, so that the list can tell the user (Damaged).
+// Reads past the end of a file cut shorter read zeros (BusGuard), and the
+// source tells it (Damaged).
 class FileSource final : public TextSource {
 public:
     // Opens and maps the file; throws EFOpenError "Cannot open file NAME".
@@ -128,7 +59,7 @@ public:
     // Starts the worker; it calls `whenDone`, from its own thread, as it ends.
     void StartIndexing(std::function<void()> whenDone = {});
     // The worker reads the file this many bytes at a time (at least 8; for tests).
-    void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
+    void SetReadSize(std::size_t bytes) { scan_->SetReadSize(bytes); }
     // Takes in the lines the worker has published; returns whether the text grew.
     bool Refresh();
     // Waits for the worker up to `milliseconds` (negative: until it ends).
@@ -150,16 +81,30 @@ public:
     std::uint64_t FileSize() const { return fileSize_; }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }
-    // Reads from `base` instead of the mapping: the same bytes elsewhere
-    // (a copy kept while the file itself is being written over).
-    void ReadFrom(const char* base) {
-        base_ = base != nullptr ? base : map_;
-        index_->SetBytes(base_);
-    }
-    // Reads from `copy` (a mapping of fileSize bytes) from now on, and owns
-    // it: the file itself was written over by a save of the list.
-    void KeepCopy(const char* copy);
-    // Whether it reads such a copy: the file is no longer read at all.
+    // A descriptor of the open file of its own (not valid when none can be had).
+    UniqueFd Reopen() const;
+    // Whether the file's last line, as loaded, has no break yet.
+    bool EndsInsideLine() const;
+    // The file's size and modification time as they are now: what the
+    // watch compares from one look to the next. Nothing when unknown.
+    struct Status {
+        long long size = -1;
+        long long mtimeSec = 0;
+        long long mtimeNsec = 0;
+
+        friend bool operator==(const Status&, const Status&) = default;
+    };
+    std::optional<Status> StatusNow() const;
+    // Reads from a mapping of `oldBytes` (the same bytes elsewhere: a copy
+    // kept while the file itself is being written over) instead of the
+    // file. False, errno set, when it cannot be mapped.
+    bool ReadCopy(int oldBytes);
+    // Goes on reading that copy, and owns it: the file itself was written
+    // over by a save of the list.
+    void KeepCopy();
+    // Back to reading the file itself; the copy goes.
+    void DropCopy();
+    // Whether it reads a copy it keeps: the file is no longer read at all.
     bool ReadsCopy() const { return copy_ != nullptr; }
 
     // Whether the file no longer holds what was loaded: cut shorter (a read
@@ -207,10 +152,10 @@ private:
     UniqueFd fd_;
     const char* map_ = nullptr;
     const char* base_ = nullptr;
-    const char* copy_ = nullptr;  // a mapping owned, read instead of the file
+    const char* copy_ = nullptr;     // a mapping owned, read instead of the file
+    const char* pending_ = nullptr;  // a mapping read while a save writes over the file
     std::uint64_t fileSize_ = 0;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    BusGuard guard_;
     std::unique_ptr<LineIndex> index_;
     std::size_t size_ = 0;
     bool indexed_ = false;
@@ -218,21 +163,14 @@ private:
     std::size_t longest_ = 0;
     TextEncoding encoding_ = TextEncoding::Utf8;
 
-    // A check sum of every block of the file as indexed, to tell a rewrite.
-    static constexpr std::size_t kCheckBlock = std::size_t{1} << 20;
-    std::vector<std::uint64_t> sums_;
-
-    std::size_t readSize_ = std::size_t{256} << 10;
+    // The worker's jobs, in the order it runs them.
+    std::unique_ptr<IndexScan> scan_;
+    std::unique_ptr<ChangeSampler> sampler_;
+    EncodingTeller teller_;
     std::function<void()> whenDone_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
-    std::atomic<std::uint64_t> scanned_{0};
-    std::atomic<bool> utf8_{true};
-    std::atomic<bool> gb18030_{false};
-    std::atomic<bool> tooLong_{false};
-    std::atomic<std::size_t> workerLongest_{0};
-    std::atomic<std::size_t> publishedSums_{0};
 };
 
 }  // namespace tavrolin::toolkit

@@ -173,23 +173,4 @@ private:
     std::size_t visible_ = 0;
 };
 
-// What a scan carries from one stretch of bytes to the next.
-struct ScanState {
-    bool utf8 = true;             // every byte validated so far is UTF-8
-    bool tooLong = false;         // the index could not take a block of lines
-    std::uint64_t lineStart = 0;  // where the open line starts
-    std::uint64_t scanned = 0;    // the bytes before are scanned for breaks
-    std::uint64_t validated = 0;  // the bytes before are checked as UTF-8
-    std::size_t longest = 0;      // the longest line so far, in bytes
-};
-// Scans the `length` bytes at `data`, the file's bytes from offset `base`
-// (at most state.validated), from state.scanned for line breaks (LF, CR LF,
-// a lone CR) into `index`, and checks them as UTF-8 while state.utf8 holds;
-// `last`: they run to the file's end. Returns the offset the next bytes must
-// start from: past them, or a little before when a CR or a character is cut
-// at their end (the scan takes it up with the next bytes), or where a line
-// ends that the index cannot take (state.tooLong).
-std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
-                        ScanState& state);
-
 }  // namespace tavrolin::toolkit

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavrolin/text/file_source.h"
+#include "tavrolin/text/text_source.h"
 
 namespace tavrolin::toolkit {
 

@@ -1,7 +1,9 @@
 #pragma once
 // The memo's lines as the commands see them: counted and read straight from
-// the bytes the memo shows, replaced whole, loaded and saved. It knows the
-// control only through TMemoDisplay, so it is built and tested without widgets.
+// the bytes the memo shows, replaced whole, loaded and saved (by the classes
+// it holds for loading, saving, following and watching files), and whether
+// they changed. It knows the control only through TMemoDisplay, so it is
+// built and tested without widgets.
 
 #include <cstddef>
 #include <exception>
@@ -16,11 +18,13 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
 #include "tavrolin/text/converted_source.h"
+#include "tavrolin/text/file_following.h"
+#include "tavrolin/text/file_loading.h"
+#include "tavrolin/text/file_saver.h"
 #include "tavrolin/text/file_watch.h"
-#include "tavrolin/text/file_follower.h"
+#include "tavrolin/text/memo_display.h"
 #include "tavrolin/text/memo_text.h"
-
-class QTimer;
+#include "tavrolin/text/update_bracket.h"
 
 namespace tavrolin::toolkit {
 
@@ -28,41 +32,6 @@ namespace tavrolin::toolkit {
 // is read as needed and only its line index is held, so what limits a file
 // is the memory its index takes.
 inline constexpr std::size_t MemoCapacityBytes = std::numeric_limits<std::size_t>::max();
-
-// How a replacement of the memo's whole text meets the undo history.
-enum class TEditHistory {
-    Undoable,  // one edit that Ctrl+Z takes back; earlier edits are forgotten
-    Fresh,     // the history starts anew, as for a newly opened file
-};
-
-// What the list needs of the control that shows it: the text to read, the
-// one way to replace it whole, and a display that can be held still.
-class TMemoDisplay {
-public:
-    virtual const MemoText& Text() const = 0;
-    // The whole text replaced by `crlfText`, whose breaks are all CR LF, read
-    // in `encoding` from now on.
-    virtual void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) = 0;
-    // The same with a source's whole text (a file, a batch written to a file).
-    virtual void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history,
-                               TextEncoding encoding) = 0;
-    // The file being loaded has more lines indexed: the text follows it.
-    virtual void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) = 0;
-    // The text is read in `encoding` from now on (no byte changes).
-    virtual void ShowInEncoding(TextEncoding encoding) = 0;
-    // Stops redrawing, or starts again with one redraw at once.
-    virtual void HoldDisplay(bool held) = 0;
-    // The pieces of `file` from `keep` on dropped, and of the batch results
-    // made from them, in the text and its history: that file no longer holds
-    // what was loaded there.
-    virtual void CutSource(const FileSource* file, std::size_t keep) = 0;
-    // Lines that arrived at the end of the followed file (breaks all CR LF),
-    // added at the end outside the history.
-    virtual void AppendArrived(std::string_view crlfBytes) = 0;
-
-protected:
-    ~TMemoDisplay() = default;
-};
 
 // The memo's lines: one byte text whose lines are separated by CR LF, a final
 // empty piece not counted. Count and line i are read straight from the bytes
@@ -98,7 +67,7 @@ public:
     // are shown and the rest is indexed while the window answers (Loading;
     // OnLoadProgress after each step, OnLoadDone at the end with the error
     // that ended it, if any).
-    bool Loading() const { return loading_ != nullptr; }
+    bool Loading() const { return loading_.Active(); }
     // Share of the loading file indexed, 0 to 1.
     double LoadProgress() const;
     // Stops indexing the file being loaded: the lines found so far stay.
@@ -151,14 +120,14 @@ public:
     // added as it is, with no error. The lines added are no edit of the
     // user's, unless a conversion changed them (the list then holds what the
     // file does not).
-    bool CanFollow() const { return follower_ != nullptr; }
-    bool Following() const { return following_; }
+    bool CanFollow() const { return following_.CanFollow(); }
+    bool Following() const { return following_.On(); }
     void SetFollowing(bool on);
     // Takes in what the followed file gained, at once (as the timer does).
     void FollowNow();
     // Called after lines arrived.
     std::function<void()> OnLinesArrived;
-    static constexpr int kFollowTickMs = 200;
+    static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
     // Whether the text differs from what it was when last loaded, saved or
     // cleared, or at MarkUnchanged (for a text the program put there itself),
@@ -172,8 +141,9 @@ public:
 
 private:
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
-    // Takes in what the indexing found; ends the load when it is done.
-    void LoadTick();
+    // The loading took in more lines, or ended.
+    void LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize);
+    void LoadEnded(const std::shared_ptr<FileSource>& file);
     // "Text exceeds memo capacity", with a hint to convert the file `name`
     // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
     // it was loaded from when there is one.
@@ -183,41 +153,18 @@ private:
     void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
     bool ListBusy() const override;
     void FilesChanged(const std::vector<std::string>& names) override;
-    // Converts an arrived line by the batch's converter; returns whether it changed.
-    bool ConvertArrived(std::string& out, std::string_view line) const;
-    // Forgets the file last loaded, and stops following it.
-    void ForgetLoadedFile();
-    void StartFollower(const FileSource& file);
 
     TMemoDisplay& display_;
-    std::shared_ptr<FileSource> loading_;
-    std::size_t loadedSize_ = 0;
-    std::unique_ptr<QTimer> loadTimer_;
     std::size_t streamThreshold_ = std::size_t{32} << 20;
     mutable std::uint64_t unchangedState_ = 0;
     mutable bool arrivedConverted_ = false;
-
-    FileWatch watch_{*this};
-
-    std::unique_ptr<FileFollower> follower_;
-    bool following_ = false;
-    LineConverter arrivingConvert_;  // the last batch's, since the load
-    std::unique_ptr<QTimer> followTimer_;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
-};
 
-// Holds a list's update bracket open for its own lifetime, so that it closes
-// on every way out of a command.
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~TUpdateBracket() { lines_.EndUpdate(); }
-    TUpdateBracket(const TUpdateBracket&) = delete;
-    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-    TMemoLines& lines_;
+    FileWatch watch_{*this};
+    FileLoading loading_;
+    FileSaver saver_{watch_};
+    FileFollowing following_;
 };
 
 }  // namespace tavrolin::toolkit

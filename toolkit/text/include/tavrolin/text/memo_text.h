@@ -16,6 +16,7 @@
 
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/text/file_source.h"
+#include "tavrolin/text/memory_source.h"
 
 namespace tavrolin::toolkit {
 

@@ -1,3 +1,6 @@
+// The watch of the files a list reads: their size and time, then samples of
+// their blocks, looked at every second and before a command trusts them.
+
 #include "tavrolin/text/file_watch.h"
 
 #include <QCoreApplication>
@@ -5,7 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <sys/stat.h>
+#include <optional>
 
 #include "tavrolin/errors.h"
 #include "tavrolin/text/byte_text.h"
@@ -37,13 +40,10 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
     for (const std::shared_ptr<FileSource>& file : list_.WatchedText().FileSources()) {
         if (file->Name().empty()) continue;  // a batch's own temporary file: no one else writes it
         Watched& seen = WatchOf(*file);
-        struct stat status {};
-        if (fstat(file->Fd(), &status) != 0) continue;
-        const bool same = seen.size == status.st_size && seen.mtimeSec == status.st_mtim.tv_sec &&
-                          seen.mtimeNsec == status.st_mtim.tv_nsec;
-        seen.size = status.st_size;
-        seen.mtimeSec = status.st_mtim.tv_sec;
-        seen.mtimeNsec = status.st_mtim.tv_nsec;
+        const std::optional<FileSource::Status> status = file->StatusNow();
+        if (!status) continue;
+        const bool same = seen.status == *status;
+        seen.status = *status;
         // Lines read since may have found a break moved where the samples
         // do not look, the file's size and time unchanged since the last look.
         if (same && !thorough && !file->MovedBreakBefore(seen.trusted)) continue;

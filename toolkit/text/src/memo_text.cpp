@@ -120,21 +120,6 @@ TextSlice MemoText::Slice(std::size_t at, std::size_t length) const {
     return slice;
 }
 
-void TextSlice::ForEachRun(const std::function<void(std::string_view)>& take) const {
-    for (const SourceRange& part : parts_) part.source->ForEachRun(part.from, part.to, take);
-}
-
-std::string TextSlice::Bytes() const {
-    std::string bytes;
-    bytes.reserve(size_);
-    ForEachRun([&](std::string_view run) { bytes.append(run); });
-    return bytes;
-}
-
-bool TextSlice::Intact() const {
-    return std::all_of(parts_.begin(), parts_.end(), [](const SourceRange& part) { return part.source->IntactUpTo() >= part.to; });
-}
-
 std::string MemoText::Read(std::size_t at, std::size_t length) const {
     std::string bytes;
     bytes.reserve(length);

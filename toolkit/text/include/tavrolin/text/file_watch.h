@@ -12,27 +12,11 @@
 
 #include "tavrolin/text/file_source.h"
 #include "tavrolin/text/memo_text.h"
+#include "tavrolin/text/watched_list.h"
 
 class QTimer;
 
 namespace tavrolin::toolkit {
-
-// What the watch needs of the list whose files it watches.
-class WatchedList {
-public:
-    // The text whose files (of its pieces and of its history) are watched.
-    virtual const MemoText& WatchedText() const = 0;
-    // The pieces of `file` from `keep` on dropped, in the text and in its
-    // history; losing lines so is no edit of the user's.
-    virtual void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
-    // Whether a command is reading the list: the timed check waits then.
-    virtual bool ListBusy() const = 0;
-    // The timed check found the files `names` changed.
-    virtual void FilesChanged(const std::vector<std::string>& names) = 0;
-
-protected:
-    ~WatchedList() = default;
-};
 
 class FileWatch {
 public:
@@ -63,9 +47,7 @@ private:
         std::weak_ptr<FileSource> file;
         const FileSource* key = nullptr;
         std::uint64_t trusted = 0;
-        long long size = -1;
-        long long mtimeSec = 0;
-        long long mtimeNsec = 0;
+        FileSource::Status status;  // at the last look
     };
     Watched& WatchOf(const FileSource& file) const;
 

@@ -416,8 +416,8 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
         MemoText text;
         text.AssignSource(file, false);
         c.change(path);
-        const std::uint64_t firstBad = file->CheckFile();
-        EXPECT_EQ(firstBad < file->FileSize(), c.damaged) << c.what;
+        const FileOffset firstBad = file->CheckFile();
+        EXPECT_EQ(firstBad < FileOffset(file->FileSize()), c.damaged) << c.what;
         // Reading every byte must not kill the process, even past a new end.
         const std::string shown = text.Copy();
         if (!c.damaged) {
@@ -436,7 +436,7 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
 TEST(LineIndex, ABreakMovedAnywhereInABlockIsTold) {
     std::string bytes;
     for (int i = 0; i < 200; ++i) bytes += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
-    for (const std::size_t line : {std::size_t{1}, std::size_t{10}, std::size_t{62}, std::size_t{63}, std::size_t{64 + 30}}) {
+    for (const LineNumber line : {LineNumber(1), LineNumber(10), LineNumber(62), LineNumber(63), LineNumber(64 + 30)}) {
         for (const int shift : {-1, 1}) {
             LineIndex index(bytes.size() + 1);
             ScanState state;
@@ -446,14 +446,14 @@ TEST(LineIndex, ABreakMovedAnywhereInABlockIsTold) {
             index.SetBytes(bytes.data());
             std::string changed = bytes;
             // The LF ending line `line - 1` swapped with the byte next to it.
-            const std::size_t lf = static_cast<std::size_t>(index.FileStart(line)) - 1;
+            const std::size_t lf = static_cast<std::size_t>(index.FileStart(line).value()) - 1;
             std::swap(changed[lf], changed[lf + static_cast<std::size_t>(shift)]);
             index.SetBytes(changed.data());
-            ASSERT_EQ(index.FirstMismatch(), std::numeric_limits<std::uint64_t>::max());
-            const std::uint64_t start = index.FileStart(line);
+            ASSERT_EQ(index.FirstMismatch(), FileOffset(std::numeric_limits<std::uint64_t>::max()));
+            const FileOffset start = index.FileStart(line);
             EXPECT_LE(index.FirstMismatch(), start) << line << " " << shift;
             // And every line still lies within the file, whatever was read.
-            EXPECT_LE(index.FileStart(line + 1) - index.BreakLength(line), bytes.size()) << line << " " << shift;
+            EXPECT_LE(index.FileStart(line + 1) - index.BreakLength(line), FileOffset(bytes.size())) << line << " " << shift;
             EXPECT_GE(index.FileStart(line + 1) - index.BreakLength(line), start) << line << " " << shift;
         }
     }
@@ -523,14 +523,14 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
             ASSERT_EQ(index.Starts(), starts.size()) << when;
             std::uint64_t shortBreaks = 0;
             for (std::size_t k = 0; k < starts.size(); ++k) {
-                ASSERT_EQ(index.FileStart(k), starts[k]) << when << ", line " << k;
-                ASSERT_EQ(index.ViewStart(k), starts[k] + shortBreaks) << when << ", line " << k;
+                ASSERT_EQ(index.FileStart(LineNumber(k)), FileOffset(starts[k])) << when << ", line " << k;
+                ASSERT_EQ(index.ViewStart(LineNumber(k)), ViewOffset(starts[k] + shortBreaks)) << when << ", line " << k;
                 if (k < lengths.size()) {
-                    ASSERT_EQ(index.BreakLength(k), lengths[k]) << when << ", line " << k;
+                    ASSERT_EQ(index.BreakLength(LineNumber(k)), lengths[k]) << when << ", line " << k;
                     shortBreaks += lengths[k] == 1;
                 }
             }
-            EXPECT_EQ(index.FirstMismatch(), std::numeric_limits<std::uint64_t>::max()) << when;
+            EXPECT_EQ(index.FirstMismatch(), FileOffset(std::numeric_limits<std::uint64_t>::max())) << when;
             EXPECT_EQ(std::max<std::size_t>(state.longest, c.bytes.size() - state.lineStart), longest) << when;
             EXPECT_EQ(state.utf8, IsValidUtf8(c.bytes)) << when;
         }
@@ -555,13 +555,13 @@ TEST(MemoPieces, ABreakMovedWhereNoSampleLooksIsToldWhenItsLinesAreRead) {
     const char swapped[] = {bytes[moved + 1], '\n'};
     ASSERT_EQ(pwrite(fd, swapped, 2, static_cast<off_t>(moved)), 2);
     close(fd);
-    ASSERT_EQ(file->CheckFile(), file->FileSize()) << "the samples see the change";
+    ASSERT_EQ(file->CheckFile(), FileOffset(file->FileSize())) << "the samples see the change";
 
     const std::string shown = text.Copy();
     EXPECT_EQ(shown.size(), text.Size());
     EXPECT_EQ(shown.substr(0, moved), crlf.substr(0, moved));
-    const std::uint64_t firstBad = file->CheckFile();
-    EXPECT_LE(firstBad, moved);
+    const FileOffset firstBad = file->CheckFile();
+    EXPECT_LE(firstBad, FileOffset(moved));
     const std::size_t keep = file->ViewKeptUpTo(firstBad);
     EXPECT_GT(keep, 0U);
     text.CutSource(file.get(), keep);

@@ -134,7 +134,7 @@ void FileSource::Work() {
     // at a time, else into a buffer: every page of a mapping read for the
     // first time costs a fault. What neither brings (the file cut shorter
     // meanwhile) is read through the mapping, whose guard shows it as zeros.
-    const auto read = [this](std::uint64_t at, std::size_t length, std::vector<char>& buffer) {
+    const auto read = [this](FileOffset at, std::size_t length, std::vector<char>& buffer) {
         return ReadMapped(at, length, buffer);
     };
     const auto sample = [this](std::uint64_t upTo, bool final) { sampler_->SampleUpTo(upTo, final); };
@@ -163,9 +163,9 @@ void FileSource::ComputeSize() {
         size_ = 0;
         return;
     }
-    const std::size_t last = starts - 1;
-    size_ = static_cast<std::size_t>(index_->ViewStart(last));
-    if (indexed_) size_ += static_cast<std::size_t>(fileSize_ - index_->FileStart(last));
+    const LineNumber last(starts - 1);
+    size_ = static_cast<std::size_t>(index_->ViewStart(last).value());
+    if (indexed_) size_ += static_cast<std::size_t>(FileEnd() - index_->FileStart(last));
 }
 
 void FileSource::Wait(int milliseconds) {
@@ -194,28 +194,28 @@ TextEncoding FileSource::Encoding() const {
 
 std::size_t FileSource::BreaksBefore(std::size_t at) const {
     if (index_->Starts() == 0) return 0;
-    return index_->LineOfView(at);
+    return index_->LineOfView(ViewOffset(at)).value();
 }
 
 Segment FileSource::SegmentAt(std::size_t at) const {
     // No one-byte break in the whole view: all of it is the file's bytes.
-    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ShortBreaksBefore(starts - 1) == 0)
+    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ShortBreaksBefore(LineNumber(starts - 1)) == 0)
         return {0, size_, base_, {}};
-    const std::size_t line = index_->LineOfView(at);
-    const auto start = static_cast<std::size_t>(index_->ViewStart(line));
-    const std::uint64_t fileStart = index_->FileStart(line);
-    const std::uint64_t fileEnd =
-        line + 1 < index_->Starts() ? index_->FileStart(line + 1) - index_->BreakLength(line) : fileSize_;
+    const LineNumber line = index_->LineOfView(ViewOffset(at));
+    const auto start = static_cast<std::size_t>(index_->ViewStart(line).value());
+    const FileOffset fileStart = index_->FileStart(line);
+    const FileOffset fileEnd =
+        line.value() + 1 < index_->Starts() ? index_->FileStart(line + 1) - index_->BreakLength(line) : FileEnd();
     const auto contentEnd = start + static_cast<std::size_t>(fileEnd - fileStart);
-    if (at < contentEnd) return {start, contentEnd, base_ + fileStart, {}};
+    if (at < contentEnd) return {start, contentEnd, base_ + fileStart.value(), {}};
     return {contentEnd, contentEnd + 2, kCrLf.data(), {}};
 }
 
-std::size_t FileSource::OwnEnd(std::size_t line) const {
-    const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line));
-    const std::uint64_t fileStart = index_->FileStart(line);
-    if (line + 1 >= index_->Starts()) return viewStart + static_cast<std::size_t>(fileSize_ - fileStart);
-    const std::uint64_t next = index_->FileStart(line + 1);
+std::size_t FileSource::OwnEnd(LineNumber line) const {
+    const auto viewStart = static_cast<std::size_t>(index_->ViewStart(line).value());
+    const FileOffset fileStart = index_->FileStart(line);
+    if (line.value() + 1 >= index_->Starts()) return viewStart + static_cast<std::size_t>(FileEnd() - fileStart);
+    const FileOffset next = index_->FileStart(line + 1);
     // A one-byte break is shown as CR LF: only the content is the file's own.
     return viewStart + static_cast<std::size_t>(next - fileStart) - (index_->BreakLength(line) == 1 ? 1 : 0);
 }
@@ -275,20 +275,20 @@ private:
 
 }  // namespace
 
-const char* FileSource::ReadMapped(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
-    if (Populate(map_, from, length)) return map_ + from;
+const char* FileSource::ReadMapped(FileOffset from, std::size_t length, std::vector<char>& buffer) const {
+    if (Populate(map_, from.value(), length)) return map_ + from.value();
     if (buffer.size() < length) buffer.resize(std::max(length, kReadBuffer));
-    const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from));
-    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from;  // cut shorter: the guarded mapping
+    const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from.value()));
+    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from.value();  // cut shorter: the guarded mapping
     return buffer.data();
 }
 
-const char* FileSource::Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const {
-    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from;
+const char* FileSource::Stretch(FileOffset from, std::size_t length, std::vector<char>& buffer) const {
+    if (base_ != map_ || length < kSmallRead || length > kReadBuffer) return base_ + from.value();
     return ReadMapped(from, length, buffer);
 }
 
-void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const {
+void FileSource::ReadBytes(FileOffset from, std::size_t length, const std::function<void(std::string_view)>& take) const {
     std::vector<char> buffer;
     while (length > 0) {
         const std::size_t part = std::min(length, kReadBuffer);
@@ -299,12 +299,12 @@ void FileSource::ReadBytes(std::uint64_t from, std::size_t length, const std::fu
 }
 
 template <class Take>
-void FileSource::ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const {
+void FileSource::ForEachStretchOfLines(LineNumber first, LineNumber end, std::vector<char>& buffer, Take&& take) const {
     constexpr std::size_t kLines = 4096;  // a multiple of the index's blocks, whose first starts cost nothing
-    for (std::size_t line = first; line < end;) {
-        std::size_t stop = std::min(end, line - line % kLines + kLines);
-        const std::uint64_t start = index_->FileStart(line);
-        std::uint64_t stopStart = index_->FileStart(stop);
+    for (LineNumber line = first; line < end;) {
+        LineNumber stop = std::min(end, LineNumber(line.value() - line.value() % kLines + kLines));
+        const FileOffset start = index_->FileStart(line);
+        FileOffset stopStart = index_->FileStart(stop);
         while (stop > line + 1 && stopStart - start > kReadBuffer) {
             stop = line + (stop - line) / 2;
             stopStart = index_->FileStart(stop);
@@ -318,27 +318,27 @@ void FileSource::ForEachStretchOfLines(std::size_t first, std::size_t end, std::
 void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
     if (from >= to) return;
     const std::size_t starts = index_->Starts();
-    const std::size_t first = index_->LineOfView(from);
-    const std::size_t last = index_->LineOfView(to - 1);
+    const LineNumber first = index_->LineOfView(ViewOffset(from));
+    const LineNumber last = index_->LineOfView(ViewOffset(to - 1));
     // No one-byte break shown as CR LF in the range: the file's bytes as they are.
     const std::uint64_t shift = index_->ShortBreaksBefore(first);
     if (index_->ShortBreaksBefore(last) == shift && to <= OwnEnd(last)) {
-        ReadBytes(from - shift, to - from, take);
+        ReadBytes(FileOffset(from - shift), to - from, take);
         return;
     }
     Gather gather(take);
     std::vector<char> buffer;
-    auto view = static_cast<std::size_t>(index_->ViewStart(first));
+    auto view = static_cast<std::size_t>(index_->ViewStart(first).value());
     // The part of view bytes [begin, begin + length) that lies in [from, to),
     // as its offset in them and its length.
     const auto clip = [&](std::size_t begin, std::size_t length) -> std::pair<std::size_t, std::size_t> {
         const std::size_t low = std::max(begin, from), high = std::min(begin + length, to);
         return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
     };
-    const std::size_t broken = std::min(last + 1, starts - 1);  // the lines with a break after them
-    ForEachStretchOfLines(first, broken, buffer, [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start,
-                                                     std::uint64_t end) {
-        index_->ForEachStart(line, stop, [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+    const LineNumber broken = std::min(last + 1, LineNumber(starts - 1));  // the lines with a break after them
+    ForEachStretchOfLines(first, broken, buffer, [&](LineNumber line, LineNumber stop, const char* bytes, FileOffset start,
+                                                     FileOffset end) {
+        index_->ForEachStart(line, stop, [&](FileOffset fileStart, FileOffset next, bool oneByte) {
             const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
             const auto [skip, length] = clip(view, own);
             gather.File(bytes + (fileStart - start) + skip, length);
@@ -352,24 +352,26 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
         gather.Finish();  // before the buffer is read into again
     });
     if (broken <= last) {  // the last line, with no break after it
-        const std::uint64_t fileStart = index_->FileStart(last);
-        const auto [skip, length] = clip(view, static_cast<std::size_t>(fileSize_ - fileStart));
+        const FileOffset fileStart = index_->FileStart(last);
+        const auto [skip, length] = clip(view, static_cast<std::size_t>(FileEnd() - fileStart));
         if (length > 0) ReadBytes(fileStart + skip, length, take);
     }
 }
 
-std::pair<std::size_t, std::size_t> FileSource::WholeLineNumbers(std::size_t from, std::size_t to) const {
-    if (from >= to || index_->Starts() == 0) return {0, 0};
-    std::size_t first = index_->LineOfView(from);
-    if (index_->ViewStart(first) < from) ++first;
-    const std::size_t end = index_->LineOfView(to);  // the lines before it end by `to`
-    return first < end ? std::pair{first, end} : std::pair<std::size_t, std::size_t>{0, 0};
+std::pair<LineNumber, LineNumber> FileSource::WholeLineNumbers(std::size_t from, std::size_t to) const {
+    const std::pair<LineNumber, LineNumber> none{LineNumber(0), LineNumber(0)};
+    if (from >= to || index_->Starts() == 0) return none;
+    LineNumber first = index_->LineOfView(ViewOffset(from));
+    if (index_->ViewStart(first) < ViewOffset(from)) ++first;
+    const LineNumber end = index_->LineOfView(ViewOffset(to));  // the lines before it end by `to`
+    return first < end ? std::pair{first, end} : none;
 }
 
 std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std::size_t to) const {
     const auto [first, end] = WholeLineNumbers(from, to);
     if (first == end) return {from, from};
-    return {static_cast<std::size_t>(index_->ViewStart(first)), static_cast<std::size_t>(index_->ViewStart(end))};
+    return {static_cast<std::size_t>(index_->ViewStart(first).value()),
+            static_cast<std::size_t>(index_->ViewStart(end).value())};
 }
 
 void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
@@ -377,10 +379,10 @@ void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::f
     if (first == last) return;
     std::vector<char> buffer;
     ForEachStretchOfLines(first, last, buffer,
-                          [&](std::size_t line, std::size_t stop, const char* bytes, std::uint64_t start, std::uint64_t end) {
+                          [&](LineNumber line, LineNumber stop, const char* bytes, FileOffset start, FileOffset end) {
                               index_->ForEachStart(
                                   line, stop,
-                                  [&](std::uint64_t fileStart, std::uint64_t next, bool oneByte) {
+                                  [&](FileOffset fileStart, FileOffset next, bool oneByte) {
                                       take(std::string_view(bytes + (fileStart - start),
                                                             static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
                                   },
@@ -390,8 +392,8 @@ void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::f
 
 bool FileSource::Damaged() const { return map_ != nullptr && guard_.Hit(); }
 
-std::uint64_t FileSource::CheckFile() const {
-    if (map_ == nullptr || copy_ != nullptr) return fileSize_;
+FileOffset FileSource::CheckFile() const {
+    if (map_ == nullptr || copy_ != nullptr) return FileEnd();
     struct stat status {};
     std::uint64_t firstBad = fileSize_;
     constexpr std::uint64_t kCheckBlock = ChangeSampler::kBlock;
@@ -404,18 +406,18 @@ std::uint64_t FileSource::CheckFile() const {
         firstBad = size - size % kCheckBlock;
     }
     // A block read again whose breaks moved: written over where no sample looked.
-    const std::uint64_t moved = index_->FirstMismatch();
+    const std::uint64_t moved = index_->FirstMismatch().value();
     firstBad = std::min(firstBad, moved - moved % kCheckBlock);
-    return sampler_->FirstChanged(firstBad);
+    return FileOffset(sampler_->FirstChanged(firstBad));
 }
 
 std::size_t FileSource::IntactUpTo() const { return Damaged() ? 0 : ViewKeptUpTo(CheckFile()); }
 
-std::size_t FileSource::ViewKeptUpTo(std::uint64_t fileOffset) const {
+std::size_t FileSource::ViewKeptUpTo(FileOffset fileOffset) const {
     if (index_->Starts() == 0) return 0;
-    if (fileOffset >= fileSize_) return size_;
+    if (fileOffset >= FileEnd()) return size_;
     // The last line start at or before the offset: the lines before it are whole.
-    return static_cast<std::size_t>(index_->ViewStart(index_->LineOfFile(fileOffset)));
+    return static_cast<std::size_t>(index_->ViewStart(index_->LineOfFile(fileOffset)).value());
 }
 
 }  // namespace tavrolin::toolkit

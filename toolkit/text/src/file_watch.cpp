@@ -31,7 +31,7 @@ FileWatch::Watched& FileWatch::WatchOf(const FileSource& file) const {
         if (shared.get() == &file) added.file = shared;
     }
     added.key = &file;
-    added.trusted = file.FileSize();
+    added.trusted = FileOffset(file.FileSize());
     return added;
 }
 
@@ -47,7 +47,7 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         // Lines read since may have found a break moved where the samples
         // do not look, the file's size and time unchanged since the last look.
         if (same && !thorough && !file->MovedBreakBefore(seen.trusted)) continue;
-        const std::uint64_t firstBad = file->CheckFile();
+        const FileOffset firstBad = file->CheckFile();
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;
         const std::size_t shown = list_.WatchedText().Size();

@@ -27,7 +27,7 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
     std::uint64_t published = 0;
     for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
-        const char* const bytes = read(at, want, buffer);
+        const char* const bytes = read(FileOffset(at), want, buffer);
         const bool last = at + want == size_;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
         if (state.tooLong) break;
@@ -78,7 +78,7 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
         const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
         longest = std::max<std::size_t>(longest, contentEnd - lineStart);
         lineStart = contentEnd + breakLength;
-        if (!index.Add(lineStart, breakLength)) {
+        if (!index.Add(FileOffset(lineStart), breakLength)) {
             state.tooLong = true;
             return at;
         }

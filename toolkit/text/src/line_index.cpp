@@ -109,23 +109,28 @@ std::uint32_t LineIndex::StartIn(std::size_t b, std::size_t k) const {
     return cached_[slot][k];
 }
 
-std::uint64_t LineIndex::FileStart(std::size_t line) const {
+FileOffset LineIndex::FileStart(LineNumber number) const {
+    const std::size_t line = number.value();
     const std::size_t b = line / kBlockLines;
     const std::size_t k = line % kBlockLines;
-    if (k == 0) return BlockAt(b).fileStart;
-    return BlockAt(b).fileStart + StartIn(b, k - 1);
+    if (k == 0) return FileOffset(BlockAt(b).fileStart);
+    return FileOffset(BlockAt(b).fileStart + StartIn(b, k - 1));
 }
 
-std::uint64_t LineIndex::ShortBreaksBefore(std::size_t line) const {
+std::uint64_t LineIndex::ShortBreaksBefore(LineNumber number) const {
+    const std::size_t line = number.value();
     const Block& block = BlockAt(line / kBlockLines);
     const std::size_t k = line % kBlockLines;
     const std::uint64_t below = k == 0 ? 0 : block.shortBreaks & ((std::uint64_t{1} << k) - 1);
     return block.viewStart - block.fileStart + static_cast<unsigned>(std::popcount(below));
 }
 
-std::uint64_t LineIndex::ViewStart(std::size_t line) const { return FileStart(line) + ShortBreaksBefore(line); }
+ViewOffset LineIndex::ViewStart(LineNumber line) const {
+    return ViewOffset(FileStart(line).value() + ShortBreaksBefore(line));
+}
 
-unsigned LineIndex::BreakLength(std::size_t line) const {
+unsigned LineIndex::BreakLength(LineNumber number) const {
+    const std::size_t line = number.value();
     return (BlockAt(line / kBlockLines).shortBreaks >> (line % kBlockLines) & 1) != 0 ? 1 : 2;
 }
 
@@ -146,14 +151,14 @@ std::size_t LineIndex::LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey
     return lo;
 }
 
-std::size_t LineIndex::LineOfView(std::uint64_t view) const {
-    return LastLineAtOrBefore(view, [](const Block& block) { return block.viewStart; },
-                              [this](std::size_t line) { return ViewStart(line); });
+LineNumber LineIndex::LineOfView(ViewOffset view) const {
+    return LineNumber(LastLineAtOrBefore(view.value(), [](const Block& block) { return block.viewStart; },
+                                         [this](std::size_t line) { return ViewStart(LineNumber(line)).value(); }));
 }
 
-std::size_t LineIndex::LineOfFile(std::uint64_t offset) const {
-    return LastLineAtOrBefore(offset, [](const Block& block) { return block.fileStart; },
-                              [this](std::size_t line) { return FileStart(line); });
+LineNumber LineIndex::LineOfFile(FileOffset offset) const {
+    return LineNumber(LastLineAtOrBefore(offset.value(), [](const Block& block) { return block.fileStart; },
+                                         [this](std::size_t line) { return FileStart(LineNumber(line)).value(); }));
 }
 
 std::size_t LineIndex::MemoryBytes() const {

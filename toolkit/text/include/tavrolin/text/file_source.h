@@ -44,7 +44,9 @@ public:
 
     std::size_t Size() const override { return size_; }
     std::size_t BreaksBefore(std::size_t at) const override;
-    std::size_t BreakEnd(std::size_t k) const override { return index_->ViewStart(k + 1); }
+    std::size_t BreakEnd(std::size_t k) const override {
+        return static_cast<std::size_t>(index_->ViewStart(LineNumber(k + 1)).value());
+    }
     Segment SegmentAt(std::size_t at) const override;
     std::size_t MemoryBytes() const override { return index_->MemoryBytes(); }
     // The file's bytes whole where no one-byte break lies in the range; else
@@ -113,13 +115,13 @@ public:
     // The first offset of the file (not of the view) whose bytes may differ
     // from what was loaded; the file's size when none. A file cut shorter is
     // trusted only up to the start of the block the cut went through.
-    std::uint64_t CheckFile() const;
+    FileOffset CheckFile() const;
     // Whether reading lines found a block whose breaks moved since it was
     // indexed, at or before `fileOffset`: a cheap sign that CheckFile has more to say.
-    bool MovedBreakBefore(std::uint64_t fileOffset) const { return index_->FirstMismatch() < fileOffset; }
+    bool MovedBreakBefore(FileOffset fileOffset) const { return index_->FirstMismatch() < fileOffset; }
     // The view offset up to which the lines are still as loaded, for
     // `fileOffset` from CheckFile.
-    std::size_t ViewKeptUpTo(std::uint64_t fileOffset) const;
+    std::size_t ViewKeptUpTo(FileOffset fileOffset) const;
 
 private:
     FileSource() = default;
@@ -127,26 +129,27 @@ private:
     void ComputeSize();
     // The lines lying wholly in the view's [from, to), as [first, end); empty
     // when none.
-    std::pair<std::size_t, std::size_t> WholeLineNumbers(std::size_t from, std::size_t to) const;
+    std::pair<LineNumber, LineNumber> WholeLineNumbers(std::size_t from, std::size_t to) const;
     // The end in the view of the bytes of `line` that are the file's own:
     // its content, and its break when that is CR LF.
-    std::size_t OwnEnd(std::size_t line) const;
+    std::size_t OwnEnd(LineNumber line) const;
+    FileOffset FileEnd() const { return FileOffset(fileSize_); }
     // The mapping's bytes [from, from + length): their pages mapped in one
     // call, else read into `buffer`; through the guarded mapping when the
     // file no longer holds them all.
-    const char* ReadMapped(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
+    const char* ReadMapped(FileOffset from, std::size_t length, std::vector<char>& buffer) const;
     // The file's bytes [from, from + length) where the list reads them: as
     // ReadMapped when they are the mapping's and neither shorter than
     // kSmallRead nor longer than kReadBuffer (a page of a mapping costs a
     // fault when first touched), else as they lie.
-    const char* Stretch(std::uint64_t from, std::size_t length, std::vector<char>& buffer) const;
+    const char* Stretch(FileOffset from, std::size_t length, std::vector<char>& buffer) const;
     // Hands the file's bytes [from, from + length) to `take`, a stretch at a time.
-    void ReadBytes(std::uint64_t from, std::size_t length, const std::function<void(std::string_view)>& take) const;
+    void ReadBytes(FileOffset from, std::size_t length, const std::function<void(std::string_view)>& take) const;
     // The lines [first, end) (each followed by a break) in stretches read
     // whole: take(line, stop, bytes, fileStart, fileEnd) for lines [line,
     // stop), whose bytes [fileStart, fileEnd) are at `bytes`.
     template <class Take>
-    void ForEachStretchOfLines(std::size_t first, std::size_t end, std::vector<char>& buffer, Take&& take) const;
+    void ForEachStretchOfLines(LineNumber first, LineNumber end, std::vector<char>& buffer, Take&& take) const;
 
     std::string name_;
     UniqueFd fd_;

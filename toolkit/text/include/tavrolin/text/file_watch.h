@@ -46,7 +46,7 @@ private:
     struct Watched {
         std::weak_ptr<FileSource> file;
         const FileSource* key = nullptr;
-        std::uint64_t trusted = 0;
+        FileOffset trusted{0};  // the file holds what was loaded up to here
         FileSource::Status status;  // at the last look
     };
     Watched& WatchOf(const FileSource& file) const;

@@ -37,7 +37,7 @@ class IndexScan {
 public:
     // The file's bytes [at, at + length), read by the source (into `buffer`
     // when not from its mapping).
-    using Read = std::function<const char*(std::uint64_t at, std::size_t length, std::vector<char>& buffer)>;
+    using Read = std::function<const char*(FileOffset at, std::size_t length, std::vector<char>& buffer)>;
     // Called before each publication of the lines found up to `upTo`;
     // `final` with the last.
     using Publishing = std::function<void(std::uint64_t upTo, bool final)>;

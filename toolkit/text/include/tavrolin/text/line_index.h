@@ -21,6 +21,8 @@
 #include <mutex>
 #include <vector>
 
+#include "tavrolin/text/strong_number.h"
+
 namespace tavrolin::toolkit {
 
 class LineIndex {
@@ -44,22 +46,23 @@ public:
     std::size_t Starts() const { return visible_; }
     // Takes in what the writer has published; returns whether anything came.
     bool Refresh();
-    std::uint64_t FileStart(std::size_t line) const;
-    std::uint64_t ViewStart(std::size_t line) const;
+    FileOffset FileStart(LineNumber line) const;
+    ViewOffset ViewStart(LineNumber line) const;
     // ViewStart(line) - FileStart(line): the one-byte breaks before the line,
     // known without reading the file.
-    std::uint64_t ShortBreaksBefore(std::size_t line) const;
+    std::uint64_t ShortBreaksBefore(LineNumber line) const;
     // Length of the break ending line `line` (line + 1 < Starts()): 1 or 2.
-    unsigned BreakLength(std::size_t line) const;
+    unsigned BreakLength(LineNumber line) const;
     // Calls take(fileStart, nextFileStart, oneByteBreak) for each of the
     // lines [first, last), last < Starts(), in order: a walk along the blocks
     // without looking each line up. `bytes`, when given, holds the file's
     // bytes [bytesFrom, bytesTo), read there rather than again.
     template <class Take>
-    void ForEachStart(std::size_t first, std::size_t last, Take&& take, const char* bytes = nullptr,
-                      std::uint64_t bytesFrom = 0, std::uint64_t bytesTo = 0) const {
+    void ForEachStart(LineNumber firstLine, LineNumber lastLine, Take&& take, const char* bytes = nullptr,
+                      FileOffset bytesFrom = FileOffset(0), FileOffset bytesTo = FileOffset(0)) const {
         Starts63 found{};
-        for (std::size_t line = first; line < last;) {
+        const std::size_t last = lastLine.value();
+        for (std::size_t line = firstLine.value(); line < last;) {
             const std::size_t b = line / kBlockLines;
             const Block& block = BlockAt(b);
             const std::uint64_t blockEnd = b * kBlockLines + kBlockLines < visible_ ? BlockAt(b + 1).fileStart : 0;
@@ -68,7 +71,7 @@ public:
             if (block.wide != 0) {
                 starts = WideAt(block.wide).data();
             } else {
-                Find(b, found, bytes, bytesFrom, bytesTo);
+                Find(b, found, bytes, bytesFrom.value(), bytesTo.value());
             }
             const auto startOf = [&](std::size_t k) -> std::uint64_t {
                 if (k == 0) return block.fileStart;
@@ -79,27 +82,28 @@ public:
             std::uint64_t start = startOf(k);
             for (; line < stop; ++line, ++k) {
                 const std::uint64_t next = startOf(k + 1);
-                take(start, next, (block.shortBreaks >> k & 1) != 0);
+                take(FileOffset(start), FileOffset(next), (block.shortBreaks >> k & 1) != 0);
                 start = next;
             }
         }
     }
     // The last line whose view start is at or before `view`.
-    std::size_t LineOfView(std::uint64_t view) const;
+    LineNumber LineOfView(ViewOffset view) const;
     // The last line whose file start is at or before `offset`.
-    std::size_t LineOfFile(std::uint64_t offset) const;
+    LineNumber LineOfFile(FileOffset offset) const;
     // Bytes held by the index.
     std::size_t MemoryBytes() const;
     // The file offset of the first block whose bytes, read again, no longer
     // hold the breaks found there (the file written over); the largest
     // offset when none. Such a block's lines are then given a make-up that
     // keeps every offset in range.
-    std::uint64_t FirstMismatch() const { return mismatch_.load(std::memory_order_relaxed); }
+    FileOffset FirstMismatch() const { return FileOffset(mismatch_.load(std::memory_order_relaxed)); }
 
     // --- the writing side ------------------------------------------------------
     // A break of `length` bytes (1 or 2) ended at `nextStart`. Returns false
     // when lines this long cannot be indexed (64 lines over 4 GiB).
-    bool Add(std::uint64_t nextStart, unsigned length) {
+    bool Add(FileOffset next, unsigned length) {
+        const std::uint64_t nextStart = next.value();
         if (length == 1) {
             openShort_ |= std::uint64_t{1} << (openCount_ - 1);
             ++viewExtra_;

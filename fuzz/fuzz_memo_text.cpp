@@ -36,7 +36,7 @@ void CheckPieces(const MemoText& text, std::string_view input) {
     if (bytes.empty() || bytes.ends_with("\r\n")) expected.push_back(bytes.size());
     if (text.PieceCount() != expected.size()) Fail("piece count", input);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        if (text.PieceStart(i) != expected[i]) Fail("piece start", input);
+        if (text.PieceStart(LineNumber(i)) != expected[i]) Fail("piece start", input);
     if (text.LineCount() != lines.size()) Fail("line count", input);
 }
 

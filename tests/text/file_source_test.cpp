@@ -82,8 +82,8 @@ void ExpectSame(const MemoText& text, const std::string& model, const std::strin
     const std::vector<std::string> lines = ModelLines(model);
     ASSERT_EQ(text.LineCount(), lines.size()) << when;
     for (std::size_t i = 0; i < lines.size(); i += 1 + lines.size() / 50) {
-        ASSERT_EQ(text.Piece(i), lines[i]) << when << ", line " << i;
-        ASSERT_EQ(text.PieceOf(text.PieceStart(i)), i) << when << ", line " << i;
+        ASSERT_EQ(text.Piece(LineNumber(i)), lines[i]) << when << ", line " << i;
+        ASSERT_EQ(text.PieceOf(text.PieceStart(LineNumber(i))), LineNumber(i)) << when << ", line " << i;
     }
 }
 
@@ -845,7 +845,7 @@ TEST(MemoPieces, ABatchViewOfLongLinesKeepsFewOfThemInMemory) {
     lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
     const MemoText& text = display.text;
     ASSERT_EQ(text.LineCount(), 10U);
-    for (std::size_t line = 0; line < 10; ++line) EXPECT_EQ(text.ByteAt(text.PieceStart(line) + 4), '-');
+    for (std::size_t line = 0; line < 10; ++line) EXPECT_EQ(text.ByteAt(text.PieceStart(LineNumber(line)) + 4), '-');
     EXPECT_LT(text.MemoryBytes(), std::size_t{12} << 20);
 }
 

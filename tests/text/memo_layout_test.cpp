@@ -94,7 +94,7 @@ TEST_F(LayoutTest, TheNearestBoundaryToAnX) {
     };
     for (const OffsetCase& c : cases) {
         Set(c.text);
-        EXPECT_EQ(layout_.OffsetAtX(0, c.x), c.at) << ::testing::PrintToString(c.text) << " x " << c.x;
+        EXPECT_EQ(layout_.OffsetAtX(LineNumber(0), c.x), c.at) << ::testing::PrintToString(c.text) << " x " << c.x;
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(LayoutTest, EditsKeepEveryPlaceAndTheRangeRight) {
             ASSERT_EQ(layout_.OffsetAtX(text_.PieceOf(p), x), p) << "step " << step << ", offset " << p;
         }
         for (std::size_t piece = 0; piece < text_.PieceCount(); ++piece)
-            ASSERT_GE(layout_.Widest(), layout_.PieceWidth(piece)) << "step " << step << ", line " << piece;
+            ASSERT_GE(layout_.Widest(), layout_.PieceWidth(LineNumber(piece))) << "step " << step << ", line " << piece;
     }
 }
 

@@ -56,7 +56,7 @@ TEST(MemoTextLines, AreThePiecesBetweenCrLfWithoutAFinalEmptyOne) {
     for (const auto& c : cases) {
         const MemoText memo = WithText(ToCrLf(c.text));
         Lines lines;
-        for (std::size_t i = 0; i < memo.LineCount(); ++i) lines.emplace_back(memo.Piece(i));
+        for (LineNumber i(0); i < LineNumber(memo.LineCount()); ++i) lines.emplace_back(memo.Piece(i));
         EXPECT_EQ(lines, c.lines) << "text: [" << Hex(c.text) << "]";
     }
 }
@@ -130,9 +130,9 @@ bool IsBoundary(const MemoText& memo, std::size_t at) {
     const bool finalEmpty = bytes.empty() || bytes.ends_with("\r\n");
     if (memo.PieceCount() != lines + (finalEmpty ? 1 : 0))
         return fail() << "PieceCount " << memo.PieceCount() << " with " << lines << " lines";
-    for (std::size_t i = 0; i < lines; ++i) {
-        const std::string_view line = expected[i].text;
-        const std::size_t start = expected[i].start;
+    for (LineNumber i(0); i < LineNumber(lines); ++i) {
+        const std::string_view line = expected[i.value()].text;
+        const std::size_t start = expected[i.value()].start;
         if (memo.PieceStart(i) != start)
             return fail() << "piece " << i << " starts at " << memo.PieceStart(i) << ", line at " << start;
         if (memo.PieceEnd(i) != start + line.size())
@@ -141,11 +141,11 @@ bool IsBoundary(const MemoText& memo, std::size_t at) {
             return fail() << "piece " << i << " [" << Hex(memo.Piece(i)) << "], line [" << Hex(line) << "]";
     }
     if (finalEmpty) {
-        const std::size_t last = memo.PieceCount() - 1;
+        const LineNumber last(memo.PieceCount() - 1);
         if (memo.PieceStart(last) != bytes.size() || memo.PieceEnd(last) != bytes.size() || !memo.Piece(last).empty())
             return fail() << "final piece " << memo.PieceStart(last) << ".." << memo.PieceEnd(last);
     }
-    for (std::size_t p = 0; p < memo.PieceCount(); ++p) {
+    for (LineNumber p(0); p < LineNumber(memo.PieceCount()); ++p) {
         if (memo.PieceOf(memo.PieceStart(p)) != p || memo.PieceOf(memo.PieceEnd(p)) != p)
             return fail() << "PieceOf start/end of piece " << p << " gives " << memo.PieceOf(memo.PieceStart(p))
                           << '/' << memo.PieceOf(memo.PieceEnd(p));
@@ -180,12 +180,12 @@ TEST(MemoText, PiecesAndLinesOfSmallTexts) {
         EXPECT_EQ(memo.LineCount(), c.lines) << context;
         ASSERT_EQ(memo.PieceCount(), c.pieces.size()) << context;
         for (std::size_t p = 0; p < c.pieces.size(); ++p) {
-            EXPECT_EQ(Hex(memo.Piece(p)), Hex(c.pieces[p])) << context << ", piece " << p;
-            EXPECT_EQ(memo.PieceStart(p), c.starts[p]) << context << ", piece " << p;
-            EXPECT_EQ(memo.PieceEnd(p), c.ends[p]) << context << ", piece " << p;
+            EXPECT_EQ(Hex(memo.Piece(LineNumber(p))), Hex(c.pieces[p])) << context << ", piece " << p;
+            EXPECT_EQ(memo.PieceStart(LineNumber(p)), c.starts[p]) << context << ", piece " << p;
+            EXPECT_EQ(memo.PieceEnd(LineNumber(p)), c.ends[p]) << context << ", piece " << p;
         }
         for (std::size_t at = 0; at < c.pieceOf.size(); ++at)
-            EXPECT_EQ(memo.PieceOf(at), c.pieceOf[at]) << context << ", offset " << at;
+            EXPECT_EQ(memo.PieceOf(at), LineNumber(c.pieceOf[at])) << context << ", offset " << at;
         EXPECT_TRUE(PiecesAgree(memo)) << context;
     }
 }

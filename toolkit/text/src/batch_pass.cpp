@@ -83,7 +83,7 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
     const auto runs = std::make_unique<Run[]>(count);
     for (std::size_t r = 0; r < count; ++r) {
         runs[r].from = r == 0 ? 0 : runs[r - 1].to;
-        runs[r].to = r + 1 < count ? text.PieceStart((r + 1) * kRunLines) : text.Size();
+        runs[r].to = r + 1 < count ? text.PieceStart(LineNumber((r + 1) * kRunLines)) : text.Size();
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};

@@ -7,7 +7,7 @@ namespace tavrolin::toolkit {
 std::optional<std::size_t> TextMoveTarget(TMemoCommand command, const MemoText& text, const TSelection& selection,
                                           bool extend) {
     const std::size_t cursor = selection.cursor;
-    const std::size_t piece = text.PieceOf(cursor);
+    const LineNumber piece = text.PieceOf(cursor);
     // A plain Left or Right over a selection lands on its own end.
     const bool collapse = !extend && !selection.Empty();
     switch (command) {

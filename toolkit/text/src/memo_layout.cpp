@@ -54,17 +54,17 @@ void MemoLayout::MeasureAll() {
     marks_.clear();
     marksVersion_ = text_.Version();
     widestPiece_ = 0;
-    MeasureFrom(0);
+    MeasureFrom(LineNumber(0));
 }
 
-void MemoLayout::MeasureFrom(std::size_t firstPiece) {
+void MemoLayout::MeasureFrom(LineNumber firstPiece) {
     // A large text is measured in its first lines only; the rest counts by
     // the longest line of its files, as wide as that many of the widest
     // ASCII characters, so that a load of millions of lines does not wait
     // for every line to be measured.
-    const std::size_t pieces = text_.PieceCount();
+    const LineNumber pieces(text_.PieceCount());
     std::size_t bytes = 0;
-    std::size_t piece = firstPiece;
+    LineNumber piece = firstPiece;
     for (; piece < pieces && bytes < kMeasuredBytes; ++piece) {
         widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
         bytes += text_.PieceEnd(piece) - text_.PieceStart(piece) + 2;
@@ -73,7 +73,7 @@ void MemoLayout::MeasureFrom(std::size_t firstPiece) {
         const double widest = *std::max_element(asciiAdvance_.begin(), asciiAdvance_.end());
         widestPiece_ = std::max(widestPiece_, static_cast<double>(text_.LongestFileLine()) * widest);
     }
-    piecesMeasured_ = pieces;
+    piecesMeasured_ = pieces.value();
 }
 
 double MemoLayout::Advance(char32_t shown) const {
@@ -99,7 +99,7 @@ double MemoLayout::AdvanceAt(std::size_t at, double x, std::size_t& length) cons
 
 double MemoLayout::TabAdvance(double x) const { return (std::floor(x / tabWidth_) + 1) * tabWidth_ - x; }
 
-double MemoLayout::PieceWidth(std::size_t piece) const {
+double MemoLayout::PieceWidth(LineNumber piece) const {
     // Every line is measured at each load and batch: runs of printable ASCII,
     // most of a log, are added up in four independent sums, which the
     // processor adds in parallel; anything else goes through AdvanceAt.
@@ -134,7 +134,7 @@ double MemoLayout::PieceWidth(std::size_t piece) const {
 }
 
 // The nearest known place of the piece at or before both `at` and `x`.
-MemoLayout::Mark MemoLayout::StartMark(std::size_t piece, std::size_t at, double x) const {
+MemoLayout::Mark MemoLayout::StartMark(LineNumber piece, std::size_t at, double x) const {
     const std::size_t start = text_.PieceStart(piece);
     const std::size_t end = text_.PieceEnd(piece);
     if (end - start <= kShortPiece) return {start, 0};
@@ -158,7 +158,7 @@ MemoLayout::Mark MemoLayout::StartMark(std::size_t piece, std::size_t at, double
 }
 
 double MemoLayout::XOf(std::size_t at) const {
-    const std::size_t piece = text_.PieceOf(at);
+    const LineNumber piece = text_.PieceOf(at);
     Mark mark = StartMark(piece, at, std::numeric_limits<double>::infinity());
     std::size_t length = 0;
     for (; mark.at < at; mark.at += length) mark.x += AdvanceAt(mark.at, mark.x, length);
@@ -166,7 +166,7 @@ double MemoLayout::XOf(std::size_t at) const {
 }
 
 // The boundary nearest to `x` on the piece.
-std::size_t MemoLayout::OffsetAtX(std::size_t piece, double x) const {
+std::size_t MemoLayout::OffsetAtX(LineNumber piece, double x) const {
     const std::size_t end = text_.PieceEnd(piece);
     Mark mark = StartMark(piece, end, x);
     std::size_t length = 0;
@@ -201,10 +201,10 @@ void MemoLayout::AfterChange() {
     // right, and the new bytes' own width, every tab counted whole, plus one
     // tab bounds how far they push the rest: measuring it again would cost a
     // walk to its end at every key.
-    const std::size_t first = text_.PieceOf(change.at);
-    const std::size_t last = text_.PieceOf(change.at + change.inserted);
+    const LineNumber first = text_.PieceOf(change.at);
+    const LineNumber last = text_.PieceOf(change.at + change.inserted);
     constexpr std::size_t kMeasuredPiece = std::size_t{64} << 10;
-    for (std::size_t piece = first; piece <= last; ++piece) {
+    for (LineNumber piece = first; piece <= last; ++piece) {
         if (text_.PieceEnd(piece) - text_.PieceStart(piece) <= kMeasuredPiece) {
             widestPiece_ = std::max(widestPiece_, PieceWidth(piece));
         } else if (joinedLines) {

@@ -53,7 +53,7 @@ std::size_t TMemoLines::Count() const { return display_.Text().LineCount(); }
 
 std::string_view TMemoLines::Line(std::size_t index) const {
     if (index >= Count()) throw std::out_of_range("memo line index out of range");
-    return display_.Text().Piece(index);
+    return display_.Text().Piece(LineNumber(index));
 }
 
 std::string TMemoLines::Text() const { return display_.Text().Copy(); }

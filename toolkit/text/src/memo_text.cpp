@@ -167,7 +167,8 @@ std::size_t MemoText::LongestFileLine() const {
     return longest;
 }
 
-std::size_t MemoText::PieceStart(std::size_t piece) const {
+std::size_t MemoText::PieceStart(LineNumber number) const {
+    const std::size_t piece = number.value();
     if (piece == 0) return 0;
     const std::size_t p = static_cast<std::size_t>(std::lower_bound(breaksEnd_.begin(), breaksEnd_.end(), piece) - breaksEnd_.begin());
     const Span& span = pieces_[p];
@@ -176,19 +177,19 @@ std::size_t MemoText::PieceStart(std::size_t piece) const {
     return DocStart(p) + (end - span.from);
 }
 
-std::size_t MemoText::PieceEnd(std::size_t piece) const {
-    return piece + 1 < PieceCount() ? PieceStart(piece + 1) - 2 : size_;
+std::size_t MemoText::PieceEnd(LineNumber piece) const {
+    return piece.value() + 1 < PieceCount() ? PieceStart(piece + 1) - 2 : size_;
 }
 
-std::size_t MemoText::PieceOf(std::size_t at) const {
-    if (at >= size_) return breaks_;
+LineNumber MemoText::PieceOf(std::size_t at) const {
+    if (at >= size_) return LineNumber(breaks_);
     const std::size_t p = Locate(at);
     const Span& span = pieces_[p];
     const std::size_t before = p == 0 ? 0 : breaksEnd_[p - 1];
-    return before + span.source->BreaksBefore(span.from + (at - DocStart(p))) - span.breaksBefore;
+    return LineNumber(before + span.source->BreaksBefore(span.from + (at - DocStart(p))) - span.breaksBefore);
 }
 
-std::string_view MemoText::Piece(std::size_t piece) const {
+std::string_view MemoText::Piece(LineNumber piece) const {
     const std::size_t start = PieceStart(piece);
     const std::size_t end = PieceEnd(piece);
     if (start >= end) return {};
@@ -199,7 +200,7 @@ std::string_view MemoText::Piece(std::size_t piece) const {
 }
 
 std::size_t MemoText::LineCount() const {
-    return PieceStart(breaks_) == size_ ? breaks_ : breaks_ + 1;
+    return PieceStart(LineNumber(breaks_)) == size_ ? breaks_ : breaks_ + 1;
 }
 
 std::size_t MemoText::DecodeAt(std::size_t at, char32_t& codePoint) const {

@@ -170,7 +170,7 @@ private:
     QRectF CursorBox() const;
 
     std::size_t OffsetAtPoint(QPoint point) const;
-    void DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+    void DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t selectionBegin,
                    std::size_t selectionEnd) const;
 
     MemoText text_;

@@ -68,16 +68,16 @@ public:
     double TabAdvance(double x) const;
     // The advance of the character at `at`, whose line reaches x so far, and its length.
     double AdvanceAt(std::size_t at, double x, std::size_t& length) const;
-    double PieceWidth(std::size_t piece) const;
+    double PieceWidth(LineNumber piece) const;
     // The nearest known place of the piece at or before both `at` and `x`.
-    Mark StartMark(std::size_t piece, std::size_t at, double x) const;
+    Mark StartMark(LineNumber piece, std::size_t at, double x) const;
     // The x offset, from the start of its line, of the boundary `at`.
     double XOf(std::size_t at) const;
     // The boundary of the piece nearest to `x`.
-    std::size_t OffsetAtX(std::size_t piece, double x) const;
+    std::size_t OffsetAtX(LineNumber piece, double x) const;
 
 private:
-    void MeasureFrom(std::size_t firstPiece);
+    void MeasureFrom(LineNumber firstPiece);
     void AdjustMarks(const MemoText::Change& change);
 
     const MemoText& text_;

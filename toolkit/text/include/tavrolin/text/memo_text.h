@@ -17,6 +17,7 @@
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/text/file_source.h"
 #include "tavrolin/text/memory_source.h"
+#include "tavrolin/text/strong_number.h"
 #include "tavrolin/text/text_slice.h"
 
 namespace tavrolin::toolkit {
@@ -68,14 +69,15 @@ public:
 
     // Pieces are what lies between line breaks; there is always at least one,
     // and the last is empty when the text is empty or ends with a break.
+    // A piece's number is a LineNumber, so that it is never taken for an offset.
     std::size_t PieceCount() const { return breaks_ + 1; }
-    std::size_t PieceStart(std::size_t piece) const;
+    std::size_t PieceStart(LineNumber piece) const;
     // End of the piece's own bytes, before its CR LF.
-    std::size_t PieceEnd(std::size_t piece) const;
+    std::size_t PieceEnd(LineNumber piece) const;
     // The piece that holds the byte offset `at` (0 <= at <= Size()).
-    std::size_t PieceOf(std::size_t at) const;
+    LineNumber PieceOf(std::size_t at) const;
     // The line's bytes; valid until the text changes or Piece is called again.
-    std::string_view Piece(std::size_t piece) const;
+    std::string_view Piece(LineNumber piece) const;
 
     // The list's lines: the pieces, less a final empty one.
     std::size_t LineCount() const;

@@ -40,6 +40,7 @@ namespace {
 
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::fuzz::Fail;
+using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 using tavrolin::toolkit::TextEncoding;

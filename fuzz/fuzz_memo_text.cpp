@@ -23,6 +23,7 @@ namespace {
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
+using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 

@@ -1,3 +1,5 @@
+// The conversions between bytes and Qt's strings, in both encodings.
+
 #include "tavrolin/text/byte_text.h"
 
 #include <gtest/gtest.h>

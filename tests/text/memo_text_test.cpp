@@ -1,3 +1,6 @@
+// The memo's text: its pieces and lines, character and word steps in both
+// encodings, edits and the undo history.
+
 #include "tavrolin/text/memo_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The batch's pass over a large text: the lines measured one after another,
+// or in runs on threads of their own, their measures joined in order.
+
 #include "tavrolin/text/batch_pass.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Bytes to Qt's strings and back without loss, in UTF-8 (a byte of no valid
+// sequence kept as a lone surrogate) or in GB18030.
+
 #include "tavrolin/text/byte_text.h"
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// A batch's result read as a view over the text it converted: blocks of its
+// lines converted again when read, and cut with the files they came from.
+
 #include "tavrolin/text/converted_source.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The list's two encodings: decoding a character, checking a text as UTF-8
+// or GB18030, telling which a text is, and writing GB18030.
+
 #include "tavrolin/text/encoding.h"
 
 #include <QByteArray>

@@ -1,3 +1,6 @@
+// Following a file by its name as tail -F does: reading what is appended,
+// and moving on to the file the name comes to mean.
+
 #include "tavrolin/text/file_follower.h"
 
 #include <fcntl.h>

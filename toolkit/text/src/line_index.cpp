@@ -1,3 +1,6 @@
+// The compact index of a loaded file's line starts: blocks of 64 lines, their
+// short lines' starts found again from the bytes when asked.
+
 #include "tavrolin/text/line_index.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The walk of a text's pieces line by line: a loaded file's lines from its
+// index, other bytes split at their CR LF breaks.
+
 #include "tavrolin/text/line_walk.h"
 
 #include "tavrolin/text/file_source.h"

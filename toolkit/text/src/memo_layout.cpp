@@ -1,3 +1,6 @@
+// Where the list's characters fall along their lines: their advances, the
+// marks along long lines, and the widest line.
+
 #include "tavrolin/text/memo_layout.h"
 
 #include <algorithm>

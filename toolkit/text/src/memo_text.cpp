@@ -1,3 +1,6 @@
+// The text behind the memo: its pieces, lines, character steps, edits and
+// undo history.
+
 #include "tavrolin/text/memo_text.h"
 
 #include <algorithm>

@@ -238,6 +238,10 @@ void TMemoLines::FollowNow() {
     if (OnLinesArrived) OnLinesArrived();
 }
 
+TUpdateBracket::TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
+
+TUpdateBracket::~TUpdateBracket() { lines_.EndUpdate(); }
+
 void TMemoLines::BeginUpdate() {
     if (updateCount_++ == 0) display_.HoldDisplay(true);
 }

@@ -80,6 +80,9 @@ public:
     TextEncoding Encoding() const;
     std::size_t LongestLine() const override { return longest_; }
     std::size_t IntactUpTo() const override;
+    std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const override {
+        return file == this ? keep : Size();
+    }
     std::uint64_t FileSize() const { return fileSize_; }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "tavrolin/text/encoding.h"
-#include "tavrolin/text/file_source.h"
-#include "tavrolin/text/memo_text.h"
-#include "tavrolin/text/text_source.h"
 
 namespace tavrolin::toolkit {
+
+class FileSource;
+class MemoText;
+class TextSource;
 
 // How a replacement of the memo's whole text meets the undo history.
 enum class TEditHistory {

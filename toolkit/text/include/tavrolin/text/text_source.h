@@ -55,7 +55,8 @@ public:
     virtual void ForEachBase(const std::function<void(const std::shared_ptr<const TextSource>&)>&) const {}
     // The offset up to which its bytes stay as they were when the file
     // `file` keeps only its view's [0, keep) (the rest written over).
-    virtual std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const;
+    // A source that reads no file keeps all.
+    virtual std::size_t KeptAfterCut(const FileSource* /*file*/, std::size_t /*keep*/) const { return Size(); }
     // The offset up to which the files it reads still hold what was loaded,
     // as far as their check tells.
     virtual std::size_t IntactUpTo() const { return Size(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The update bracket of the memo's lines held open for a scope.
+// The update bracket of the memo's lines held open for a scope (its two
+// members are defined with the lines, in memo_lines.cpp).
 
 namespace tavrolin::toolkit {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tavrolin/text/file_source.h"
-#include "tavrolin/text/memo_text.h"
-
 namespace tavrolin::toolkit {
+
+class FileSource;
+class MemoText;
 
 // What the watch needs of the list whose files it watches.
 class WatchedList {

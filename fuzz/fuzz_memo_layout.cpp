@@ -56,8 +56,8 @@ void Check(const MemoText& text, const MemoLayout& layout, FuzzedDataProvider& p
         if (x != walked) Fail("x of a boundary", input);
         if (layout.OffsetAtX(text.PieceOf(at), x) != at) Fail("boundary nearest to its own x", input);
     }
-    for (std::size_t piece = 0; piece < text.PieceCount(); ++piece)
-        if (layout.Widest() < layout.PieceWidth(tavrolin::toolkit::LineNumber(piece))) Fail("range short of a line's end", input);
+    for (tavrolin::toolkit::LineNumber piece(0); piece.value() < text.PieceCount(); ++piece)
+        if (layout.Widest() < layout.PieceWidth(piece)) Fail("range short of a line's end", input);
 }
 
 }  // namespace

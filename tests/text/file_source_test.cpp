@@ -453,7 +453,8 @@ TEST(LineIndex, ABreakMovedAnywhereInABlockIsTold) {
             const FileOffset start = index.FileStart(line);
             EXPECT_LE(index.FirstMismatch(), start) << line << " " << shift;
             // And every line still lies within the file, whatever was read.
-            EXPECT_LE(index.FileStart(line + 1) - index.BreakLength(line), FileOffset(bytes.size())) << line << " " << shift;
+            EXPECT_LE(index.FileStart(line + 1) - index.BreakLength(line), FileOffset(bytes.size()))
+                << line << " " << shift;
             EXPECT_GE(index.FileStart(line + 1) - index.BreakLength(line), start) << line << " " << shift;
         }
     }
@@ -524,7 +525,8 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
             std::uint64_t shortBreaks = 0;
             for (std::size_t k = 0; k < starts.size(); ++k) {
                 ASSERT_EQ(index.FileStart(LineNumber(k)), FileOffset(starts[k])) << when << ", line " << k;
-                ASSERT_EQ(index.ViewStart(LineNumber(k)), ViewOffset(starts[k] + shortBreaks)) << when << ", line " << k;
+                ASSERT_EQ(index.ViewStart(LineNumber(k)), ViewOffset(starts[k] + shortBreaks))
+                    << when << ", line " << k;
                 if (k < lengths.size()) {
                     ASSERT_EQ(index.BreakLength(LineNumber(k)), lengths[k]) << when << ", line " << k;
                     shortBreaks += lengths[k] == 1;

@@ -83,7 +83,8 @@ void TMemo::UpdateMetrics() {
 
 std::size_t TMemo::OffsetAtPoint(QPoint point) const {
     const int row = std::max(0, (point.y() - kMargin) / lineHeight_);
-    const LineNumber piece = std::min(LastPiece(text_), FirstShown(*verticalScrollBar()) + static_cast<std::size_t>(row));
+    const LineNumber shown = FirstShown(*verticalScrollBar()) + static_cast<std::size_t>(row);
+    const LineNumber piece = std::min(LastPiece(text_), shown);
     return layout_.OffsetAtX(piece, point.x() - TextLeft() + ScrollX());
 }
 

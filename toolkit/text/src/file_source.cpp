@@ -199,7 +199,8 @@ std::size_t FileSource::BreaksBefore(std::size_t at) const {
 
 Segment FileSource::SegmentAt(std::size_t at) const {
     // No one-byte break in the whole view: all of it is the file's bytes.
-    if (const std::size_t starts = index_->Starts(); starts > 0 && index_->ShortBreaksBefore(LineNumber(starts - 1)) == 0)
+    if (const std::size_t starts = index_->Starts();
+        starts > 0 && index_->ShortBreaksBefore(LineNumber(starts - 1)) == 0)
         return {0, size_, base_, {}};
     const LineNumber line = index_->LineOfView(ViewOffset(at));
     const auto start = static_cast<std::size_t>(index_->ViewStart(line).value());
@@ -279,7 +280,8 @@ const char* FileSource::ReadMapped(FileOffset from, std::size_t length, std::vec
     if (Populate(map_, from.value(), length)) return map_ + from.value();
     if (buffer.size() < length) buffer.resize(std::max(length, kReadBuffer));
     const ssize_t got = pread(fd_.get(), buffer.data(), length, static_cast<off_t>(from.value()));
-    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from.value();  // cut shorter: the guarded mapping
+    // Cut shorter: the guarded mapping.
+    if (got < 0 || static_cast<std::size_t>(got) < length) return map_ + from.value();
     return buffer.data();
 }
 
@@ -288,7 +290,8 @@ const char* FileSource::Stretch(FileOffset from, std::size_t length, std::vector
     return ReadMapped(from, length, buffer);
 }
 
-void FileSource::ReadBytes(FileOffset from, std::size_t length, const std::function<void(std::string_view)>& take) const {
+void FileSource::ReadBytes(FileOffset from, std::size_t length,
+                           const std::function<void(std::string_view)>& take) const {
     std::vector<char> buffer;
     while (length > 0) {
         const std::size_t part = std::min(length, kReadBuffer);
@@ -336,8 +339,8 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
         return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
     };
     const LineNumber broken = std::min(last + 1, LineNumber(starts - 1));  // the lines with a break after them
-    ForEachStretchOfLines(first, broken, buffer, [&](LineNumber line, LineNumber stop, const char* bytes, FileOffset start,
-                                                     FileOffset end) {
+    ForEachStretchOfLines(first, broken, buffer, [&](LineNumber line, LineNumber stop, const char* bytes,
+                                                     FileOffset start, FileOffset end) {
         index_->ForEachStart(line, stop, [&](FileOffset fileStart, FileOffset next, bool oneByte) {
             const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
             const auto [skip, length] = clip(view, own);

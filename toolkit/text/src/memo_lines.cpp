@@ -43,7 +43,9 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
     : display_(display),
       loading_([this](const std::shared_ptr<FileSource>& file, std::size_t oldSize,
                       std::size_t newSize) { LoadGrew(file, oldSize, newSize); },
-               [this] { if (OnLoadProgress) OnLoadProgress(); },
+               [this] {
+                   if (OnLoadProgress) OnLoadProgress();
+               },
                [this](const std::shared_ptr<FileSource>& file) { LoadEnded(file); }),
       following_([this] { FollowNow(); }) {}
 
@@ -144,7 +146,8 @@ void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t o
 
 void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
     std::exception_ptr error;
-    if (file->Failed() || file->Size() > capacity_) error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
+    if (file->Failed() || file->Size() > capacity_)
+        error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
     if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());
     if (OnLoadProgress) OnLoadProgress();
     if (OnLoadDone) OnLoadDone(error);
@@ -231,7 +234,8 @@ void TMemoLines::FollowNow() {
     if (!following_.On() || loading_.Active() || updateCount_ > 0) return;
     const MemoText& text = display_.Text();
     bool converted = false;
-    const std::string arrived = following_.TakeArrived(text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n', converted);
+    const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
+    const std::string arrived = following_.TakeArrived(lineOpen, converted);
     if (arrived.empty()) return;
     display_.AppendArrived(arrived);
     if (converted) arrivedConverted_ = true;

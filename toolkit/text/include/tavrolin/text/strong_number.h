@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <type_traits>
 
 namespace tavrolin::toolkit {
 
@@ -47,5 +48,11 @@ using LineNumber = StrongNumber<struct LineNumberTag, std::size_t>;
 using FileOffset = StrongNumber<struct FileOffsetTag, std::uint64_t>;
 // An offset in the bytes as the list shows them, every break CR LF.
 using ViewOffset = StrongNumber<struct ViewOffsetTag, std::uint64_t>;
+
+// None is made from a plain number, or from another kind, without saying so.
+static_assert(!std::is_convertible_v<std::size_t, LineNumber> && !std::is_convertible_v<std::uint64_t, FileOffset> &&
+              !std::is_convertible_v<std::uint64_t, ViewOffset>);
+static_assert(!std::is_constructible_v<FileOffset, ViewOffset> && !std::is_constructible_v<ViewOffset, FileOffset> &&
+              !std::is_constructible_v<LineNumber, FileOffset> && !std::is_constructible_v<LineNumber, ViewOffset>);
 
 }  // namespace tavrolin::toolkit

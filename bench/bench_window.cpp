@@ -46,7 +46,7 @@
 #include <QtTest/QTest>
 
 #include "log_lines.h"
-#include "tavrolin/toolkit/encoding.h"
+#include "tavrolin/text/encoding.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/memo_find_bar.h"
@@ -306,7 +306,7 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
                 "near the end %.3f/%.3f (any case, found in line %zu of %zu), %.3f/%.3f (by case); "
                 "not there %.3f/%.3f (any case), %.3f/%.3f (by case)\n",
                 lines, static_cast<double>(memo->Text().Size()) / (1 << 20), anyCase.wall, anyCase.cpu,
-                memo->Text().PieceOf(foundAt) + 1, memo->Lines().Count(), byCase.wall, byCase.cpu, missing.wall,
+                memo->Text().PieceOf(foundAt).value() + 1, memo->Lines().Count(), byCase.wall, byCase.cpu, missing.wall,
                 missing.cpu, missingByCase.wall, missingByCase.cpu);
     std::fflush(stdout);
     std::remove(input.c_str());
@@ -355,7 +355,7 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
 
     memo->setFocus();
     const auto typeAt = [&](std::size_t line) {
-        memo->SetCursorPosition(memo->Text().PieceStart(line));
+        memo->SetCursorPosition(memo->Text().PieceStart(tavrolin::toolkit::LineNumber(line)));
         memo->viewport()->repaint();
         return TypeKey(memo, Qt::Key_X);
     };

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "fuzz_settings.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/memo_layout.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_layout.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void Check(const MemoText& text, const MemoLayout& layout, FuzzedDataProvider& p
         if (x != walked) Fail("x of a boundary", input);
         if (layout.OffsetAtX(text.PieceOf(at), x) != at) Fail("boundary nearest to its own x", input);
     }
-    for (std::size_t piece = 0; piece < text.PieceCount(); ++piece)
+    for (tavrolin::toolkit::LineNumber piece(0); piece.value() < text.PieceCount(); ++piece)
         if (layout.Widest() < layout.PieceWidth(piece)) Fail("range short of a line's end", input);
 }
 

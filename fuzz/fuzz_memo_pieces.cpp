@@ -32,14 +32,15 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/stamps.h"
-#include "tavrolin/toolkit/encoding.h"
-#include "tavrolin/toolkit/memo_lines.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/encoding.h"
+#include "tavrolin/text/memo_lines.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::fuzz::Fail;
+using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 using tavrolin::toolkit::TextEncoding;
@@ -98,10 +99,11 @@ void CheckSame(const MemoText& text, const std::string& model, std::string_view 
     const std::vector<tavrolin::testing::TextLine> lines = tavrolin::testing::CrLfLines(model);
     if (text.LineCount() != lines.size()) Fail("line count", input);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (text.PieceStart(i) != lines[i].start) Fail("line start", input);
-        if (text.PieceEnd(i) != lines[i].start + lines[i].text.size()) Fail("line end", input);
-        if (text.Piece(i) != lines[i].text) Fail("line bytes", input);
-        if (text.PieceOf(lines[i].start) != i) Fail("line of an offset", input);
+        const LineNumber line(i);
+        if (text.PieceStart(line) != lines[i].start) Fail("line start", input);
+        if (text.PieceEnd(line) != lines[i].start + lines[i].text.size()) Fail("line end", input);
+        if (text.Piece(line) != lines[i].text) Fail("line bytes", input);
+        if (text.PieceOf(lines[i].start) != line) Fail("line of an offset", input);
     }
 }
 

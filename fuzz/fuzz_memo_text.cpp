@@ -16,13 +16,14 @@
 #include "crlf_lines.h"
 #include "fuzz_settings.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace {
 
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
+using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 
@@ -36,7 +37,7 @@ void CheckPieces(const MemoText& text, std::string_view input) {
     if (bytes.empty() || bytes.ends_with("\r\n")) expected.push_back(bytes.size());
     if (text.PieceCount() != expected.size()) Fail("piece count", input);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        if (text.PieceStart(i) != expected[i]) Fail("piece start", input);
+        if (text.PieceStart(LineNumber(i)) != expected[i]) Fail("piece start", input);
     if (text.LineCount() != lines.size()) Fail("line count", input);
 }
 

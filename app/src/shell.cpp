@@ -10,7 +10,7 @@
 #endif
 
 #include "tavrolin/errors.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace tavrolin::app {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "tavrolin/toolkit/memo_lines.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_lines.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace tavrolin::testing {
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "recording_prompter.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 #include "tavrolin/toolkit/memo.h"
 
 namespace tavrolin::toolkit {

@@ -24,7 +24,7 @@
 #include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/memo_clipboard.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "list_fixture.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace tavrolin::ui {
 namespace {

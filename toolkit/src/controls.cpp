@@ -9,7 +9,7 @@
 
 #include "tavrolin/errors.h"
 #include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace tavrolin::toolkit {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace tavrolin::toolkit {
 

@@ -9,7 +9,7 @@
 
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 #include "tavrolin/toolkit/memo.h"
 
 namespace tavrolin::toolkit {

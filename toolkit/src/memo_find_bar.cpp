@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "tavrolin/toolkit/texts.h"
+#include "tavrolin/text/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {

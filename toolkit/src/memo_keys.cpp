@@ -153,7 +153,7 @@ void TMemo::Run(const TKeyCommand& key, const QString& typed) {
             Edit(deletion->begin, deletion->end - deletion->begin, {}, deletion->kind);
         return;
     }
-    const std::size_t piece = text_.PieceOf(selection_.cursor);
+    const std::size_t piece = text_.PieceOf(selection_.cursor).value();
     const std::size_t last = text_.PieceCount() - 1;
     const std::size_t rows = static_cast<std::size_t>(VisibleRows());
     switch (key.command) {
@@ -190,7 +190,7 @@ void TMemo::Run(const TKeyCommand& key, const QString& typed) {
 void TMemo::MoveToPiece(std::size_t piece, bool keepAnchor) {
     // Up and Down keep the x the first of them started from.
     if (column_ < 0) column_ = XOf(selection_.cursor);
-    MoveTo(layout_.OffsetAtX(piece, column_), keepAnchor, true);
+    MoveTo(layout_.OffsetAtX(LineNumber(piece), column_), keepAnchor, true);
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {

@@ -11,7 +11,7 @@
 #include "tavrolin/toolkit/memo.h"
 #include "tavrolin/toolkit/memo_clipboard.h"
 #include "tavrolin/toolkit/memo_keys.h"
-#include "tavrolin/toolkit/texts.h"
+#include "tavrolin/text/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {

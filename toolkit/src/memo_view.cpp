@@ -54,6 +54,10 @@ void AppendShown(QString& run, char32_t shown) {
     }
 }
 
+// The line shown at the top, by the vertical scroll bar's place, and the last line.
+LineNumber FirstShown(const QScrollBar& bar) { return LineNumber(static_cast<std::size_t>(bar.value())); }
+LineNumber LastPiece(const MemoText& text) { return LineNumber(text.PieceCount() - 1); }
+
 }  // namespace
 
 // --- metrics and scrolling --------------------------------------------------
@@ -79,8 +83,8 @@ void TMemo::UpdateMetrics() {
 
 std::size_t TMemo::OffsetAtPoint(QPoint point) const {
     const int row = std::max(0, (point.y() - kMargin) / lineHeight_);
-    const std::size_t piece = std::min(text_.PieceCount() - 1,
-                                       static_cast<std::size_t>(verticalScrollBar()->value()) + static_cast<std::size_t>(row));
+    const LineNumber shown = FirstShown(*verticalScrollBar()) + static_cast<std::size_t>(row);
+    const LineNumber piece = std::min(LastPiece(text_), shown);
     return layout_.OffsetAtX(piece, point.x() - TextLeft() + ScrollX());
 }
 
@@ -107,13 +111,13 @@ void TMemo::UpdateScrollBars() {
 }
 
 void TMemo::EnsureCursorVisible() {
-    const std::size_t piece = text_.PieceOf(selection_.cursor);
-    const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const LineNumber piece = text_.PieceOf(selection_.cursor);
+    const LineNumber first = FirstShown(*verticalScrollBar());
     const std::size_t rows = static_cast<std::size_t>(VisibleRows());
     if (piece < first) {
-        verticalScrollBar()->setValue(static_cast<int>(piece));
+        verticalScrollBar()->setValue(static_cast<int>(piece.value()));
     } else if (piece >= first + rows) {
-        verticalScrollBar()->setValue(static_cast<int>(piece - rows + 1));
+        verticalScrollBar()->setValue(static_cast<int>(piece.value() - rows + 1));
     }
     const double x = XOf(selection_.cursor);
     const double width = std::max(1, viewport()->width() - 2 * kMargin);
@@ -130,12 +134,12 @@ void TMemo::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(drawFont_);
     const auto [selectionBegin, selectionEnd] = Selection();
-    const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const LineNumber first = FirstShown(*verticalScrollBar());
     const std::size_t rows = static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2;
-    for (std::size_t row = 0; row < rows && first + row < text_.PieceCount(); ++row)
+    for (std::size_t row = 0; row < rows && first + row <= LastPiece(text_); ++row)
         DrawPiece(painter, first + row, kMargin + static_cast<int>(row) * lineHeight_, selectionBegin, selectionEnd);
 
-    const std::size_t cursorPiece = text_.PieceOf(selection_.cursor);
+    const LineNumber cursorPiece = text_.PieceOf(selection_.cursor);
     if (cursorPiece < first || cursorPiece >= first + rows) return;
     const double x = TextLeft() + XOf(selection_.cursor) - ScrollX();
     const int y = kMargin + static_cast<int>(cursorPiece - first) * lineHeight_;
@@ -150,7 +154,7 @@ void TMemo::paintEvent(QPaintEvent*) {
     if (hasFocus() && cursorShown_) painter.fillRect(QRectF(x, y, 1, lineHeight_), palette().text());
 }
 
-void TMemo::DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+void TMemo::DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t selectionBegin,
                       std::size_t selectionEnd) const {
     const std::size_t start = text_.PieceStart(piece);
     const std::size_t end = text_.PieceEnd(piece);
@@ -225,8 +229,8 @@ void TMemo::changeEvent(QEvent* event) {
 // --- the cursor ---------------------------------------------------------------
 
 QRectF TMemo::CursorBox() const {
-    const std::size_t piece = text_.PieceOf(selection_.cursor);
-    const double row = double(piece) - verticalScrollBar()->value();
+    const LineNumber piece = text_.PieceOf(selection_.cursor);
+    const double row = double(piece.value()) - double(FirstShown(*verticalScrollBar()).value());
     return {TextLeft() + XOf(selection_.cursor) - ScrollX(), kMargin + row * lineHeight_, 1, double(lineHeight_)};
 }
 

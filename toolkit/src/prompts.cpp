@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 
 namespace tavrolin::toolkit {
 namespace {

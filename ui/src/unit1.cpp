@@ -20,7 +20,7 @@
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/bytetext.h"
+#include "tavrolin/text/byte_text.h"
 #include "texts.h"
 
 namespace tavrolin::ui {

@@ -18,13 +18,13 @@
 #include <string_view>
 #include <utility>
 
-#include "tavrolin/toolkit/memo_commands.h"
-#include "tavrolin/toolkit/memo_find.h"
+#include "tavrolin/text/memo_command.h"
+#include "tavrolin/text/find.h"
 #include "tavrolin/toolkit/memo_find_bar.h"
-#include "tavrolin/toolkit/memo_layout.h"
-#include "tavrolin/toolkit/memo_lines.h"
-#include "tavrolin/toolkit/memo_selection.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/memo_layout.h"
+#include "tavrolin/text/memo_lines.h"
+#include "tavrolin/text/selection.h"
+#include "tavrolin/text/memo_text.h"
 
 class QMenu;
 class QMimeData;
@@ -170,7 +170,7 @@ private:
     QRectF CursorBox() const;
 
     std::size_t OffsetAtPoint(QPoint point) const;
-    void DrawPiece(QPainter& painter, std::size_t piece, int y, std::size_t selectionBegin,
+    void DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t selectionBegin,
                    std::size_t selectionEnd) const;
 
     MemoText text_;

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "tavrolin/toolkit/encoding.h"
-#include "tavrolin/toolkit/memo_text.h"
+#include "tavrolin/text/encoding.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace tavrolin::toolkit {
 

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "tavrolin/toolkit/memo_find.h"
+#include "tavrolin/text/find.h"
 
 class QCheckBox;
 class QLabel;

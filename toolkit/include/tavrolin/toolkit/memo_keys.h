@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "tavrolin/toolkit/memo_commands.h"
+#include "tavrolin/text/memo_command.h"
 
 class QKeyEvent;
 

@@ -1,0 +1,72 @@
+#pragma once
+// The index scan of a loaded file: its bytes read a stretch at a time, its
+// line starts found into the line index and published every few MiB, with
+// what the scan learnt on the way (whether it is all UTF-8, its longest
+// line), so that the list shows the lines found while the scan goes on.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tavrolin/text/line_index.h"
+
+namespace tavrolin::toolkit {
+
+// What a scan carries from one stretch of bytes to the next.
+struct ScanState {
+    bool utf8 = true;             // every byte validated so far is UTF-8
+    bool tooLong = false;         // the index could not take a block of lines
+    std::uint64_t lineStart = 0;  // where the open line starts
+    std::uint64_t scanned = 0;    // the bytes before are scanned for breaks
+    std::uint64_t validated = 0;  // the bytes before are checked as UTF-8
+    std::size_t longest = 0;      // the longest line so far, in bytes
+};
+// Scans the `length` bytes at `data`, the file's bytes from offset `base`
+// (at most state.validated), from state.scanned for line breaks (LF, CR LF,
+// a lone CR) into `index`, and checks them as UTF-8 while state.utf8 holds;
+// `last`: they run to the file's end. Returns the offset the next bytes must
+// start from: past them, or a little before when a CR or a character is cut
+// at their end (the scan takes it up with the next bytes), or where a line
+// ends that the index cannot take (state.tooLong).
+std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
+                        ScanState& state);
+
+class IndexScan {
+public:
+    // The file's bytes [at, at + length), read by the source (into `buffer`
+    // when not from its mapping).
+    using Read = std::function<const char*(FileOffset at, std::size_t length, std::vector<char>& buffer)>;
+    // Called before each publication of the lines found up to `upTo`;
+    // `final` with the last.
+    using Publishing = std::function<void(std::uint64_t upTo, bool final)>;
+
+    // Scans a file of `size` bytes into `index`.
+    IndexScan(LineIndex& index, std::uint64_t size) : index_(index), size_(size) {}
+    // Reads `readSize` bytes at a time (at least 8).
+    void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
+
+    // The scan, on the worker's thread: to the file's end, or until `stop`
+    // or a line too long. Returns whether it took the whole file.
+    bool Run(const Read& read, const std::atomic<bool>& stop, const Publishing& publishing);
+
+    // What it published, for the list's thread.
+    std::uint64_t Scanned() const { return scanned_.load(std::memory_order_acquire); }
+    bool Utf8() const { return utf8_.load(); }
+    std::size_t Longest() const { return longest_.load(); }
+    // A line too long to index, or an index larger than the memory there is.
+    bool TooLong() const { return tooLong_.load(); }
+    void SetTooLong() { tooLong_.store(true); }
+
+private:
+    LineIndex& index_;
+    std::uint64_t size_;
+    std::size_t readSize_ = std::size_t{256} << 10;
+    std::atomic<std::uint64_t> scanned_{0};
+    std::atomic<bool> utf8_{true};
+    std::atomic<bool> tooLong_{false};
+    std::atomic<std::size_t> longest_{0};
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,53 @@
+#pragma once
+// What the memo's lines (TMemoLines) need of the control that shows them, so
+// that the lines are built and tested without widgets.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tavrolin/text/encoding.h"
+
+namespace tavrolin::toolkit {
+
+class FileSource;
+class MemoText;
+class TextSource;
+
+// How a replacement of the memo's whole text meets the undo history.
+enum class TEditHistory {
+    Undoable,  // one edit that Ctrl+Z takes back; earlier edits are forgotten
+    Fresh,     // the history starts anew, as for a newly opened file
+};
+
+// What the list needs of the control that shows it: the text to read, the
+// one way to replace it whole, and a display that can be held still.
+class TMemoDisplay {
+public:
+    virtual const MemoText& Text() const = 0;
+    // The whole text replaced by `crlfText`, whose breaks are all CR LF, read
+    // in `encoding` from now on.
+    virtual void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) = 0;
+    // The same with a source's whole text (a file, a batch written to a file).
+    virtual void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history,
+                               TextEncoding encoding) = 0;
+    // The file being loaded has more lines indexed: the text follows it.
+    virtual void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) = 0;
+    // The text is read in `encoding` from now on (no byte changes).
+    virtual void ShowInEncoding(TextEncoding encoding) = 0;
+    // Stops redrawing, or starts again with one redraw at once.
+    virtual void HoldDisplay(bool held) = 0;
+    // The pieces of `file` from `keep` on dropped, and of the batch results
+    // made from them, in the text and its history: that file no longer holds
+    // what was loaded there.
+    virtual void CutSource(const FileSource* file, std::size_t keep) = 0;
+    // Lines that arrived at the end of the followed file (breaks all CR LF),
+    // added at the end outside the history.
+    virtual void AppendArrived(std::string_view crlfBytes) = 0;
+
+protected:
+    ~TMemoDisplay() = default;
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,170 @@
+#pragma once
+// The memo's lines as the commands see them: counted and read straight from
+// the bytes the memo shows, replaced whole, loaded and saved (by the classes
+// it holds for loading, saving, following and watching files), and whether
+// they changed. It knows the control only through TMemoDisplay, so it is
+// built and tested without widgets.
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrolin/batch.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/line_source.h"
+#include "tavrolin/text/converted_source.h"
+#include "tavrolin/text/file_following.h"
+#include "tavrolin/text/file_loading.h"
+#include "tavrolin/text/file_saver.h"
+#include "tavrolin/text/file_watch.h"
+#include "tavrolin/text/memo_display.h"
+#include "tavrolin/text/memo_text.h"
+#include "tavrolin/text/update_bracket.h"
+
+namespace tavrolin::toolkit {
+
+// The most text the memo takes, in bytes: no limit of its own. A loaded file
+// is read as needed and only its line index is held, so what limits a file
+// is the memory its index takes.
+inline constexpr std::size_t MemoCapacityBytes = std::numeric_limits<std::size_t>::max();
+
+// The memo's lines: one byte text whose lines are separated by CR LF, a final
+// empty piece not counted. Count and line i are read straight from the bytes
+// the memo shows, so a batch that asks for the count before every line costs
+// nothing extra.
+class TMemoLines final : public LineSource, private WatchedList {
+public:
+    explicit TMemoLines(TMemoDisplay& display);
+
+    std::size_t Count() const override;
+    // The line without its CR LF, whatever its length; valid until the memo
+    // next changes.
+    std::string_view Line(std::size_t index) const override;
+    std::string Text() const;
+
+    // Every line break becomes CR LF, then the text replaces the whole memo,
+    // read in the memo's encoding; an equal text changes nothing. Throws EInvalidOperation "Text exceeds
+    // memo capacity" when the result is above Capacity(), changing nothing.
+    void SetText(std::string_view text, TEditHistory history = TEditHistory::Undoable);
+    // The same, taking over a text the caller no longer needs (no copy of it).
+    void SetText(std::string&& text, TEditHistory history = TEditHistory::Undoable);
+    void SetText(const char* text, TEditHistory history = TEditHistory::Undoable) {
+        SetText(std::string_view(text), history);
+    }
+    // Empties the list, as an edit that can be undone.
+    void Clear();
+    // The file's bytes as the new text (SetText with a fresh history: undoing
+    // a load would keep the whole earlier text in memory), read in the
+    // encoding DetectEncoding finds. Throws EFOpenError "Cannot open file
+    // NAME" or EInvalidOperation; nothing changes then.
+    void LoadFromFile(const std::string& name);
+    // A regular file is read as needed: the lines indexed within a moment
+    // are shown and the rest is indexed while the window answers (Loading;
+    // OnLoadProgress after each step, OnLoadDone at the end with the error
+    // that ended it, if any).
+    bool Loading() const { return loading_.Active(); }
+    // Share of the loading file indexed, 0 to 1.
+    double LoadProgress() const;
+    // Stops indexing the file being loaded: the lines found so far stay.
+    void CancelLoad();
+    // Holds the caller until the file being loaded is indexed, calling `tick`
+    // every few hundredths of a second (a command that needs every line).
+    void WaitLoaded(const std::function<void()>& tick);
+    std::function<void()> OnLoadProgress;
+    std::function<void(std::exception_ptr error)> OnLoadDone;
+
+    // The batch: every line converted by `convert` and followed by CR LF
+    // replaces the text, as one undoable step; `progress` after each line.
+    // A large text's result is a view over the text it converted, its lines
+    // converted again when read (ConvertedSource), so that it is never held
+    // whole. Throws EInvalidOperation "Text exceeds memo capacity" (nothing
+    // changes). The pass over a large text takes each line's converted length
+    // from `measure` where it tells one, rather than converting the line.
+    void ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure = {});
+    // Texts of at least this many bytes get such a view.
+    void SetStreamThreshold(std::size_t bytes) { streamThreshold_ = bytes; }
+
+    // Replaces the file with the text byte for byte, all or nothing. Throws
+    // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
+    void SaveToFile(const std::string& name) const;
+
+    // The update bracket: the display stops redrawing when the count goes from
+    // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+
+    std::size_t Capacity() const { return capacity_; }
+    // A lower limit than MemoCapacityBytes, for tests of a full memo.
+    void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
+
+    // The files the list reads from, checked against what was loaded
+    // (FileWatch::Check): a file cut shorter or written over in place has
+    // the list's pieces of it cut back to the lines still as loaded, and is
+    // named in the result, once per change. Losing lines so is no edit: a
+    // list that was unchanged stays so.
+    std::vector<std::string> CheckFiles(bool thorough = false) { return watch_.Check(thorough); }
+    // While the list reads a named file, CheckFiles runs every second and
+    // calls this with the files found changed.
+    std::function<void(const std::vector<std::string>& names)> OnFilesChanged;
+
+    // Following the end of the file last loaded (by its name, as tail -F
+    // does): the lines appended to it are added at the end of the list a few
+    // times a second. After a batch (ConvertAll) since the load, they are
+    // converted by the batch's converter; a line the batch would stop at is
+    // added as it is, with no error. The lines added are no edit of the
+    // user's, unless a conversion changed them (the list then holds what the
+    // file does not).
+    bool CanFollow() const { return following_.CanFollow(); }
+    bool Following() const { return following_.On(); }
+    void SetFollowing(bool on);
+    // Takes in what the followed file gained, at once (as the timer does).
+    void FollowNow();
+    // Called after lines arrived.
+    std::function<void()> OnLinesArrived;
+    static constexpr int kFollowTickMs = FileFollowing::kTickMs;
+
+    // Whether the text differs from what it was when last loaded, saved or
+    // cleared, or at MarkUnchanged (for a text the program put there itself),
+    // by the undo history: edits undone back to that text are no change.
+    bool Changed() const;
+    void MarkUnchanged() const;
+
+    ~TMemoLines() override;
+    TMemoLines(const TMemoLines&) = delete;
+    TMemoLines& operator=(const TMemoLines&) = delete;
+
+private:
+    void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
+    // The loading took in more lines, or ended.
+    void LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize);
+    void LoadEnded(const std::shared_ptr<FileSource>& file);
+    // "Text exceeds memo capacity", with a hint to convert the file `name`
+    // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
+    // it was loaded from when there is one.
+    static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
+    EInvalidOperation TooLarge() const;
+    const MemoText& WatchedText() const override;
+    void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool ListBusy() const override;
+    void FilesChanged(const std::vector<std::string>& names) override;
+
+    TMemoDisplay& display_;
+    std::size_t streamThreshold_ = std::size_t{32} << 20;
+    mutable std::uint64_t unchangedState_ = 0;
+    mutable bool arrivedConverted_ = false;
+    int updateCount_ = 0;
+    std::size_t capacity_ = MemoCapacityBytes;
+
+    FileWatch watch_{*this};
+    FileLoading loading_;
+    FileSaver saver_{watch_};
+    FileFollowing following_;
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,31 @@
+#pragma once
+// What the watch of a list's files (file_watch.h) needs of the list.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrolin::toolkit {
+
+class FileSource;
+class MemoText;
+
+// What the watch needs of the list whose files it watches.
+class WatchedList {
+public:
+    // The text whose files (of its pieces and of its history) are watched.
+    virtual const MemoText& WatchedText() const = 0;
+    // The pieces of `file` from `keep` on dropped, in the text and in its
+    // history; losing lines so is no edit of the user's.
+    virtual void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // Whether a command is reading the list: the timed check waits then.
+    virtual bool ListBusy() const = 0;
+    // The timed check found the files `names` changed.
+    virtual void FilesChanged(const std::vector<std::string>& names) = 0;
+
+protected:
+    ~WatchedList() = default;
+};
+
+}  // namespace tavrolin::toolkit

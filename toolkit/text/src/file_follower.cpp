@@ -1,0 +1,109 @@
+// Following a file by its name as tail -F does: reading what is appended,
+// and moving on to the file the name comes to mean.
+
+#include "tavrolin/text/file_follower.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace tavrolin::toolkit {
+
+FileFollower::FileFollower(std::string name, UniqueFd fd, std::uint64_t offset, bool lineOpen)
+    : name_(std::move(name)), fd_(std::move(fd)), offset_(offset), continues_(lineOpen) {}
+
+bool FileFollower::Poll(const Take& take, std::size_t limit) {
+    std::size_t read = ReadOn(take, limit);
+    if (read >= limit || !NameMovedOn()) return read > 0;
+    // Rotated: what the old file still held has been read above (it was read
+    // to its end), so a last line without a break is complete now.
+    const int fd = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return read > 0;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return read > 0;
+    }
+    read += ReadOn(take, limit - read);  // what came between the two looks
+    if (!pending_.empty() || continues_) Emit(take);
+    StartOver(UniqueFd(fd), 0);
+    read += ReadOn(take, limit - read);
+    return read > 0;
+}
+
+std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
+    struct stat status {};
+    if (fd_.get() < 0 || fstat(fd_.get(), &status) != 0) return 0;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size < offset_) StartOver(std::move(fd_), 0);  // cut shorter: what is there now was written after the cut
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>({size - offset_, limit, 1 << 20})));
+    std::size_t total = 0;
+    while (total < limit && offset_ < size) {
+        const std::size_t want = std::min({buffer.size(), limit - total, static_cast<std::size_t>(size - offset_)});
+        const ssize_t got = pread(fd_.get(), buffer.data(), want, static_cast<off_t>(offset_));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        const auto count = static_cast<std::size_t>(got);
+        offset_ += count;
+        total += count;
+        Split(std::string_view(buffer.data(), count), take);
+    }
+    return total;
+}
+
+void FileFollower::Split(std::string_view bytes, const Take& take) {
+    const char* const end = bytes.data() + bytes.size();
+    const auto onLine = [&](const char* line, const char* contentEnd, const char* /*next*/) {
+        pending_.append(line, static_cast<std::size_t>(contentEnd - line));
+        Emit(take);
+    };
+    const char* const rest = lines_.Split(bytes.data(), end, onLine);
+    pending_.append(rest, static_cast<std::size_t>(end - rest));
+}
+
+void FileFollower::Emit(const Take& take) {
+    take(pending_, continues_);
+    pending_.clear();
+    continues_ = false;
+}
+
+bool FileFollower::NameMovedOn() const {
+    struct stat named {};
+    struct stat open {};
+    if (stat(name_.c_str(), &named) != 0) return false;  // gone for now: the open file is still read
+    if (fd_.get() < 0 || fstat(fd_.get(), &open) != 0) return true;
+    return named.st_dev != open.st_dev || named.st_ino != open.st_ino;
+}
+
+bool FileFollower::NamesSameFile(const std::string& name) const {
+    struct stat given {};
+    struct stat followed {};
+    return stat(name.c_str(), &given) == 0 && stat(name_.c_str(), &followed) == 0 && given.st_dev == followed.st_dev &&
+           given.st_ino == followed.st_ino;
+}
+
+void FileFollower::SkipToEnd() {
+    const int fd = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        close(fd);
+        return;
+    }
+    StartOver(UniqueFd(fd), static_cast<std::uint64_t>(status.st_size));
+}
+
+void FileFollower::StartOver(UniqueFd fd, std::uint64_t offset) {
+    fd_ = std::move(fd);
+    offset_ = offset;
+    pending_.clear();
+    continues_ = false;
+    lines_.Reset();
+}
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,163 @@
+// The index scan's loop over a file's stretches, and the scan of one stretch
+// for line breaks and UTF-8.
+
+#include "tavrolin/text/index_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "tavrolin/text/encoding.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+// The scan publishes its lines after every stretch of this many bytes.
+constexpr std::size_t kStretch = std::size_t{4} << 20;
+
+}  // namespace
+
+bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publishing& publishing) {
+    ScanState state;
+    std::vector<char> buffer;
+    std::uint64_t published = 0;
+    for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
+        const char* const bytes = read(FileOffset(at), want, buffer);
+        const bool last = at + want == size_;
+        const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
+        if (state.tooLong) break;
+        at = next;  // a CR or a character cut at the end is read again with what follows
+        if (at - published < kStretch && at < size_) continue;
+        published = at;
+        publishing(at, false);
+        utf8_.store(state.utf8, std::memory_order_relaxed);
+        longest_.store(state.longest, std::memory_order_relaxed);
+        index_.Publish(false);
+        scanned_.store(std::min<std::uint64_t>(at, size_), std::memory_order_release);
+    }
+    if (state.tooLong) {
+        tooLong_.store(true);
+        return false;
+    }
+    if (stop.load()) return false;
+    // The last line, with no break after it.
+    state.longest = std::max<std::size_t>(state.longest, size_ - state.lineStart);
+    publishing(size_, true);
+    utf8_.store(state.utf8);
+    longest_.store(state.longest);
+    index_.Publish(true);
+    scanned_.store(size_, std::memory_order_release);
+    return true;
+}
+
+std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length, bool last, LineIndex& index,
+                        ScanState& state) {
+    const char* const end = data + length;
+    const char* p = data + (state.scanned - base);
+    const std::uint64_t scanFrom = state.scanned;
+    bool high = false;  // a byte above 0x7F among those scanned
+    // Kept here rather than in `state`: the index's stores cannot touch them.
+    std::uint64_t lineStart = state.lineStart;
+    std::size_t longest = state.longest;
+    // Handles the break at `at`: returns where scanning goes on, `at` itself
+    // when it must stop there (a CR whose next byte is not read yet, a full index).
+    const auto onBreak = [&](const char* at) {
+        unsigned breakLength = 1;
+        if (*at == '\r') {
+            if (at + 1 == end) {
+                if (!last) return at;
+            } else if (at[1] == '\n') {
+                breakLength = 2;
+            }
+        }
+        const std::uint64_t contentEnd = base + static_cast<std::uint64_t>(at - data);
+        longest = std::max<std::size_t>(longest, contentEnd - lineStart);
+        lineStart = contentEnd + breakLength;
+        if (!index.Add(FileOffset(lineStart), breakLength)) {
+            state.tooLong = true;
+            return at;
+        }
+        return at + breakLength;
+    };
+    const char* stop = end;  // where the scan stopped
+#if defined(__SSE2__)
+    // The bytes are read once, 64 at a time, and each break of a chunk
+    // taken by its bit; past the LF of a CR LF cut by a chunk's end, the
+    // next chunk's first bit is passed over.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto bits = [&](const char* at, std::uint64_t& highBits) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        highBits = static_cast<unsigned>(_mm_movemask_epi8(v));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    };
+    const char* resume = p;  // where the next break may be
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
+        std::uint64_t breaks = bits(p, h0) | bits(p + 16, h1) << 16 | bits(p + 32, h2) << 32 | bits(p + 48, h3) << 48;
+        const std::uint64_t highBits = h0 | h1 << 16 | h2 << 32 | h3 << 48;
+        if (resume > p) breaks &= ~std::uint64_t{0} << (resume - p);
+        while (breaks != 0) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+            const char* const next = onBreak(p + bit);
+            if (next == p + bit) {
+                stop = next;
+                high = high || (highBits & ((std::uint64_t{1} << bit) - 1)) != 0;
+                break;
+            }
+            resume = next;
+            const auto taken = static_cast<unsigned>(next - p);
+            breaks = taken >= 64 ? 0 : breaks & ~std::uint64_t{0} << taken;
+        }
+        if (stop != end) break;
+        high = high || highBits != 0;
+    }
+    p = std::max(p, resume);
+    if (stop == end)
+#endif
+    {
+        for (; p < end; ++p) {
+            if (*p == '\n' || *p == '\r') {
+                const char* const next = onBreak(p);
+                if (next == p) {
+                    stop = p;
+                    break;
+                }
+                p = next - 1;
+            } else {
+                high = high || static_cast<unsigned char>(*p) >= 0x80;
+            }
+        }
+    }
+    state.lineStart = lineStart;
+    state.longest = longest;
+    state.scanned = base + static_cast<std::uint64_t>(stop - data);
+    if (!state.utf8) return state.scanned;
+    // UTF-8 when every byte is: no sequence holds a CR or LF, so checking
+    // the bytes as they come is checking every line.
+    std::uint64_t until = state.scanned;
+    if (high || state.validated < scanFrom) {
+        if (!last || stop != end) {
+            // A character cut at the end is checked with the bytes after it.
+            for (std::uint64_t at = until; at > state.validated && until - at < 3;) {
+                const auto byte = static_cast<unsigned char>(data[--at - base]);
+                if ((byte & 0xC0) == 0x80) continue;
+                if (byte >= 0xC0) until = at;
+                break;
+            }
+        }
+        const std::uint64_t from = state.validated;
+        state.utf8 = IsValidUtf8(std::string_view(data + (from - base), until - from));
+        if (!state.utf8) return state.scanned;
+    }
+    state.validated = until;
+    return until;
+}
+
+}  // namespace tavrolin::toolkit

@@ -22,9 +22,9 @@
 #include "recording_prompter.h"
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
-#include "tavrolin/toolkit/controls.h"
-#include "tavrolin/toolkit/dialogs.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/dialogs.h"
+#include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::toolkit {
 namespace {

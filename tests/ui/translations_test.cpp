@@ -43,7 +43,7 @@ std::vector<std::string> Untranslated(const QString& ts) {
 
 TEST(Translations, EveryTextInTheCodeHasAFinishedChineseTranslation) {
     const Catalog catalogs[] = {
-        {"toolkit/translations/tavrolin_toolkit_zh_CN.ts", {"toolkit/src", "toolkit/include"}},
+        {"toolkit/translations/tavrolin_toolkit_zh_CN.ts", {"toolkit"}},
         {"ui/translations/tavrolin_ui_zh_CN.ts", {"ui/src", "ui/include"}},
     };
     const QString root = QStringLiteral(TAVROLIN_SOURCE_DIR) + QLatin1Char('/');

@@ -19,7 +19,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 #include "texts.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tavrolin/stamps.h"
-#include "tavrolin/toolkit/controls.h"
-#include "tavrolin/toolkit/dialogs.h"
-#include "tavrolin/toolkit/forms.h"
+#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/dialogs.h"
+#include "tavrolin/widgets/forms.h"
 
 class QMenu;
 

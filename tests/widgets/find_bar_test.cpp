@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/find_bar.h"
 
 namespace tavrolin::toolkit {
 namespace {

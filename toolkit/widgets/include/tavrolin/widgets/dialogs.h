@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::toolkit {
 

@@ -1,4 +1,4 @@
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 
 #include <QDir>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <new>
 
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::toolkit {
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/clipboard.h"
 
 namespace tavrolin::toolkit {
 

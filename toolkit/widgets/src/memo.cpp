@@ -1,7 +1,7 @@
 // The memo control's core: the text, the cursor and the selection, and the
 // edits that change them. The view, the keys, the mouse, the clipboard, the
 // menus, the find bar's glue and drops each have a file of their own
-// (memo_*.cpp).
+// (see memo.h).
 
 #include <QScrollBar>
 
@@ -10,7 +10,7 @@
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
 

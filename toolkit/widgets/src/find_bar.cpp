@@ -1,7 +1,7 @@
 // The find bar's keys: Enter and F3 find onwards, with Shift backwards, and
 // Escape hands the focus back to the text.
 
-#include "tavrolin/toolkit/memo_find_bar.h"
+#include "tavrolin/widgets/find_bar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "tavrolin/toolkit/texts.h"
+#include "tavrolin/widgets/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {

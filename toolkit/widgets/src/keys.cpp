@@ -1,7 +1,7 @@
 // The memo's keys: the table from keys to commands, the running of a command,
 // and the input method's text.
 
-#include "tavrolin/toolkit/memo_keys.h"
+#include "tavrolin/widgets/keys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/find_bar.h"
 
 namespace tavrolin::toolkit {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tavrolin/errors.h"
-#include "tavrolin/toolkit/events.h"
-#include "tavrolin/toolkit/forms.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/events.h"
+#include "tavrolin/widgets/forms.h"
+#include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::toolkit {
 

@@ -1,4 +1,4 @@
-#include "tavrolin/toolkit/forms.h"
+#include "tavrolin/widgets/forms.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 
 namespace tavrolin::toolkit {

@@ -19,7 +19,7 @@
 
 #include "recording_prompter.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
 namespace {

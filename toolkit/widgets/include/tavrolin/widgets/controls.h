@@ -17,8 +17,8 @@
 #include <string_view>
 #include <utility>
 
-#include "tavrolin/toolkit/events.h"
-#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/widgets/events.h"
+#include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
 

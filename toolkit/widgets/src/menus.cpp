@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_clipboard.h"
-#include "tavrolin/toolkit/memo_keys.h"
-#include "tavrolin/toolkit/texts.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/clipboard.h"
+#include "tavrolin/widgets/keys.h"
+#include "tavrolin/widgets/texts.h"
 
 namespace tavrolin::toolkit {
 namespace {

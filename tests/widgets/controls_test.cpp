@@ -10,8 +10,8 @@
 #include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/toolkit/controls.h"
-#include "tavrolin/toolkit/dialogs.h"
+#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/dialogs.h"
 
 namespace tavrolin::toolkit {
 namespace {

@@ -6,9 +6,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/clipboard.h"
 
 namespace tavrolin::toolkit {
 

@@ -1,4 +1,4 @@
-#include "tavrolin/toolkit/dialogs.h"
+#include "tavrolin/widgets/dialogs.h"
 
 #include <algorithm>
 

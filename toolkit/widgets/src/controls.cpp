@@ -1,4 +1,4 @@
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/widgets/controls.h"
 
 #include <QTimerEvent>
 
@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "tavrolin/errors.h"
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 #include "tavrolin/toolkit/bytetext.h"
 
 namespace tavrolin::toolkit {

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-#include "tavrolin/toolkit/memo_keys.h"
+#include "tavrolin/widgets/keys.h"
 
 namespace tavrolin::toolkit {
 namespace {

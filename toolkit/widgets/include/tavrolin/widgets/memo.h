@@ -1,9 +1,9 @@
 #pragma once
 // The memo control over the text (MemoText), its layout (MemoLayout) and its
 // lines as the commands see them (TMemoLines). Its parts live in files of
-// their own: memo.cpp (text, cursor, edits), memo_view.cpp (painting,
-// scrolling), memo_keys.cpp (the key table, input method), memo_mouse.cpp,
-// memo_clipboard.cpp, memo_menus.cpp, memo_find_target.cpp, memo_drop.cpp.
+// their own: memo.cpp (text, cursor, edits), view.cpp (painting,
+// scrolling), keys.cpp (the key table, input method), mouse.cpp,
+// clipboard.cpp, menus.cpp, find_target.cpp, drop.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -20,7 +20,7 @@
 
 #include "tavrolin/toolkit/memo_commands.h"
 #include "tavrolin/toolkit/memo_find.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/toolkit/memo_layout.h"
 #include "tavrolin/toolkit/memo_lines.h"
 #include "tavrolin/toolkit/memo_selection.h"

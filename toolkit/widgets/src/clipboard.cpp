@@ -1,7 +1,7 @@
 // The memo's clipboard: copy, cut and paste, and the text other programs
 // offer.
 
-#include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/widgets/clipboard.h"
 
 #include <QGuiApplication>
 
@@ -10,7 +10,7 @@
 
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tavrolin/toolkit/memo.h"
+#include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
 namespace {

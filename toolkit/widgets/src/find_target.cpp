@@ -3,8 +3,8 @@
 
 #include <QLineEdit>
 
-#include "tavrolin/toolkit/memo.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/find_bar.h"
 
 namespace tavrolin::toolkit {
 

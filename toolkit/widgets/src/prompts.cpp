@@ -1,4 +1,4 @@
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/prompts.h"
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>

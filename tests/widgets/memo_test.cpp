@@ -25,8 +25,8 @@
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/toolkit/controls.h"
-#include "tavrolin/toolkit/memo_clipboard.h"
+#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/clipboard.h"
 
 namespace tavrolin::toolkit {
 namespace {

@@ -1,5 +1,6 @@
-// The memo's menus: the context menu, and the choice of encoding it holds,
-// also offered by the indicator at the end of the horizontal scroll bar.
+// The memo's menus: the context menu, made from the command table, and the
+// choice of encoding it holds, also offered by the indicator at the end of
+// the horizontal scroll bar.
 
 #include <QActionGroup>
 #include <QMenu>
@@ -9,8 +10,7 @@
 #include <algorithm>
 
 #include "tavrolin/widgets/memo.h"
-#include "tavrolin/widgets/clipboard.h"
-#include "tavrolin/widgets/keys.h"
+#include "tavrolin/widgets/command_table.h"
 #include "tavrolin/widgets/texts.h"
 
 namespace tavrolin::toolkit {
@@ -24,29 +24,29 @@ QString EncodingLabel(TextEncoding encoding) {
 }  // namespace
 
 QMenu* TMemo::CreateContextMenu() {
-    const bool selection = !selection_.Empty();
     auto* menu = new QMenu(this);
-    menu->addAction(texts::Undo(), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(text_.CanUndo());
-    menu->addAction(texts::Redo(), QKeySequence::Redo, this, &TMemo::Redo)->setEnabled(text_.CanRedo());
-    menu->addSeparator();
-    menu->addAction(texts::Cut(), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selection);
-    menu->addAction(texts::Copy(), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selection);
-    menu->addAction(texts::Paste(), QKeySequence::Paste, this, &TMemo::Paste)
-        ->setEnabled(ClipboardHasText());
-    menu->addAction(texts::Delete(), this, &TMemo::DeleteSelection)->setEnabled(selection);
-    menu->addSeparator();
-    menu->addAction(texts::SelectAll(), QKeySequence::SelectAll, this, &TMemo::SelectAll)
-        ->setEnabled(text_.Size() > 0);
-    menu->addSeparator();
-    menu->addMenu(CreateEncodingMenu(menu));
-    menu->addSeparator();
-    QAction* follow = menu->addAction(texts::FollowEndOfFile());
-    follow->setObjectName(QStringLiteral("follow"));
-    follow->setCheckable(true);
-    follow->setChecked(lines_.Following());
-    follow->setEnabled(lines_.CanFollow());
-    follow->setShortcut(QKeySequence(kFollowKey));
-    connect(follow, &QAction::toggled, this, [this](bool on) { lines_.SetFollowing(on); });
+    for (const TMenuPlace& place : MemoContextMenu()) {
+        if (place.kind == TMenuPlace::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (place.kind == TMenuPlace::Encodings) {
+            menu->addMenu(CreateEncodingMenu(menu));
+            continue;
+        }
+        const TCommand* command = FindMemoCommand(place.command);
+        QAction* action = menu->addAction(command->text());
+        if (!command->keys.empty()) action->setShortcut(command->keys.front().Shown());
+        if (command->objectName != nullptr) action->setObjectName(QString::fromLatin1(command->objectName));
+        if (command->checked != nullptr) {
+            action->setCheckable(true);
+            action->setChecked(command->checked(*this));
+        }
+        if (command->enabled != nullptr) action->setEnabled(command->enabled(*this));
+        connect(action, &QAction::triggered, this, [this, command, action](bool checked) {
+            command->run(*this, {command->id, false, {}, action->isCheckable() ? std::optional(checked) : std::nullopt});
+        });
+    }
     if (OnContextMenu) {
         menu->addSeparator();
         OnContextMenu(*menu);

@@ -2,8 +2,9 @@
 // The memo control over the text (MemoText), its layout (MemoLayout) and its
 // lines as the commands see them (TMemoLines). Its parts live in files of
 // their own: memo.cpp (text, cursor, edits), view.cpp (painting,
-// scrolling), keys.cpp (the key table, input method), mouse.cpp,
-// clipboard.cpp, menus.cpp, find_target.cpp, drop.cpp.
+// scrolling), command_table.cpp (its commands, their keys and handlers),
+// keys.cpp (the key map, input method), mouse.cpp, clipboard.cpp, menus.cpp,
+// find_target.cpp, drop.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -14,11 +15,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "tavrolin/toolkit/memo_commands.h"
+#include "tavrolin/widgets/command_table.h"
 #include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/toolkit/memo_layout.h"
@@ -43,6 +46,9 @@ namespace tavrolin::toolkit {
 // horizontal scroll bar.
 class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget {
 public:
+    // The command table's handlers (command_table.cpp) run on the memo's insides.
+    friend std::span<const TCommand> MemoCommands();
+
     explicit TMemo(QWidget* parent);
 
     TMemoLines& Lines() { return lines_; }
@@ -144,8 +150,6 @@ private:
     // Brings measures and scroll range up to the text's latest change.
     void AfterChange();
     void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
-    // Runs the command a key stands for; `typed` is the key's text.
-    void Run(const TKeyCommand& key, const QString& typed);
     // To the line `piece`, at the x that Up and Down keep.
     void MoveToPiece(std::size_t piece, bool keepAnchor);
     // The local file a drop would load, or empty.

@@ -1,3 +1,6 @@
+// The controls as a form uses them: any bytes survive a field, an equal text
+// changes nothing, the label's size, the progress bar and the file dialog.
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest/QTest>

@@ -1,4 +1,4 @@
-// The memo's key table: which command each key stands for, without a memo.
+// The memo's key map: which command each key stands for, without a memo.
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

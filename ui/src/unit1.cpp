@@ -1,3 +1,6 @@
+// Unit1's code: the main window's controls as data, the list's commands
+// (convert, load, save), the stamp rules' menu and the load's progress.
+
 #include "tavrolin/ui/unit1.h"
 
 #include <QAction>

@@ -1,3 +1,6 @@
+// The application object: the translations it installs for the user's
+// language, the event loop around the main form, and the display of errors.
+
 #include "tavrolin/widgets/application.h"
 
 #include <QDir>

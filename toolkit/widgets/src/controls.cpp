@@ -1,3 +1,6 @@
+// The controls a form holds (label, edit, button, progress bar, timer), each
+// setting its Qt widget from bytes and changing nothing when nothing changed.
+
 #include "tavrolin/widgets/controls.h"
 
 #include <QTimerEvent>

@@ -1,3 +1,6 @@
+// A top-level form: its canvas inside a scroll area, its caption, bounds and
+// font, and the scroll range that keeps every control in reach.
+
 #include "tavrolin/widgets/forms.h"
 
 #include <QCloseEvent>

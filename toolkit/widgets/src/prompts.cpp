@@ -1,3 +1,6 @@
+// The real message boxes and file dialogs behind the prompter seam, with the
+// program's own button texts and the file dialog's settings.
+
 #include "tavrolin/widgets/prompts.h"
 
 #include <QAbstractButton>

@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "tavrolin/toolkit/memo_commands.h"
-#include "tavrolin/widgets/command_table.h"
 #include "tavrolin/toolkit/memo_find.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/toolkit/memo_layout.h"
@@ -35,6 +34,8 @@ class QPainter;
 class QToolButton;
 
 namespace tavrolin::toolkit {
+
+struct TCommand;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,

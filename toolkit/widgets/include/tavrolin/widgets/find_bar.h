@@ -6,28 +6,13 @@
 #include <QFrame>
 #include <QString>
 
-#include "tavrolin/toolkit/memo_find.h"
+#include "tavrolin/widgets/find_target.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 
 namespace tavrolin::toolkit {
-
-// What the bar needs of the text it searches.
-class TFindTarget {
-public:
-    // Selects the next match of `needle` after the selection, or with
-    // `backward` the one before it, going round the ends.
-    virtual FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) = 0;
-    // Shows the bar with the focus in its needle; hides it and gives the
-    // focus back to the text.
-    virtual void OpenFindBar() = 0;
-    virtual void CloseFindBar() = 0;
-
-protected:
-    ~TFindTarget() = default;
-};
 
 class TMemoFindBar : public QFrame {
 public:

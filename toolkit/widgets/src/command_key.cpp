@@ -51,7 +51,9 @@ QKeySequence TCommandKey::Shown() const {
 
 QList<QKeySequence> TCommandKey::Bindings(bool selecting) const {
     if (rule_ != nullptr) return {};
-    if (selecting) return selecting_ != QKeySequence::UnknownKey ? QKeySequence::keyBindings(selecting_) : QList<QKeySequence>{};
+    if (selecting) {
+        return selecting_ != QKeySequence::UnknownKey ? QKeySequence::keyBindings(selecting_) : QList<QKeySequence>{};
+    }
     if (standard_ != QKeySequence::UnknownKey) return QKeySequence::keyBindings(standard_);
     return {QKeySequence(fixed_)};
 }

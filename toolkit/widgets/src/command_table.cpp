@@ -34,8 +34,8 @@ bool IsTab(const QKeyEvent& key) { return key.key() == Qt::Key_Tab; }
 // Printable text without Ctrl or Meta: what the key types.
 bool IsTyped(const QKeyEvent& key) {
     const QString typed = key.text();
-    return !typed.isEmpty() &&
-           std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; }) &&
+    const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; };
+    return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), printable) &&
            !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
@@ -84,6 +84,10 @@ std::span<const TCommand> MemoCommands() {
     constexpr auto findAgain = [](TMemo& m, const TCommandCall& c) {
         m.FindBar()->FindAgain(c.command == TMemoCommand::FindPrevious);
     };
+    // The menu's entry says which way; the key turns it round.
+    constexpr auto follow = [](TMemo& m, const TCommandCall& c) {
+        m.lines_.SetFollowing(c.checked.value_or(!m.lines_.Following()));
+    };
 
     static const TCommand kCommands[] = {
         // The find bar's keys come first: Ctrl+F and F3 are nothing else.
@@ -94,7 +98,7 @@ std::span<const TCommand> MemoCommands() {
         {.id = C::CloseFind, .keys = {Key::Rule(IsEscape)}, .whileFinding = true,
          .run = [](TMemo& m, const TCommandCall&) { m.CloseFindBar(); }},
         {.id = C::Follow, .text = texts::FollowEndOfFile, .keys = {Key::Fixed(kFollowKey)}, .claimsKeys = true,
-         .run = [](TMemo& m, const TCommandCall& c) { m.lines_.SetFollowing(c.checked.value_or(!m.lines_.Following())); },
+         .run = follow,
          .enabled = [](const TMemo& m) { return m.lines_.CanFollow(); },
          .checked = [](const TMemo& m) { return m.lines_.Following(); },
          .objectName = "follow"},
@@ -144,13 +148,15 @@ std::span<const TCommand> MemoCommands() {
         {.id = C::DeleteWordAfter, .keys = {Key::Standard(K::DeleteEndOfWord)}, .run = deleteInText},
         {.id = C::DeleteNextChar, .keys = {Key::Standard(K::Delete)}, .claimsKeys = true, .run = deleteInText},
         {.id = C::DeletePreviousChar, .keys = {Key::Rule(IsBackspace)}, .run = deleteInText},
-        {.id = C::Break, .keys = {Key::Rule(IsEnter)}, .run = [](TMemo& m, const TCommandCall&) { m.InsertText("\r\n"); }},
+        {.id = C::Break, .keys = {Key::Rule(IsEnter)},
+         .run = [](TMemo& m, const TCommandCall&) { m.InsertText("\r\n"); }},
         {.id = C::Tab, .keys = {Key::Rule(IsTab)}, .run = [](TMemo& m, const TCommandCall&) { m.InsertText("\t"); }},
         {.id = C::Type, .keys = {Key::Rule(IsTyped)}, .claimsKeys = true,
          .run = [](TMemo& m, const TCommandCall& c) { m.TypeText(c.typed); }},
         // The menu's Delete takes the selection out as a step of its own; the
         // Delete key's steps join (DeleteNextChar).
-        {.id = C::DeleteSelection, .text = texts::Delete, .run = [](TMemo& m, const TCommandCall&) { m.DeleteSelection(); },
+        {.id = C::DeleteSelection, .text = texts::Delete,
+         .run = [](TMemo& m, const TCommandCall&) { m.DeleteSelection(); },
          .enabled = HasSelection},
     };
     return kCommands;

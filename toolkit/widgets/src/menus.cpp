@@ -44,7 +44,8 @@ QMenu* TMemo::CreateContextMenu() {
         }
         if (command->enabled != nullptr) action->setEnabled(command->enabled(*this));
         connect(action, &QAction::triggered, this, [this, command, action](bool checked) {
-            command->run(*this, {command->id, false, {}, action->isCheckable() ? std::optional(checked) : std::nullopt});
+            const std::optional<bool> state = action->isCheckable() ? std::optional(checked) : std::nullopt;
+            command->run(*this, {command->id, false, {}, state});
         });
     }
     if (OnContextMenu) {

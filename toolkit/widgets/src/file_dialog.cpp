@@ -1,7 +1,7 @@
 // The file dialogs' Execute, asked through the prompter, and a Windows-style
 // folder (C:\logs) read as a path of this system.
 
-#include "tavrolin/widgets/dialogs.h"
+#include "tavrolin/widgets/file_dialog.h"
 
 #include <algorithm>
 

@@ -10,7 +10,8 @@
 #include "tavrolin/app/shell.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
-#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/button.h"
+#include "tavrolin/widgets/timer.h"
 
 namespace tavrolin::toolkit {
 namespace {

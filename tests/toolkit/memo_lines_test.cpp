@@ -22,8 +22,8 @@
 #include "recording_prompter.h"
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
-#include "tavrolin/widgets/controls.h"
-#include "tavrolin/widgets/dialogs.h"
+#include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::toolkit {

@@ -34,7 +34,7 @@
 #include "tavrolin/files.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
-#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/button.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {

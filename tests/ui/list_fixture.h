@@ -21,7 +21,7 @@
 #include "tavrolin/posix_io.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
-#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/button.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {

@@ -13,8 +13,12 @@
 #include "crlf_lines.h"
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
-#include "tavrolin/widgets/controls.h"
-#include "tavrolin/widgets/dialogs.h"
+#include "tavrolin/widgets/edit.h"
+#include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/widgets/label.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/progress_bar.h"
+#include "tavrolin/widgets/save_dialog.h"
 
 namespace tavrolin::toolkit {
 namespace {

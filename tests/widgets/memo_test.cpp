@@ -25,7 +25,7 @@
 #include "recording_prompter.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/toolkit/bytetext.h"
-#include "tavrolin/widgets/controls.h"
+#include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/clipboard.h"
 
 namespace tavrolin::toolkit {

@@ -48,9 +48,9 @@
 #include "log_lines.h"
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace {

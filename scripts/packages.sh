@@ -23,7 +23,7 @@ WINDOW_RECOMMENDS=(qt6-translations-l10n)
 RUN_PACKAGES=("${CLI_DEPENDS[@]}" "${WINDOW_DEPENDS[@]}" "${WINDOW_RECOMMENDS[@]}")
 # The fuzzers (scripts/fuzz) and clang-tidy (scripts/tidy): clang 14 and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-TIDY_PACKAGES=(clang-tidy)
+TIDY_PACKAGES=(clang-tidy clang-format)
 # The Debian packages and their test (scripts/test-package): dpkg-shlibdeps finds
 # the libraries the programs need, CPack asks `file` which files are programs;
 # the test runs lintian on each package, reads the installed manual pages with

@@ -1,3 +1,6 @@
+// The program's start-up: where the executable lies, the title it gives the
+// window, the file named on the command line, and the guarded entry routine.
+
 #include "tavrolin/app/shell.h"
 
 #include <unistd.h>

@@ -9,8 +9,9 @@
 #include "recording_prompter.h"
 #include "tavrolin/app/shell.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/button.h"
+#include "tavrolin/widgets/timer.h"
 
 namespace tavrolin::toolkit {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hex.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/prompts.h"
 
 namespace tavrolin::testing {
 

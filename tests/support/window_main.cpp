@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -25,9 +25,9 @@
 #include "recording_prompter.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/memo_find_bar.h"
-#include "tavrolin/toolkit/prompts.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {

@@ -33,8 +33,8 @@
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/button.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {

@@ -20,8 +20,8 @@
 #include "tavrolin/files.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
-#include "tavrolin/toolkit/controls.h"
+#include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/button.h"
 #include "tavrolin/ui/unit1.h"
 
 namespace tavrolin::ui {

@@ -1,3 +1,6 @@
+// Unit1's code: the main window's controls as data, the list's commands
+// (convert, load, save), the stamp rules' menu and the load's progress.
+
 #include "tavrolin/ui/unit1.h"
 
 #include <QAction>
@@ -19,7 +22,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/settings.h"
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 #include "tavrolin/text/byte_text.h"
 #include "texts.h"
 

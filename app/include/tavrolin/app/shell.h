@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavrolin/toolkit/application.h"
+#include "tavrolin/widgets/application.h"
 
 namespace tavrolin::app {
 

@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "tavrolin/stamps.h"
-#include "tavrolin/toolkit/controls.h"
-#include "tavrolin/toolkit/dialogs.h"
-#include "tavrolin/toolkit/forms.h"
+#include "tavrolin/widgets/button.h"
+#include "tavrolin/widgets/edit.h"
+#include "tavrolin/widgets/label.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/open_dialog.h"
+#include "tavrolin/widgets/progress_bar.h"
+#include "tavrolin/widgets/save_dialog.h"
+#include "tavrolin/widgets/timer.h"
+#include "tavrolin/widgets/forms.h"
 
 class QMenu;
 

@@ -37,6 +37,7 @@ enum class TMemoCommand {
     DeletePreviousChar,
     DeleteWordBefore,
     DeleteWordAfter,
+    DeleteSelection,  // the context menu's Delete
     Break,  // Enter
     Tab,
     Type,   // the key's printable text

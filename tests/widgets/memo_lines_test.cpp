@@ -1,0 +1,335 @@
+// The memo's line list beneath the commands (update bracket, undo, the bytes
+// in its document) and the file dialogs as Qt is asked to show them.
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "lone_cr_log.h"
+#include "recording_prompter.h"
+#include "scratch_folder.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/stamps.h"
+#include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/prompts.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+using tavrolin::testing::ScratchFolder;
+
+using tavrolin::testing::Hex;
+using namespace std::string_literals;
+
+TEST(TMemoLines, TheUpdateBracketNestsAndOnlyTheOutermostPairFreezes) {
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.BeginUpdate();
+    lines.BeginUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    lines.EndUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    EXPECT_EQ(lines.UpdateCount(), 1);
+    lines.EndUpdate();
+    EXPECT_TRUE(memo.updatesEnabled());
+    lines.EndUpdate();  // one too many: the count stays at 0
+    EXPECT_EQ(lines.UpdateCount(), 0);
+    lines.BeginUpdate();
+    EXPECT_FALSE(memo.updatesEnabled());
+    lines.EndUpdate();
+}
+
+TEST(TMemoLines, TheBracketGuardClosesWhenAnErrorLeavesItsScope) {
+    TMemo memo(nullptr);
+    try {
+        TUpdateBracket outer(memo.Lines());
+        TUpdateBracket inner(memo.Lines());
+        throw std::runtime_error("abandoned");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(memo.Lines().UpdateCount(), 0);
+    EXPECT_TRUE(memo.updatesEnabled());
+}
+
+struct ReplaceCase {
+    const char* what;
+    TEditHistory history;
+    bool undoable;
+};
+
+TEST(TMemoLines, AReplacementIsOneUndoableEditUnlessTheHistoryStartsAnew) {
+    const ReplaceCase cases[] = {
+        {"undoable", TEditHistory::Undoable, true},
+        {"fresh", TEditHistory::Fresh, false},
+    };
+    for (const ReplaceCase& c : cases) {
+        TMemo memo(nullptr);
+        memo.Lines().SetText("one\r\ntwo\r\n", TEditHistory::Fresh);
+        EXPECT_FALSE(memo.IsUndoAvailable()) << c.what;
+        memo.Lines().SetText("three\nfour\n" "\xE2\x80\xA8" "five", c.history);
+        EXPECT_EQ(memo.Lines().Count(), 3u) << c.what;  // U+2028 is text here, not a break
+        EXPECT_EQ(memo.IsUndoAvailable(), c.undoable) << c.what;
+        if (!c.undoable) continue;
+        memo.Undo();  // the whole replacement at once
+        EXPECT_EQ(memo.Lines().Text(), "one\r\ntwo\r\n") << c.what;
+    }
+}
+
+struct DocumentCase {
+    const char* what;
+    std::string text;
+};
+
+// Every byte survives the memo: set, then selected, copied through Qt's
+// clipboard and pasted into another memo.
+TEST(TMemoLines, EveryByteSurvivesTheMemoAndItsClipboard) {
+    const DocumentCase cases[] = {
+        {"plain lines", "a\r\nb\r\n"},
+        {"NUL and invalid UTF-8", "\0x\xFF\r\n\xC0\xAF"s},
+        {"characters Qt takes as breaks", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90\r\n"},
+        {"lone surrogate escapes", "\xED\xA0\x80\r\n\xED\xB0\x80"},
+        {"four-byte UTF-8 and GBK", "\xF0\x9F\x95\x92\r\n\xB1\xB1\xBE\xA9"},
+        {"empty lines only", "\r\n\r\n\r\n"},
+    };
+    for (const DocumentCase& c : cases) {
+        for (const TEditHistory history : {TEditHistory::Undoable, TEditHistory::Fresh}) {
+            TMemo memo(nullptr);
+            memo.Lines().SetText(c.text, history);
+            EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.text)) << c.what;
+            EXPECT_EQ(memo.Text().PieceCount(), static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
+                << c.what;
+            memo.SelectAll();
+            memo.Copy();
+            TMemo other(nullptr);
+            other.Paste();
+            EXPECT_EQ(Hex(other.Lines().Text()), Hex(c.text)) << c.what;
+        }
+    }
+}
+
+TEST(TMemoLines, ATextAboveTheCapacityChangesNothing) {
+    TMemo memo(nullptr);
+    memo.Lines().SetText("kept\r\n");
+    memo.Lines().SetCapacity(8);
+    EXPECT_THROW(memo.Lines().SetText("123456789"), EInvalidOperation);
+    EXPECT_THROW(memo.Lines().SetText("a\nb\nc\nd\n"), EInvalidOperation);  // 8 bytes, 12 as CR LF
+    EXPECT_EQ(memo.Lines().Text(), "kept\r\n");
+    EXPECT_EQ(memo.Lines().UpdateCount(), 0);
+    memo.Lines().SetText("12345678");
+    EXPECT_EQ(memo.Lines().Text(), "12345678");
+}
+
+struct FolderCase {
+    const char* declared;
+    const char* system;
+};
+
+TEST(TFileDialog, AFolderWithADriveLetterIsTheFolderItStandsForHere) {
+    const FolderCase cases[] = {
+        {"c:\\", "/"},          {"C:\\", "/"},   {"c:", "/"},       {"d:\\logs\\app", "/logs/app"},
+        {"c:/tmp", "/tmp"},     {"", ""},        {"/home", "/home"}, {"logs", "logs"},
+        {"1:\\", "1:\\"},       {"cc:\\", "cc:\\"},
+    };
+    for (const FolderCase& c : cases) EXPECT_EQ(detail::SystemFolder(c.declared), c.system) << c.declared;
+}
+
+TEST(TFileDialog, QtDialogsAcceptAnyNameAndNeverAskBeforeReplacing) {
+    for (const bool save : {false, true}) {
+        QFileDialog dialog;
+        FileDialogRequest request;
+        request.InitialDir = "/";
+        detail::ConfigureFileDialog(dialog, save, request);
+        EXPECT_EQ(dialog.acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile) << save;
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << save;
+        EXPECT_TRUE(dialog.isSizeGripEnabled()) << save;
+        EXPECT_TRUE(dialog.nameFilters().isEmpty() || dialog.nameFilters() == QStringList{QStringLiteral("All Files (*)")})
+            << dialog.nameFilters().join(u',').toStdString();
+        EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/")) << save;
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal) << save;
+    }
+}
+
+// A FIFO without writer blocks whoever opens it to read: a provider that
+// sniffed contents would hang here (and ctest's timeout would say so).
+TEST(TFileDialog, IconsAndTypesComeFromNamesWithoutReadingFiles) {
+    char folder[] = "/tmp/tavrolin-icons-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/kmsg-like";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    QFileDialog dialog;
+    detail::ConfigureFileDialog(dialog, false, {});
+    ASSERT_NE(dialog.iconProvider(), nullptr);
+    const QFileInfo info(QString::fromStdString(fifo));
+    EXPECT_FALSE(dialog.iconProvider()->icon(info).isNull());
+    EXPECT_FALSE(dialog.iconProvider()->type(info).isEmpty());
+    EXPECT_NE(dialog.iconProvider()->type(QFileInfo(QStringLiteral("/tmp/a.log"))).indexOf(QStringLiteral("LOG")), -1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TFileDialog, QtSaveDialogCompletesANameWithoutExtensionAndOffersTheLastName) {
+    const QString folder = QDir::tempPath();
+    FileDialogRequest request;
+    request.DefaultExt = ".log";
+    request.FileName = (folder + QStringLiteral("/report")).toStdString();
+    QFileDialog dialog;
+    detail::ConfigureFileDialog(dialog, true, request);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("log"));
+    EXPECT_EQ(dialog.directory().absolutePath(), folder);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.log")});
+    dialog.selectFile(folder + QStringLiteral("/report.txt"));  // an extension of its own stays
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/report.txt")});
+}
+
+// A name typed into the open dialog, short or as a full path, into the folder
+// it shows or another, enables its accept button.
+TEST(TFileDialog, TheOpenDialogAcceptsANameTypedWholeOrShort) {
+    char folder[] = "/tmp/tavrolin-typed-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const QString dir = QString::fromLatin1(folder);
+    QDir().mkpath(dir + QStringLiteral("/other"));
+    for (const char* name : {"shown.log", "other/elsewhere.log"}) {
+        QFile file(dir + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileDialogRequest request;
+    request.InitialDir = folder;
+    const QString typed[] = {QStringLiteral("shown.log"), dir + QStringLiteral("/shown.log"),
+                             dir + QStringLiteral("/other/elsewhere.log"), dir + QStringLiteral("/new.log")};
+    for (const QString& name : typed) {
+        QFileDialog dialog;
+        detail::ConfigureFileDialog(dialog, false, request);
+        dialog.show();
+        QTest::qWait(100);  // the folder's listing comes from a thread
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, name);
+        QTest::qWait(50);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled()) << name.toStdString();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Lines arriving at the end of a followed file after a batch: converted by
+// the batch's converter; one it would stop at is shown as it is, and no error
+// comes of it, however many such lines arrive.
+TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
+    const ScratchFolder folder("tavrolin-follow-lines");
+    const std::string path = folder.Path("app.log");
+    std::ofstream(path) << "1 loaded\n";
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    int calls = 0;
+    lines.ConvertAll(
+        [&](std::string& out, std::string_view line) {
+            ++calls;
+            if (line.starts_with("bad")) {
+                out += "half-written";  // what a converter wrote before it stopped is not kept
+                throw EConvertError("stop");
+            }
+            out += "[" + std::string(line) + "]";
+        },
+        nullptr);
+    ASSERT_EQ(lines.Text(), "[1 loaded]\r\n");
+    lines.SetFollowing(true);
+    std::ofstream(path, std::ios::app) << "bad one\n2 good\nbad two\n";
+    lines.FollowNow();
+    EXPECT_EQ(lines.Text(), "[1 loaded]\r\nbad one\r\n[2 good]\r\nbad two\r\n");
+    EXPECT_EQ(calls, 4);
+}
+
+// A file written over while a batch reads it: the batch's result is not
+// taken, whether built in memory or streamed into a file.
+TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
+    const ScratchFolder folder("tavrolin-batch-change");
+    const std::string path = folder.Path("app.log");
+    const std::size_t thresholds[] = {std::size_t{32} << 20, 0};
+    for (const std::size_t threshold : thresholds) {
+        std::ofstream(path, std::ios::trunc) << "1266822000 a\n1266822001 b\n";
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.SetStreamThreshold(threshold);
+        lines.LoadFromFile(path);
+        const auto rewrite = [&](std::size_t line) {
+            if (line != 0) return;
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file << "9";
+        };
+        EXPECT_THROW(lines.ConvertAll([](std::string& out, std::string_view line) { out += line; out += '!'; }, rewrite),
+                     EInvalidOperation)
+            << threshold;
+        // Still the pieces over the file (which the next check cuts), not the result.
+        EXPECT_EQ(lines.Text().find('!'), std::string::npos) << threshold;
+        EXPECT_FALSE(memo.IsUndoAvailable()) << threshold;
+        EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path}) << threshold;
+        EXPECT_EQ(lines.Text(), "") << threshold;
+    }
+}
+
+// A rewrite that moves a break where the samples do not look is found only
+// when the lines there are read again: the next check tells it, although the
+// file's size and time have not moved since the last one.
+TEST(TMemoLines, ABreakMovedUnseenIsToldByTheCheckAfterItsLinesAreRead) {
+    const ScratchFolder folder("tavrolin-moved-break");
+    const std::string path = folder.Path("app.log");
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.WaitLoaded([] {});
+    const std::size_t moved = bytes.find('\n', std::size_t{3} << 19);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(moved));
+        file << bytes[moved + 1] << '\n';
+    }
+    EXPECT_TRUE(lines.CheckFiles().empty()) << "the samples see the change";
+    (void)lines.Text();  // reads every line
+    EXPECT_EQ(lines.CheckFiles(), std::vector<std::string>{path});
+    std::string crlf;
+    for (const char c : bytes) crlf += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    const std::string kept = lines.Text();
+    EXPECT_LT(kept.size(), moved);
+    EXPECT_TRUE(kept.ends_with("\r\n"));
+    EXPECT_EQ(kept, crlf.substr(0, kept.size()));
+}
+
+// A lone CR ends a line in the list as it does in tavrolin-cli: the same log
+// gives the same lines, every stamp converted.
+TEST(TMemoLines, ALoneCrEndsALineAsInTheCli) {
+    const ScratchFolder folder("tavrolin-lone-cr");
+    const std::string path = folder.Write("cr.log", std::string(tavrolin::testing::kLoneCrLog));
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    auto rule = std::make_shared<StampConverter>(StampOptions{}, ':');
+    lines.ConvertAll([rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); }, nullptr,
+                     [rule](std::string_view line) { return rule->ConvertedLength(line); });
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < lines.Count(); ++i) shown.emplace_back(lines.Line(i));
+    EXPECT_EQ(shown, tavrolin::testing::kLoneCrLines);
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

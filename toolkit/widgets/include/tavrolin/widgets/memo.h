@@ -1,0 +1,202 @@
+#pragma once
+// The memo control over the text (MemoText), its layout (MemoLayout) and its
+// lines as the commands see them (TMemoLines). Its parts live in files of
+// their own: memo.cpp (text, cursor, edits), view.cpp (painting,
+// scrolling), command_table.cpp (its commands, their keys and handlers),
+// keys.cpp (the key map, input method), mouse.cpp, clipboard.cpp, menus.cpp,
+// find_target.cpp, drop.cpp.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tavrolin/text/memo_command.h"
+#include "tavrolin/text/find.h"
+#include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/text/memo_layout.h"
+#include "tavrolin/text/memo_lines.h"
+#include "tavrolin/text/selection.h"
+#include "tavrolin/text/memo_text.h"
+
+class QMenu;
+class QMimeData;
+class QPainter;
+class QToolButton;
+
+namespace tavrolin::toolkit {
+
+struct TCommand;
+
+// A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
+// draws only the rows in view and, of a long line, only the part in view,
+// straight from the bytes; so a list of millions of lines, or one line of
+// hundreds of megabytes, loads and scrolls at once. The bytes are read as
+// UTF-8 or as GB18030, as the user or the loaded file chose; bytes that are
+// no character show as U+FFFD and control characters as framed names; both
+// stay the bytes they were. The encoding in force shows at the end of the
+// horizontal scroll bar.
+class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget {
+public:
+    // The command table's handlers (command_table.cpp) run on the memo's insides.
+    friend std::span<const TCommand> MemoCommands();
+
+    explicit TMemo(QWidget* parent);
+
+    TMemoLines& Lines() { return lines_; }
+    const TMemoLines& Lines() const { return lines_; }
+    const MemoText& Text() const override { return text_; }
+
+    // How the bytes are read. Changing it changes no byte: the characters are
+    // drawn, measured, stepped over, copied and typed in the new encoding,
+    // and the cursor and the selection move back to character boundaries.
+    TextEncoding Encoding() const { return text_.Encoding(); }
+    void SetEncoding(TextEncoding encoding);
+
+    // The cursor and the selection, as byte offsets on character boundaries.
+    std::size_t CursorPosition() const { return selection_.cursor; }
+    void SetCursorPosition(std::size_t at, bool keepAnchor = false);
+    std::string SelectedText() const;
+    // The selection kept as it is, without a copy of its bytes.
+    TextSlice SelectedSlice() const;
+    // The selection as (begin, end); empty when the anchor is at the cursor.
+    std::pair<std::size_t, std::size_t> Selection() const;
+
+    // The editing commands, as keys and the context menu run them.
+    void Undo();
+    void Redo();
+    bool IsUndoAvailable() const { return text_.CanUndo(); }
+    bool IsRedoAvailable() const { return text_.CanRedo(); }
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // Types `bytes` over the selection, as the keyboard does; breaks become CR LF.
+    void InsertText(std::string_view bytes);
+    // `text` (typed, pasted, dropped, searched for) as the memo's bytes: in
+    // its encoding, breaks as CR LF.
+    std::string BytesOf(const QString& text) const;
+
+    // The menu the right button opens; the caller owns it.
+    QMenu* CreateContextMenu();
+    // The owner's own entries, added after a separator at the end of the
+    // context menu each time it is made. Unset, the menu has none.
+    std::function<void(QMenu& menu)> OnContextMenu;
+
+    // Selects the next match of `needle` (bytes, breaks as CR LF) that starts
+    // and ends on character boundaries after the
+    // selection, or with `backward` the one before it, going round the ends,
+    // and scrolls it into view. The selection stays when there is none.
+    FindHit Find(std::string_view needle, bool backward, bool matchCase);
+    // The find bar, made on first use; Ctrl+F opens it.
+    TMemoFindBar* FindBar();
+    void OpenFindBar() override;
+    void CloseFindBar() override;
+
+    // A local file dropped on the memo: its name, in the file system's
+    // encoding. Unset, file drops are refused.
+    std::function<void(const std::string& name)> OnDropFile;
+
+    // The x offset, in pixels from the start of its line, of the boundary `at`.
+    double XOf(std::size_t at) const { return layout_.XOf(at); }
+
+    // Where the cursor is, among what an input method asks.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) override;
+    void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) override;
+    void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override;
+    void ShowInEncoding(TextEncoding encoding) override { SetEncoding(encoding); }
+    void HoldDisplay(bool held) override;
+    void CutSource(const FileSource* file, std::size_t keep) override;
+    void AppendArrived(std::string_view crlfBytes) override;
+    // After the whole text was replaced.
+    void AfterReplace(TEditHistory history, bool newEncoding);
+    FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
+
+    void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
+    // What a paste from the clipboard or the selection puts in, as CR LF bytes.
+    std::string ClipboardBytesToPaste(QClipboard::Mode mode) const;
+    // Brings measures and scroll range up to the text's latest change.
+    void AfterChange();
+    void MoveTo(std::size_t at, bool keepAnchor, bool keepColumn = false);
+    // To the line `piece`, at the x that Up and Down keep.
+    void MoveToPiece(std::size_t piece, bool keepAnchor);
+    // The local file a drop would load, or empty.
+    static QString DroppedFile(const QMimeData* mime);
+    bool CanTake(const QMimeData* mime) const;
+
+    // Types `text` (keys, an input method) over the selection in the memo's encoding.
+    void TypeText(const QString& text);
+    // A choice between the encodings, checked on the one in force.
+    QMenu* CreateEncodingMenu(QWidget* parent);
+    void CreateEncodingIndicator();
+    void UpdateEncodingIndicator();
+
+    void UpdateMetrics();
+    void UpdateScrollBars();
+    void EnsureCursorVisible();
+    void RestartBlink();
+    int VisibleRows() const;
+    double ScrollX() const;
+    double TextLeft() const;
+    // The cursor's box in the viewport.
+    QRectF CursorBox() const;
+
+    std::size_t OffsetAtPoint(QPoint point) const;
+    void DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t selectionBegin,
+                   std::size_t selectionEnd) const;
+
+    MemoText text_;
+    MemoLayout layout_{text_};
+    TMemoLines lines_;
+    TSelection selection_;
+    double column_ = -1;  // the x Up and Down keep; below 0 when unset
+    bool selecting_ = false;
+    bool cursorShown_ = true;
+    QBasicTimer blink_;
+    QString preedit_;
+    TMemoFindBar* findBar_ = nullptr;
+    QToolButton* encodingIndicator_ = nullptr;
+
+    // The font drawn with, kerning off so that a run draws as wide as its
+    // characters' advances added up, and its metrics.
+    QFont drawFont_;
+    QFont markFont_;  // the control marks' names
+    int lineHeight_ = 1;
+    int ascent_ = 0;
+    int horizontalUnit_ = 1;  // pixels per scroll bar step, so that any width fits an int
+};
+
+}  // namespace tavrolin::toolkit

@@ -1,0 +1,33 @@
+#pragma once
+// Every text the widgets show of their own, in one place: the list's context
+// menu, the encoding's tip and the find bar. Each goes through Qt's
+// translation system; the Chinese is in
+// toolkit/translations/tavrolin_toolkit_zh_CN.ts. To add one: a function here
+// and in texts.cpp, then `cmake --build build --target update_translations`
+// and its translation in the .ts file (the test suite fails until it has one).
+
+#include <QString>
+
+namespace tavrolin::toolkit::texts {
+
+// The list's context menu.
+QString Undo();
+QString Redo();
+QString Cut();
+QString Copy();
+QString Paste();
+QString Delete();
+QString SelectAll();
+QString EncodingMenu();
+// The tip of the encoding shown at the end of the horizontal scroll bar.
+QString EncodingTip();
+// The list's context menu: following the end of the loaded file.
+QString FollowEndOfFile();
+
+// The find bar.
+QString FindLabel();
+QString MatchCase();
+QString WrappedRound();
+QString NotFound();
+
+}  // namespace tavrolin::toolkit::texts

@@ -1,0 +1,35 @@
+#pragma once
+// The form's timer: ticks on the thread's event loop while enabled.
+
+#include <QObject>
+
+#include "tavrolin/widgets/events.h"
+
+namespace tavrolin::toolkit {
+
+// Ticks on the thread's event loop while enabled, with an interval and a
+// handler set. Ticks that fall due while the thread is busy are not made up.
+// Throws EOutOfResources when the system gives no timer.
+class TTimer : public QObject {
+public:
+    explicit TTimer(QObject* owner);
+
+    int Interval() const { return interval_; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    void SetOnTimer(TNotifyEvent handler);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void Restart();
+
+    int interval_ = 1000;
+    bool enabled_ = true;
+    int timerId_ = 0;
+    TNotifyEvent onTimer_;
+};
+
+}  // namespace tavrolin::toolkit

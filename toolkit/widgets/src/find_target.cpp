@@ -1,0 +1,61 @@
+// The memo as the find bar's target: searching its bytes, and the bar shown
+// at its foot.
+
+#include <QLineEdit>
+
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/find_bar.h"
+
+namespace tavrolin::toolkit {
+
+FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
+    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
+    const auto [begin, end] = Selection();
+    // In GB18030 a needle may match the second half of one character and
+    // the first of the next.
+    const FindAccept onBoundaries = [this, size = needle.size()](std::size_t at) {
+        return text_.BoundaryAtOrBefore(at) == at && text_.BoundaryAtOrBefore(at + size) == at + size;
+    };
+    const FindHit hit = backward ? FindBackward(text_, needle, begin, matchCase, onBoundaries)
+                                 : FindForward(text_, needle, end, matchCase, onBoundaries);
+    if (!hit.Found()) return hit;
+    selection_.anchor = hit.at;
+    MoveTo(hit.at + needle.size(), true);
+    return hit;
+}
+
+TMemoFindBar* TMemo::FindBar() {
+    if (findBar_ == nullptr) {
+        findBar_ = new TMemoFindBar(this, viewport(), *this);
+        // The window's font, like the controls around the list, not the
+        // list's own larger one.
+        if (parentWidget() != nullptr) findBar_->setFont(parentWidget()->font());
+        findBar_->hide();
+    }
+    return findBar_;
+}
+
+void TMemo::OpenFindBar() {
+    TMemoFindBar* bar = FindBar();
+    // The bar takes its room from the text's, inside the frame.
+    setViewportMargins(0, 0, 0, bar->sizeHint().height());
+    bar->Place();
+    bar->show();
+    bar->Needle()->selectAll();
+    bar->Needle()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMemo::CloseFindBar() {
+    if (findBar_ == nullptr || findBar_->isHidden()) return;
+    findBar_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    setFocus(Qt::OtherFocusReason);
+    EnsureCursorVisible();
+}
+
+FindHit TMemo::FindNeedle(const QString& needle, bool backward, bool matchCase) {
+    // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
+    return Find(BytesOf(needle), backward, matchCase);
+}
+
+}  // namespace tavrolin::toolkit

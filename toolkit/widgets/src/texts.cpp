@@ -1,0 +1,25 @@
+// The widgets' own texts, translated in the user's language (see texts.h).
+
+#include "tavrolin/widgets/texts.h"
+
+#include <QCoreApplication>
+
+namespace tavrolin::toolkit::texts {
+
+QString Undo() { return QCoreApplication::translate("TMemo", "&Undo"); }
+QString Redo() { return QCoreApplication::translate("TMemo", "&Redo"); }
+QString Cut() { return QCoreApplication::translate("TMemo", "Cu&t"); }
+QString Copy() { return QCoreApplication::translate("TMemo", "&Copy"); }
+QString Paste() { return QCoreApplication::translate("TMemo", "&Paste"); }
+QString Delete() { return QCoreApplication::translate("TMemo", "Delete"); }
+QString SelectAll() { return QCoreApplication::translate("TMemo", "Select All"); }
+QString EncodingMenu() { return QCoreApplication::translate("TMemo", "&Encoding"); }
+QString EncodingTip() { return QCoreApplication::translate("TMemo", "The encoding the list is read in"); }
+QString FollowEndOfFile() { return QCoreApplication::translate("TMemo", "Follow End of File"); }
+
+QString FindLabel() { return QCoreApplication::translate("TMemoFindBar", "Find:"); }
+QString MatchCase() { return QCoreApplication::translate("TMemoFindBar", "Match case"); }
+QString WrappedRound() { return QCoreApplication::translate("TMemoFindBar", "Wrapped round"); }
+QString NotFound() { return QCoreApplication::translate("TMemoFindBar", "Not found"); }
+
+}  // namespace tavrolin::toolkit::texts

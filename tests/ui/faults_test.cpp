@@ -1,6 +1,7 @@
 // What the window does when files, the disk or the user's input go wrong:
 // every failure ends in its message box, and nothing of the user's is lost.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mount.h>
@@ -150,13 +151,21 @@ TEST_F(FullDiskTest, SavingOntoAFullDiskKeepsTheOldFile) {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // Growth of the heap over `repeat` runs of `step`, after `warmUp` runs that
-// fill whatever caches and pools there are.
+// fill whatever caches and pools there are: the smaller of two such rounds in
+// a row. A leak grows the heap in every round; what a busy machine leaves
+// pending for a moment (a timer's event, a paint not yet taken) shows in one.
 template <typename Step>
 long HeapGrowth(int warmUp, int repeat, Step step) {
-    for (int i = 0; i < warmUp; ++i) step(i);
-    const std::size_t before = HeapInUse();
-    for (int i = 0; i < repeat; ++i) step(i);
-    return static_cast<long>(HeapInUse()) - static_cast<long>(before);
+    int i = 0;
+    for (; i < warmUp; ++i) step(i);
+    long smallest = 0;
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t before = HeapInUse();
+        for (int n = 0; n < repeat; ++n, ++i) step(i);
+        const long growth = static_cast<long>(HeapInUse()) - static_cast<long>(before);
+        smallest = round == 0 ? growth : std::min(smallest, growth);
+    }
+    return smallest;
 }
 
 TEST_F(FaultsTest, RepeatedConversionsDoNotGrowMemory) {

@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "stamp_arguments.h"
+#include "time_arguments.h"
 
 #include <array>
 #include <optional>
@@ -99,6 +100,7 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     bool helpAsked = false;
     bool optionsEnded = false;
     StampArguments stamps;
+    TimeArguments time;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -114,6 +116,8 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
         } else if (!error.empty()) {
             return {{}, error};
         } else if (StampOption(args, i, stamps, error)) {
+            if (!error.empty()) return {{}, error};
+        } else if (TimeOption(args, i, time, error)) {
             if (!error.empty()) return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {
@@ -132,11 +136,14 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     if (helpAsked) {
         // Help wins over the other options, but words to convert mean a mistake.
         if (!command.operands.empty()) return {{}, "--help takes no arguments"};
-        return {{Mode::Help, {}, {}, {}}, {}};
+        return {{Mode::Help, {}, {}, {}, {}}, {}};
     }
     result.error = detail::CheckCombination(command, outputGiven);
     if (result.error.empty()) result.error = CheckStampArguments(stamps, command.mode == Mode::Batch);
+    if (result.error.empty())
+        result.error = FinishTimeArguments(time, stamps.options.zoneOffsetSeconds, command.mode == Mode::Batch);
     command.stamps = stamps.options;
+    command.time = time.options;
     return result;
 }
 

@@ -111,7 +111,7 @@ StampConverter::StampConverter(const StampOptions& options, char timeSep)
 }
 
 const char* StampConverter::ScanAny(const char* context, const char* from, const char* end, bool final,
-                                    Sink& sink) {
+                                    Sink& sink) const {
     const char* p = from;
     for (;;) {
         p = FindDigit(p, end);
@@ -134,6 +134,46 @@ const char* StampConverter::ScanAny(const char* context, const char* from, const
         if (seconds == 0 && std::string_view(run, digits).find_first_not_of('0') == std::string_view::npos) continue;
         sink.Stamp(run, p);
     }
+}
+
+bool StampConverter::FindStamp(std::string_view line, Found& found) const {
+    switch (options_.rule) {
+    case StampRule::Head10: {
+        std::int64_t seconds = 0;
+        if (!HeadUnixSeconds(line, seconds)) return false;
+        found = {0, std::min(line.size(), BatchHeadBytes), {seconds, 0}};
+        return true;
+    }
+    case StampRule::Head:
+        if (const std::size_t run = HeadRun(line)) {
+            found = {0, run, RunTime(line.data(), run)};
+            return true;
+        }
+        return false;
+    case StampRule::Any: {
+        // Only the first stamp counts: the scan looks no further than its line.
+        class First final : public Sink {
+        public:
+            void Stamp(const char* begin, const char* end) override {
+                if (begin_ == nullptr) {
+                    begin_ = begin;
+                    end_ = end;
+                }
+            }
+            const char* begin_ = nullptr;
+            const char* end_ = nullptr;
+        };
+        First first;
+        const char* const end = line.data() + line.size();
+        ScanAny(line.data(), line.data(), end, true, first);
+        if (first.begin_ == nullptr) return false;
+        const auto digits = static_cast<std::size_t>(first.end_ - first.begin_);
+        found = {static_cast<std::size_t>(first.begin_ - line.data()),
+                 static_cast<std::size_t>(first.end_ - line.data()), RunTime(first.begin_, digits)};
+        return true;
+    }
+    }
+    return false;
 }
 
 void StampConverter::AppendLine(std::string& out, std::string_view line) {

@@ -20,6 +20,7 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/stamp_time.h"
 
 namespace tavrolin {
 
@@ -71,6 +72,23 @@ public:
     // Changes nothing: any thread may call it.
     std::size_t ConvertedLength(std::string_view line) const;
 
+    // The line's stamp by the rule (for any, the first one) and its exact
+    // time: [begin, end) are the stamp's bytes. False for a line without one.
+    // Changes nothing: any thread may call it.
+    struct Found {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        StampTime time;
+    };
+    bool FindStamp(std::string_view line, Found& found) const;
+
+    // The time of a stamp run [run, run + digits) HeadRun or ScanAny accepted.
+    static StampTime RunTime(const char* run, std::size_t digits) {
+        std::int32_t nanos = 0;
+        for (std::size_t i = 10; i < 19; ++i) nanos = nanos * 10 + (i < digits ? run[i] - '0' : 0);
+        return {TenDigits(run), nanos};
+    }
+
     // head: the length of the run that starts `line` when it is a stamp,
     // else 0. Inline: a stream calls it for every line.
     static std::size_t HeadRun(std::string_view line) {
@@ -104,7 +122,7 @@ public:
     // - the byte after it is not an ASCII letter, digit or '_', nor a '.'
     //   before a digit.
     // A run of zeros and a time outside the window of years are left too.
-    const char* ScanAny(const char* context, const char* from, const char* end, bool final, Sink& sink);
+    const char* ScanAny(const char* context, const char* from, const char* end, bool final, Sink& sink) const;
 
     // The text for the stamp run [run, run + digits) (a run HeadRun or
     // ScanAny accepted): the time with the run's fraction, or with

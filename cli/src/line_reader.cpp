@@ -1,0 +1,60 @@
+// Lines of a byte source, split at LF, for the readers that take a line at a time.
+
+#include "line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrolin::cli {
+
+LineReader::LineReader(ByteSource& source, std::size_t bufferBytes)
+    : source_(source), buffer_(new char[std::max<std::size_t>(bufferBytes, 64)]),
+      capacity_(std::max<std::size_t>(bufferBytes, 64)) {}
+
+bool LineReader::Next(std::string_view& line) {
+    for (;;) {
+        const char* const data = buffer_.get();
+        if (const auto* lf = static_cast<const char*>(std::memchr(data + searched_, '\n', end_ - searched_))) {
+            const auto stop = static_cast<std::size_t>(lf - data) + 1;
+            line = std::string_view(data + begin_, stop - begin_);
+            offset_ += line.size();
+            begin_ = searched_ = stop;
+            return true;
+        }
+        searched_ = end_;
+        if (!Fill()) {
+            if (begin_ == end_) return false;
+            line = std::string_view(buffer_.get() + begin_, end_ - begin_);
+            offset_ += line.size();
+            begin_ = searched_ = end_;
+            return true;
+        }
+    }
+}
+
+bool LineReader::Fill() {
+    if (ended_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        searched_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == capacity_) {
+        // A line longer than the buffer: it is kept whole.
+        const std::size_t grown = capacity_ * 2;
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        std::memcpy(bigger.get(), buffer_.get(), end_);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
+    if (got == 0) {
+        ended_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+}  // namespace tavrolin::cli

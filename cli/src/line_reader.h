@@ -1,0 +1,47 @@
+#pragma once
+// The lines of a ByteSource one at a time, each with its break, from a buffer
+// of a chosen size that grows only for a line longer than it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "tavrolin/byte_source.h"
+
+namespace tavrolin::cli {
+
+class LineReader {
+public:
+    LineReader(ByteSource& source, std::size_t bufferBytes);
+
+    // The next line with its LF (the last line may have none); false at the
+    // end. The line stays valid until the next call.
+    bool Next(std::string_view& line);
+    // Bytes handed out so far.
+    std::uint64_t Offset() const { return offset_; }
+
+    // A line without its break: the LF and a CR before it.
+    static std::string_view Content(std::string_view line) {
+        if (!line.empty() && line.back() == '\n') {
+            line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        }
+        return line;
+    }
+
+private:
+    // Reads more after the bytes kept; false when the source has ended.
+    bool Fill();
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t begin_ = 0;  // [begin_, end_): read, not handed out
+    std::size_t end_ = 0;
+    std::size_t searched_ = 0;  // no LF in [begin_, searched_)
+    bool ended_ = false;
+    std::uint64_t offset_ = 0;
+};
+
+}  // namespace tavrolin::cli

@@ -1,0 +1,190 @@
+// Reading an input's records within a range of time: the seek by bisection,
+// the in-order filter and the check of the records' disorder.
+
+#include "record_reader.h"
+
+#include <algorithm>
+
+#include "tavrolin/batch.h"
+#include "tavrolin/datetime.h"
+
+namespace tavrolin::cli {
+
+namespace {
+
+// Bisection stops when the part left is this small: reading it costs less
+// than more probes, each a read at a random place.
+constexpr std::int64_t kBisectionStop = 64 << 10;
+constexpr std::size_t kProbeBuffer = 16 << 10;
+
+}  // namespace
+
+std::string TimeText(StampTime time, int zoneOffsetSeconds) {
+    char text[BeijingTextBytes];
+    detail::WriteBeijingSecondsText(time.seconds + zoneOffsetSeconds, ':', text);
+    std::string shown(text, BeijingTextBytes);
+    if (time.nanos != 0) {
+        std::string fraction = std::to_string(1000000000 + time.nanos).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        shown += '.';
+        shown += fraction;
+    }
+    return shown;
+}
+
+std::string DurationText(std::int64_t seconds) {
+    if (seconds == 0) return "0";
+    if (seconds % 86400 == 0) return std::to_string(seconds / 86400) + "d";
+    if (seconds % 3600 == 0) return std::to_string(seconds / 3600) + "h";
+    if (seconds % 60 == 0) return std::to_string(seconds / 60) + "m";
+    return std::to_string(seconds) + "s";
+}
+
+RecordReader::RecordReader(std::string name, int fd, bool regular, std::int64_t size, const StampConverter& rule,
+                           const TimeOptions& options, std::size_t bufferBytes, Warn warn)
+    : name_(std::move(name)), fd_(fd), regular_(regular), size_(size), rule_(rule), options_(options),
+      bufferBytes_(bufferBytes), warn_(std::move(warn)) {
+    trusting_ = !options_.scan && options_.Cuts();
+    std::int64_t start = 0;
+    if (regular_ && trusting_ && options_.since) start = Seek(AddSeconds(*options_.since, -options_.disorderSeconds));
+    if (start == 0) linesBeforeStart_ = 0;
+    OpenAt(start);
+}
+
+void RecordReader::OpenAt(std::int64_t offset) {
+    start_ = offset;
+    lines_.reset();
+    source_ = regular_ ? std::make_unique<FdByteSource>(fd_, offset) : std::make_unique<FdByteSource>(fd_);
+    lines_ = std::make_unique<LineReader>(*source_, bufferBytes_);
+    linesRead_ = 0;
+    recordSeen_ = inRange_ = timed_ = false;
+    latest_.reset();
+}
+
+std::optional<std::pair<std::int64_t, StampTime>> RecordReader::Probe(std::int64_t offset) const {
+    FdByteSource source(fd_, offset);
+    LineReader lines(source, kProbeBuffer);
+    std::string_view line;
+    // A probe lands inside a line (or at its start): the line it lands in is
+    // skipped, since its start is not known.
+    if (offset > 0 && !lines.Next(line)) return std::nullopt;
+    for (;;) {
+        const std::uint64_t at = lines.Offset();
+        if (!lines.Next(line)) return std::nullopt;
+        StampConverter::Found found;
+        if (rule_.FindStamp(LineReader::Content(line), found))
+            return std::pair{offset + static_cast<std::int64_t>(at), found.time};
+    }
+}
+
+std::int64_t RecordReader::Seek(StampTime target) const {
+    // Every record before one earlier than `target` is earlier than the range
+    // (its start less the disorder), so reading may start at any such record:
+    // the bisection looks for the last one it can find.
+    std::int64_t lo = 0;
+    std::int64_t hi = size_;
+    std::int64_t best = 0;
+    while (hi - lo > kBisectionStop) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        const auto probe = Probe(mid);
+        if (probe && probe->second < target) {
+            best = std::max(best, probe->first);
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
+}
+
+std::uint64_t RecordReader::LinesBeforeStart() {
+    if (linesBeforeStart_) return *linesBeforeStart_;
+    FdByteSource source(fd_, 0);
+    LineReader lines(source, kProbeBuffer);
+    std::uint64_t count = 0;
+    std::string_view line;
+    while (static_cast<std::int64_t>(lines.Offset()) < start_ && lines.Next(line)) ++count;
+    linesBeforeStart_ = count;
+    return count;
+}
+
+bool RecordReader::RangeBeforeStart() {
+    FdByteSource source(fd_, 0);
+    LineReader lines(source, bufferBytes_);
+    std::string_view line;
+    bool first = true;
+    while (static_cast<std::int64_t>(lines.Offset()) < start_ && lines.Next(line)) {
+        StampConverter::Found found;
+        if (rule_.FindStamp(LineReader::Content(line), found)) {
+            if (InRange(found.time)) return true;
+        } else if (first && !options_.since) {
+            return true;  // the record without a time, which comes before every time
+        }
+        first = false;
+    }
+    return false;
+}
+
+bool RecordReader::Disorder(StampTime time) {
+    trusting_ = false;
+    if (!warned_) {
+        warned_ = true;
+        warn_(name_ + ": line " + std::to_string(LinesBeforeStart() + linesRead_) + ": " +
+              TimeText(time, rule_.Options().zoneOffsetSeconds) + " comes after " +
+              TimeText(*latest_, rule_.Options().zoneOffsetSeconds) + ", more than --disorder=" +
+              DurationText(options_.disorderSeconds) + " out of order; reading the whole file");
+    }
+    if (start_ == 0) return false;
+    if (!handedOut_) {
+        OpenAt(0);
+        linesBeforeStart_ = 0;
+        return true;
+    }
+    // Lines of the range have gone out already: they are still the output's
+    // start when nothing before the part read falls in the range.
+    if (RangeBeforeStart()) {
+        inexact_ = true;
+        warn_(name_ + ": records before line " + std::to_string(LinesBeforeStart() + 1) +
+              " fall in the range and are missing; read it again with --scan");
+    }
+    return false;
+}
+
+bool RecordReader::Next(Line& line) {
+    for (;;) {
+        if (ended_ || !lines_->Next(line.bytes)) {
+            ended_ = true;
+            return false;
+        }
+        ++linesRead_;
+        StampConverter::Found found;
+        line.starts = rule_.FindStamp(LineReader::Content(line.bytes), found);
+        if (line.starts) {
+            const StampTime time = found.time;
+            if (options_.Cuts() && !options_.scan && latest_ &&
+                time < AddSeconds(*latest_, -options_.disorderSeconds) && !warned_) {
+                if (Disorder(time)) continue;
+            }
+            if (!latest_ || *latest_ < time) latest_ = time;
+            if (trusting_ && options_.until && time >= AddSeconds(*options_.until, options_.disorderSeconds)) {
+                ended_ = true;
+                return false;
+            }
+            recordSeen_ = timed_ = true;
+            time_ = time;
+            inRange_ = InRange(time);
+            line.stamp = found;
+        } else if (!recordSeen_) {
+            // Before the file's first stamp: the record with no time, before every time.
+            inRange_ = !options_.since;
+            timed_ = false;
+        }
+        if (!inRange_) continue;
+        line.timed = timed_;
+        line.time = time_;
+        handedOut_ = true;
+        return true;
+    }
+}
+
+}  // namespace tavrolin::cli

@@ -1,0 +1,335 @@
+// The modes that read records by time: the range cut of each input, the merge
+// of the inputs by time and the count of records per interval.
+
+#include "time_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <queue>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_reader.h"
+#include "tavrolin/batch.h"
+#include "tavrolin/cli/detail/stream.h"
+#include "tavrolin/datetime.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/posix_io.h"
+
+namespace tavrolin::cli {
+
+namespace {
+
+// One input's buffer: large enough that reads are few, and shared out among
+// the inputs of a merge so that a thousand of them stay within a few MiB.
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+constexpr std::size_t kMergeBytes = std::size_t{8} << 20;
+constexpr std::size_t kMinReadBytes = std::size_t{16} << 10;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// An input opened for reading; "-" is standard input, left open.
+class TimedInput {
+public:
+    explicit TimedInput(const std::string& name) : name_(name) {
+        int fd = STDIN_FILENO;
+        if (name != "-") {
+            owned_ = UniqueFd(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+            if (owned_.get() < 0) throw Problem(detail::FileMessage(messages::kCannotOpen, name, errno));
+            fd = owned_.get();
+        }
+        struct stat st {};
+        if (fstat(fd, &st) != 0) throw Problem(detail::FileMessage(messages::kCannotOpen, name, errno));
+        if (S_ISDIR(st.st_mode)) throw Problem(detail::FileMessage(messages::kCannotOpen, name, EISDIR));
+        // Standard input may stand anywhere in its file: only a file opened
+        // here is read by offset.
+        regular_ = S_ISREG(st.st_mode) && name != "-";
+        size_ = st.st_size;
+    }
+    // A message for the input, said as it is.
+    struct Problem {
+        std::string text;
+    };
+
+    int Fd() const { return owned_.get() >= 0 ? owned_.get() : STDIN_FILENO; }
+    bool Regular() const { return regular_; }
+    std::int64_t Size() const { return size_; }
+    const std::string& Name() const { return name_; }
+    // The name as -H writes it before each line, as grep writes it.
+    std::string Prefix() const { return (name_ == "-" ? std::string("(standard input)") : name_) + ":"; }
+
+private:
+    std::string name_;
+    UniqueFd owned_;
+    bool regular_ = false;
+    std::int64_t size_ = 0;
+};
+
+// Writes the lines of records, converted by the rule or as they are.
+class RecordWriter {
+public:
+    RecordWriter(OutputBuffer& out, StampConverter& rule, bool raw) : out_(out), rule_(rule), raw_(raw) {}
+
+    void Write(const RecordReader::Line& line, std::string_view prefix) {
+        out_.Append(prefix);
+        if (raw_ || !line.starts) {
+            out_.Append(line.bytes);
+            return;
+        }
+        const std::string_view bytes = line.bytes;
+        const StampConverter::Found& stamp = line.stamp;
+        char text[MaxStampTextBytes];
+        switch (rule_.Options().rule) {
+        case StampRule::Head10:
+            rule_.Texts().Write(stamp.time.seconds, text);
+            out_.Append(text, BeijingTextBytes);
+            out_.Append(bytes.substr(stamp.end));
+            return;
+        case StampRule::Head: {
+            const std::size_t size = rule_.WriteStampText(bytes.data() + stamp.begin, stamp.end - stamp.begin, text);
+            const std::size_t from = rule_.Options().annotate ? stamp.end : stamp.begin;
+            out_.Append(bytes.substr(0, from));
+            out_.Append(text, size);
+            out_.Append(bytes.substr(stamp.end));
+            return;
+        }
+        case StampRule::Any:
+            scratch_.clear();
+            rule_.AppendLine(scratch_, bytes);
+            out_.Append(scratch_);
+            return;
+        }
+    }
+
+private:
+    OutputBuffer& out_;
+    StampConverter& rule_;
+    bool raw_;
+    std::string scratch_;
+};
+
+// Counts of records per interval, by the interval's start.
+class Histogram {
+public:
+    Histogram(std::int64_t interval, int zoneOffset) : interval_(interval), zone_(zoneOffset) {}
+
+    void Count(StampTime time) {
+        // Intervals start at whole multiples of the interval on the zone's
+        // clock, so 1d starts at midnight, 1h on the hour, 5m at :00, :05 ...
+        const std::int64_t start = FloorDiv(time.seconds + zone_, interval_) * interval_;
+        if (last_ == counts_.end() || last_->first != start) last_ = counts_.try_emplace(start, 0).first;
+        ++last_->second;
+    }
+
+    void Write(OutputBuffer& out, int barColumns) const {
+        if (counts_.empty()) return;
+        std::uint64_t most = 0;
+        for (const auto& [start, count] : counts_) most = std::max(most, count);
+        const std::size_t countWidth = std::to_string(most).size();
+        const std::int64_t first = counts_.begin()->first;
+        const std::int64_t last = counts_.rbegin()->first;
+        auto next = counts_.begin();
+        std::string line;
+        for (std::int64_t start = first;; start += interval_) {
+            std::uint64_t count = 0;
+            if (next != counts_.end() && next->first == start) count = (next++)->second;
+            char text[BeijingTextBytes];
+            tavrolin::detail::WriteBeijingSecondsText(start, ':', text);
+            line.assign(text, BeijingTextBytes);
+            line += '\t';
+            const std::string number = std::to_string(count);
+            line += number;
+            if (barColumns > 0) {
+                // The bar starts in one column on every line, after the widest count.
+                const auto room = static_cast<std::uint64_t>(
+                    std::max<std::int64_t>(1, barColumns - static_cast<std::int64_t>(BeijingTextBytes + 8 + countWidth + 1)));
+                line.append(countWidth - number.size() + 1, ' ');
+                line.append(static_cast<std::size_t>(count * room / most), '#');
+            }
+            line += '\n';
+            out.Append(line);
+            if (start == last) break;
+        }
+    }
+
+private:
+    std::int64_t interval_;
+    std::int64_t zone_;
+    std::map<std::int64_t, std::uint64_t> counts_;
+    std::map<std::int64_t, std::uint64_t>::iterator last_ = counts_.end();
+};
+
+// The terminal's width when standard output is one and it is written (not -o).
+int BarColumns(bool toStdout) {
+    if (!toStdout || isatty(STDOUT_FILENO) != 1) return 0;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+// A merge keeps one descriptor per input open: the soft limit is raised as
+// far as the hard one allows.
+void RaiseOpenFileLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    (void)setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+class TimedRun {
+public:
+    TimedRun(const StampOptions& stamps, const TimeOptions& time, Console& console)
+        : rule_(stamps, kOutputTimeSep), time_(time), console_(console) {}
+
+    // Runs the mode into `out`; false when some input failed.
+    bool Into(const std::vector<std::string>& inputs, OutputBuffer& out, int outFd, bool toStdout) {
+        outFd_ = outFd;
+        if (time_.histogramSeconds > 0) {
+            Histogram histogram(time_.histogramSeconds, rule_.Options().zoneOffsetSeconds);
+            for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput&) {
+                RecordReader::Line line;
+                while (reader.Next(line))
+                    if (line.starts) histogram.Count(line.time);
+            });
+            histogram.Write(out, BarColumns(toStdout));
+            return ok_;
+        }
+        RecordWriter writer(out, rule_, time_.raw);
+        if (time_.merge) return Merge(inputs, writer);
+        for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
+            const std::string prefix = time_.withFilename ? input.Prefix() : std::string();
+            RecordReader::Line line;
+            while (reader.Next(line)) writer.Write(line, prefix);
+        });
+        return ok_;
+    }
+
+private:
+    RecordReader::Warn Warner() {
+        return [this](const std::string& text) { console_.Say(text); };
+    }
+
+    // Opens one input and reads it with `read`; its failures are said.
+    template <typename Read>
+    void Each(const std::string& name, std::size_t bufferBytes, Read read) {
+        try {
+            TimedInput input(name);
+            if (SameRegularFile(input.Fd(), outFd_))
+                throw TimedInput::Problem{ErrorDisplayText(
+                    FormatMessage("input file %s is the output file", detail::ShownName(name)))};
+            RecordReader reader(name, input.Fd(), input.Regular(), input.Size(), rule_, time_, bufferBytes,
+                                Warner());
+            read(reader, input);
+            if (reader.Inexact()) ok_ = false;
+        } catch (const TimedInput::Problem& e) {
+            console_.Say(e.text);
+            ok_ = false;
+        } catch (const EStreamError& e) {
+            console_.Say(detail::ReadMessage(name, e.SystemError()));
+            ok_ = false;
+        }
+    }
+
+    // One input of a merge: its reader and the line that starts its next record.
+    struct Source {
+        std::unique_ptr<TimedInput> input;
+        std::unique_ptr<RecordReader> reader;
+        RecordReader::Line line;
+        std::string prefix;
+        std::size_t index = 0;
+    };
+
+    bool Pull(Source& source) {
+        try {
+            return source.reader->Next(source.line);
+        } catch (const EStreamError& e) {
+            console_.Say(detail::ReadMessage(source.input->Name(), e.SystemError()));
+            ok_ = false;
+            return false;
+        }
+    }
+
+    bool Merge(const std::vector<std::string>& inputs, RecordWriter& writer) {
+        RaiseOpenFileLimit();
+        const std::size_t bufferBytes =
+            std::clamp(kMergeBytes / std::max<std::size_t>(inputs.size(), 1), kMinReadBytes, kReadBytes);
+        std::vector<Source> sources;
+        sources.reserve(inputs.size());
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            try {
+                Source source;
+                source.input = std::make_unique<TimedInput>(inputs[i]);
+                source.reader = std::make_unique<RecordReader>(inputs[i], source.input->Fd(), source.input->Regular(),
+                                                               source.input->Size(), rule_, time_, bufferBytes,
+                                                               Warner());
+                source.prefix = time_.withFilename ? source.input->Prefix() : std::string();
+                source.index = i;
+                sources.push_back(std::move(source));
+            } catch (const TimedInput::Problem& e) {
+                console_.Say(e.text);
+                ok_ = false;
+            } catch (const EStreamError& e) {
+                console_.Say(detail::ReadMessage(inputs[i], e.SystemError()));
+                ok_ = false;
+            }
+        }
+        // The record that comes first: one without a time before every time,
+        // equal times in the order the inputs were given.
+        const auto later = [&sources](std::size_t a, std::size_t b) {
+            const auto& x = sources[a].line;
+            const auto& y = sources[b].line;
+            if (x.timed != y.timed) return x.timed;
+            if (x.timed && x.time != y.time) return y.time < x.time;
+            return b < a;
+        };
+        std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heads(later);
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (Pull(sources[i])) heads.push(i);
+        while (!heads.empty()) {
+            const std::size_t i = heads.top();
+            heads.pop();
+            Source& source = sources[i];
+            // The record's lines, up to the line that starts the input's next record.
+            bool more = true;
+            do {
+                writer.Write(source.line, source.prefix);
+                more = Pull(source);
+            } while (more && !source.line.starts);
+            if (more) heads.push(i);
+        }
+        for (const Source& source : sources)
+            if (source.reader->Inexact()) ok_ = false;
+        return ok_;
+    }
+
+    StampConverter rule_;
+    TimeOptions time_;
+    Console& console_;
+    int outFd_ = -1;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+int RunTimed(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
+             const TimeOptions& time, Console& console) {
+    static const std::vector<std::string> kStandardInput{"-"};
+    const auto& names = inputs.empty() ? kStandardInput : inputs;
+    TimedRun run(stamps, time, console);
+    if (outputPath.empty() || outputPath == "-") {
+        const bool ok = run.Into(names, console.Out(), STDOUT_FILENO, true);
+        console.Out().Flush();
+        return ok ? kExitOk : kExitFailed;
+    }
+    if (!detail::CheckInputs(names, console)) return kExitFailed;
+    return detail::WriteToFile(outputPath, console, [&](OutputFile& file, OutputBuffer& out) {
+        return run.Into(names, out, file.Fd(), false);
+    });
+}
+
+}  // namespace tavrolin::cli

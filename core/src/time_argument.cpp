@@ -73,15 +73,19 @@ std::optional<StampTime> UnixArgument(std::string_view text) {
 }
 
 // A date and time text. The reader gives Beijing wall time; a text without a
-// zone is moved to the given zone. Whether the text named a zone shows by
-// whether one more zone still reads, at the same time.
+// zone is moved to the given zone.
 std::optional<StampTime> DateArgument(std::string_view text, int zoneOffsetSeconds) {
     try {
         const TDateTime serial = StrToDateTime(text, RegionalSettings());
         auto seconds = static_cast<std::int64_t>(std::llround(SerialToUnixSeconds(serial)));
+        // A zone added to a text without one moves the time by that zone
+        // (UTC by eight hours against Beijing time); one added after a zone
+        // fails or changes nothing.
         bool zoneGiven = true;
         try {
-            zoneGiven = StrToDateTime(std::string(text) + " +08:00", RegionalSettings()) != serial;
+            const std::string named(text);
+            zoneGiven = StrToDateTime(named + " +08:00", RegionalSettings()) != serial ||
+                        StrToDateTime(named + " +00:00", RegionalSettings()) == serial;
         } catch (const EConvertError&) {
         }
         if (!zoneGiven) seconds += BeijingOffsetSeconds - zoneOffsetSeconds;

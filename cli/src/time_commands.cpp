@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <queue>
 #include <sys/ioctl.h>
@@ -187,8 +188,10 @@ public:
         : rule_(stamps, kOutputTimeSep), time_(time), console_(console) {}
 
     // Runs the mode into `out`; false when some input failed.
-    bool Into(const std::vector<std::string>& inputs, OutputBuffer& out, int outFd, bool toStdout) {
-        outFd_ = outFd;
+    // `writes` tells whether a descriptor reads what is being written.
+    bool Into(const std::vector<std::string>& inputs, OutputBuffer& out, std::function<bool(int)> writes,
+              bool toStdout) {
+        writes_ = std::move(writes);
         if (time_.histogramSeconds > 0) {
             Histogram histogram(time_.histogramSeconds, rule_.Options().zoneOffsetSeconds);
             for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput&) {
@@ -219,9 +222,7 @@ private:
     void Each(const std::string& name, std::size_t bufferBytes, Read read) {
         try {
             TimedInput input(name);
-            if (SameRegularFile(input.Fd(), outFd_))
-                throw TimedInput::Problem{ErrorDisplayText(
-                    FormatMessage("input file %s is the output file", detail::ShownName(name)))};
+            CheckNotOutput(input);
             RecordReader reader(name, input.Fd(), input.Regular(), input.Size(), rule_, time_, bufferBytes,
                                 Warner());
             read(reader, input);
@@ -229,10 +230,20 @@ private:
         } catch (const TimedInput::Problem& e) {
             console_.Say(e.text);
             ok_ = false;
+        } catch (const EWriteError&) {
+            throw;
         } catch (const EStreamError& e) {
             console_.Say(detail::ReadMessage(name, e.SystemError()));
             ok_ = false;
         }
+    }
+
+    // Read while written, the output would give new bytes for old and,
+    // appended to, never end.
+    void CheckNotOutput(const TimedInput& input) const {
+        if (writes_(input.Fd()))
+            throw TimedInput::Problem{
+                ErrorDisplayText(FormatMessage("input file %s is the output file", detail::ShownName(input.Name())))};
     }
 
     // One input of a merge: its reader and the line that starts its next record.
@@ -247,6 +258,8 @@ private:
     bool Pull(Source& source) {
         try {
             return source.reader->Next(source.line);
+        } catch (const EWriteError&) {
+            throw;
         } catch (const EStreamError& e) {
             console_.Say(detail::ReadMessage(source.input->Name(), e.SystemError()));
             ok_ = false;
@@ -264,6 +277,7 @@ private:
             try {
                 Source source;
                 source.input = std::make_unique<TimedInput>(inputs[i]);
+                CheckNotOutput(*source.input);
                 source.reader = std::make_unique<RecordReader>(inputs[i], source.input->Fd(), source.input->Regular(),
                                                                source.input->Size(), rule_, time_, bufferBytes,
                                                                Warner());
@@ -273,6 +287,8 @@ private:
             } catch (const TimedInput::Problem& e) {
                 console_.Say(e.text);
                 ok_ = false;
+            } catch (const EWriteError&) {
+                throw;
             } catch (const EStreamError& e) {
                 console_.Say(detail::ReadMessage(inputs[i], e.SystemError()));
                 ok_ = false;
@@ -310,7 +326,7 @@ private:
     StampConverter rule_;
     TimeOptions time_;
     Console& console_;
-    int outFd_ = -1;
+    std::function<bool(int)> writes_;
     bool ok_ = true;
 };
 
@@ -322,13 +338,14 @@ int RunTimed(const std::vector<std::string>& inputs, const std::string& outputPa
     const auto& names = inputs.empty() ? kStandardInput : inputs;
     TimedRun run(stamps, time, console);
     if (outputPath.empty() || outputPath == "-") {
-        const bool ok = run.Into(names, console.Out(), STDOUT_FILENO, true);
+        const bool ok =
+            run.Into(names, console.Out(), [](int fd) { return SameRegularFile(fd, STDOUT_FILENO); }, true);
         console.Out().Flush();
         return ok ? kExitOk : kExitFailed;
     }
     if (!detail::CheckInputs(names, console)) return kExitFailed;
     return detail::WriteToFile(outputPath, console, [&](OutputFile& file, OutputBuffer& out) {
-        return run.Into(names, out, file.Fd(), false);
+        return run.Into(names, out, [&file](int fd) { return file.Writes(fd); }, false);
     });
 }
 

@@ -82,29 +82,18 @@ public:
             out_.Append(line.bytes);
             return;
         }
-        const std::string_view bytes = line.bytes;
-        const StampConverter::Found& stamp = line.stamp;
-        char text[MaxStampTextBytes];
-        switch (rule_.Options().rule) {
-        case StampRule::Head10:
-            rule_.Texts().Write(stamp.time.seconds, text);
-            out_.Append(text, BeijingTextBytes);
-            out_.Append(bytes.substr(stamp.end));
-            return;
-        case StampRule::Head: {
-            const std::size_t size = rule_.WriteStampText(bytes.data() + stamp.begin, stamp.end - stamp.begin, text);
-            const std::size_t from = rule_.Options().annotate ? stamp.end : stamp.begin;
-            out_.Append(bytes.substr(0, from));
-            out_.Append(text, size);
-            out_.Append(bytes.substr(stamp.end));
-            return;
-        }
-        case StampRule::Any:
+        if (rule_.Options().rule == StampRule::Any) {
             scratch_.clear();
-            rule_.AppendLine(scratch_, bytes);
+            rule_.AppendLine(scratch_, line.bytes);
             out_.Append(scratch_);
             return;
         }
+        const std::string_view bytes = line.bytes;
+        char text[MaxStampTextBytes];
+        const std::size_t size = rule_.WriteStamp(bytes, line.stamp, text);
+        out_.Append(bytes.substr(0, rule_.From(line.stamp)));
+        out_.Append(text, size);
+        out_.Append(bytes.substr(line.stamp.end));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clock_fixture.h"
+#include "batch_model.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 

@@ -22,12 +22,6 @@ inline constexpr std::size_t BeijingTextBytes = 19;
 
 using ProgressCallback = std::function<void(std::size_t lineIndex)>;
 
-// Writes the Beijing time text of the line's head to `out` (BeijingTextBytes
-// bytes, TimeSep in force) and returns true when the head is optional spaces,
-// an optional sign and decimal digits running to its end, with a non-zero
-// value. Any other head, hexadecimal forms included, gives false.
-bool HeadToBeijingText(std::string_view line, char* out);
-
 namespace detail {
 
 // The value of ten decimal digits, or -1 when any byte is not a digit. Eight
@@ -55,9 +49,11 @@ bool OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds);
 
 }  // namespace detail
 
-// The test of HeadToBeijingText without the text: the head's Unix time, or
-// false. Inline, so that a converter pays no call for the usual heads: a full
-// stamp, or a head whose last byte rules out a time (its digits run to the end).
+// The batch rule's test: the head's Unix time when the head is optional
+// spaces, an optional sign and decimal digits running to its end, with a
+// non-zero value; any other head, hexadecimal forms included, gives false.
+// Inline, so that a converter pays no call for the usual heads: a full stamp,
+// or a head whose last byte rules out a time (its digits run to the end).
 inline bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
     const std::size_t head = std::min(line.size(), BatchHeadBytes);
     if (head == 0 || line[head - 1] < '0' || line[head - 1] > '9') return false;
@@ -103,12 +99,5 @@ private:
     std::int64_t minuteStart_ = std::numeric_limits<std::int64_t>::min();  // no head's minute
     char minuteText_[BeijingTextBytes] = {};
 };
-
-// Appends the converted line (without a line break) to `out`.
-void AppendConvertedLine(std::string& out, std::string_view line);
-
-// Every line converted and followed by CR LF; `progress` after each line. The
-// line count is asked anew before every line.
-std::string ConvertLines(const LineSource& source, const ProgressCallback& progress = {});
 
 }  // namespace tavrolin

@@ -11,7 +11,7 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes)
     : source_(source), buffer_(new char[std::max<std::size_t>(bufferBytes, 64)]),
       capacity_(std::max<std::size_t>(bufferBytes, 64)) {}
 
-bool LineReader::Next(std::string_view& line) {
+bool LineReader::NextAfterFill(std::string_view& line) {
     for (;;) {
         const char* const data = buffer_.get();
         if (const auto* lf = static_cast<const char*>(std::memchr(data + searched_, '\n', end_ - searched_))) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -16,8 +17,19 @@ public:
     LineReader(ByteSource& source, std::size_t bufferBytes);
 
     // The next line with its LF (the last line may have none); false at the
-    // end. The line stays valid until the next call.
-    bool Next(std::string_view& line);
+    // end. The line stays valid until the next call. Inline: the readers
+    // call it for every line.
+    bool Next(std::string_view& line) {
+        const char* const data = buffer_.get();
+        if (const auto* lf = static_cast<const char*>(std::memchr(data + searched_, '\n', end_ - searched_))) {
+            const auto stop = static_cast<std::size_t>(lf - data) + 1;
+            line = std::string_view(data + begin_, stop - begin_);
+            offset_ += line.size();
+            begin_ = searched_ = stop;
+            return true;
+        }
+        return NextAfterFill(line);
+    }
     // Bytes handed out so far.
     std::uint64_t Offset() const { return offset_; }
 
@@ -31,6 +43,8 @@ public:
     }
 
 private:
+    // Next when the buffer holds no whole line.
+    bool NextAfterFill(std::string_view& line);
     // Reads more after the bytes kept; false when the source has ended.
     bool Fill();
 

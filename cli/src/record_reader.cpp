@@ -17,6 +17,17 @@ namespace {
 constexpr std::int64_t kBisectionStop = 64 << 10;
 constexpr std::size_t kProbeBuffer = 16 << 10;
 
+// The rule's stamp in a line. The rules that look at a line's start are
+// called inline: this runs for every line read.
+[[gnu::always_inline]] inline bool FindStamp(const StampConverter& rule, std::string_view line, FoundStamp& found) {
+    switch (rule.Options().rule) {
+    case StampRule::Head10: return Head10Stamps::Find(line, found);
+    case StampRule::Head: return HeadStamps::Find(line, found);
+    case StampRule::Any: break;
+    }
+    return rule.Any().Find(line, found);
+}
+
 }  // namespace
 
 std::string TimeText(StampTime time, int zoneOffsetSeconds) {
@@ -72,7 +83,7 @@ std::optional<std::pair<std::int64_t, StampTime>> RecordReader::Probe(std::int64
         const std::uint64_t at = lines.Offset();
         if (!lines.Next(line)) return std::nullopt;
         StampConverter::Found found;
-        if (rule_.FindStamp(LineReader::Content(line), found))
+        if (FindStamp(rule_, LineReader::Content(line), found))
             return std::pair{offset + static_cast<std::int64_t>(at), found.time};
     }
 }
@@ -115,7 +126,7 @@ bool RecordReader::RangeBeforeStart() {
     bool first = true;
     while (static_cast<std::int64_t>(lines.Offset()) < start_ && lines.Next(line)) {
         StampConverter::Found found;
-        if (rule_.FindStamp(LineReader::Content(line), found)) {
+        if (FindStamp(rule_, LineReader::Content(line), found)) {
             if (InRange(found.time)) return true;
         } else if (first && !options_.since) {
             return true;  // the record without a time, which comes before every time
@@ -158,7 +169,7 @@ bool RecordReader::Next(Line& line) {
         }
         ++linesRead_;
         StampConverter::Found found;
-        line.starts = rule_.FindStamp(LineReader::Content(line.bytes), found);
+        line.starts = FindStamp(rule_, LineReader::Content(line.bytes), found);
         if (line.starts) {
             const StampTime time = found.time;
             if (options_.Cuts() && !options_.scan && latest_ &&

@@ -41,8 +41,15 @@ public:
     // Whether the output could not be kept exact: records before the part
     // read fell in the range after lines had been handed out.
     bool Inexact() const { return inexact_; }
-    // Where reading started (a byte offset) and lines read since.
-    std::int64_t Start() const { return start_; }
+    // Whether every byte after the last line handed out is in range, by the
+    // disorder allowed: no --until, and a record read at least the disorder
+    // past --since. The rest may then be converted without looking at it.
+    bool RestInRange() const {
+        return trusting_ && !options_.until && options_.since && latest_ &&
+               *latest_ >= AddSeconds(*options_.since, options_.disorderSeconds);
+    }
+    // The offset in a regular file of the first byte not handed out.
+    std::int64_t Offset() const { return start_ + static_cast<std::int64_t>(lines_->Offset()); }
 
 private:
     // The first stamped line at or after the line after `offset` (the line

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <queue>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/io_memory.h"
 #include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
@@ -109,11 +112,12 @@ public:
     Histogram(std::int64_t interval, int zoneOffset) : interval_(interval), zone_(zoneOffset) {}
 
     void Count(StampTime time) {
-        // Intervals start at whole multiples of the interval on the zone's
-        // clock, so 1d starts at midnight, 1h on the hour, 5m at :00, :05 ...
-        const std::int64_t start = FloorDiv(time.seconds + zone_, interval_) * interval_;
-        if (last_ == counts_.end() || last_->first != start) last_ = counts_.try_emplace(start, 0).first;
-        ++last_->second;
+        // Most records fall in the interval of the record before.
+        if (time.seconds >= lastFrom_ && time.seconds < lastTo_) {
+            ++*lastCount_;
+            return;
+        }
+        CountElsewhere(time);
     }
 
     void Write(OutputBuffer& out, int barColumns) const {
@@ -148,10 +152,23 @@ public:
     }
 
 private:
+    void CountElsewhere(StampTime time) {
+        // Intervals start at whole multiples of the interval on the zone's
+        // clock, so 1d starts at midnight, 1h on the hour, 5m at :00, :05 ...
+        const std::int64_t start = FloorDiv(time.seconds + zone_, interval_) * interval_;
+        lastCount_ = &counts_.try_emplace(start, 0).first->second;
+        lastFrom_ = start - zone_;
+        lastTo_ = lastFrom_ + interval_;
+        ++*lastCount_;
+    }
+
     std::int64_t interval_;
     std::int64_t zone_;
-    std::map<std::int64_t, std::uint64_t> counts_;
-    std::map<std::int64_t, std::uint64_t>::iterator last_ = counts_.end();
+    std::map<std::int64_t, std::uint64_t> counts_;  // by the interval's start on the zone's clock
+    // The interval counted last, in Unix seconds [lastFrom_, lastTo_).
+    std::int64_t lastFrom_ = 0;
+    std::int64_t lastTo_ = 0;
+    std::uint64_t* lastCount_ = nullptr;
 };
 
 // The terminal's width when standard output is one and it is written (not -o).
@@ -183,7 +200,13 @@ public:
         writes_ = std::move(writes);
         if (time_.histogramSeconds > 0) {
             Histogram histogram(time_.histogramSeconds, rule_.Options().zoneOffsetSeconds);
-            for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput&) {
+            for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
+                if (!time_.Cuts() && rule_.Options().rule != StampRule::Any) {
+                    // Every record counts: only the stamps are looked at.
+                    if (rule_.Options().rule == StampRule::Head10) CountAll<Head10Stamps>(input, histogram);
+                    else CountAll<HeadStamps>(input, histogram);
+                    return;
+                }
                 RecordReader::Line line;
                 while (reader.Next(line))
                     if (line.starts) histogram.Count(line.time);
@@ -195,13 +218,40 @@ public:
         if (time_.merge) return Merge(inputs, writer);
         for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
             const std::string prefix = time_.withFilename ? input.Prefix() : std::string();
+            // Once the rest of a regular file is known to be in range, it is
+            // converted as the batch converts a file, without looking at its records.
+            const bool handOver = input.Regular() && prefix.empty() && !time_.raw;
             RecordReader::Line line;
-            while (reader.Next(line)) writer.Write(line, prefix);
+            while (reader.Next(line)) {
+                writer.Write(line, prefix);
+                if (handOver && line.starts && reader.RestInRange()) {
+                    ConvertRest(input.Fd(), reader.Offset(), out);
+                    break;
+                }
+            }
         });
         return ok_;
     }
 
 private:
+    template <typename Stamps>
+    static void CountAll(const TimedInput& input, Histogram& histogram) {
+        FdByteSource source(input.Fd());
+        LineReader lines(source, kReadBytes);
+        std::string_view line;
+        FoundStamp found;
+        while (lines.Next(line))
+            if (Stamps::Find(LineReader::Content(line), found)) histogram.Count(found.time);
+    }
+
+    void ConvertRest(int fd, std::int64_t offset, OutputBuffer& out) {
+        if (lseek(fd, offset, SEEK_SET) != offset) throw EStreamError("Stream read error", errno);
+        constexpr std::size_t kBlockBytes = std::size_t{640} << 10;
+        constexpr std::size_t kBufferBytes = StreamBufferBytes(kBlockBytes);
+        if (!streamBuffer_) streamBuffer_.emplace(kBufferBytes);
+        ConvertStream(fd, std::span<char>(streamBuffer_->get(), kBufferBytes), out, rule_.Options());
+    }
+
     RecordReader::Warn Warner() {
         return [this](const std::string& text) { console_.Say(text); };
     }
@@ -316,6 +366,7 @@ private:
     TimeOptions time_;
     Console& console_;
     std::function<bool(int)> writes_;
+    std::optional<IoMemory> streamBuffer_;  // read blocks for ConvertRest
     bool ok_ = true;
 };
 

@@ -250,7 +250,16 @@ TEST_F(TimeTest, SeekingCutEqualsThePlainFilter) {
         const RunResult r = RunCli(args);
         ASSERT_EQ(r.status, 0) << Describe(args) << r.err;
         ASSERT_EQ(r.err, "") << Describe(args);
-        ASSERT_TRUE(r.out == PlainFilter(log, since, until)) << Describe(args) << " round " << round;
+        const std::string filtered = PlainFilter(log, since, until);
+        ASSERT_TRUE(r.out == filtered) << Describe(args) << " round " << round;
+        // Converted, the cut is the batch's conversion of those records (the
+        // rest of a file past the range's start goes through the batch's stream).
+        if (round % 2 == 0) {
+            args.erase(args.begin());
+            const RunResult converted = RunCli(args);
+            const RunResult batch = RunCli({rule}, {filtered});
+            ASSERT_TRUE(converted.out == batch.out) << Describe(args) << " round " << round;
+        }
     }
 }
 

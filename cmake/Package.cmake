@@ -16,8 +16,8 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 endif()
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
 
-# What the window needs beyond the libraries dpkg-shlibdeps finds, and what it
-# recommends, are named once, in scripts/packages.sh, from which the scripts
+# What the programs need beyond the libraries dpkg-shlibdeps finds, and what the
+# window recommends, are named once, in scripts/packages.sh, from which the scripts
 # install them too.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/packages.sh)
 file(READ ${PROJECT_SOURCE_DIR}/scripts/packages.sh tavrolin_packages_sh)
@@ -58,6 +58,8 @@ Unix time, one at a time or as a line filter over logs whose lines start
 with a stamp. Files of any size stream through in constant memory.
 .
 It needs no graphical libraries; the window is in the package tavrolin.")
+# Zones by name read the system's time zone database, which no library brings.
+tavrolin_package_list(CLI_DEPENDS CPACK_DEBIAN_CLI_PACKAGE_DEPENDS)
 # Completion is useful only where bash-completion is, and the program runs without it.
 set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "bash-completion")
 

@@ -15,6 +15,8 @@ class Zone {
 public:
     // A stretch of Unix time over which the zone's offset stays the same:
     // begin <= t < end. Callers that convert many times keep the last span.
+    // The first and last spans have begin INT64_MIN and end INT64_MAX, and
+    // the last holds INT64_MAX too.
     struct Span {
         std::int64_t begin = 0;
         std::int64_t end = 0;

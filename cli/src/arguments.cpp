@@ -141,14 +141,14 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     result.error = detail::CheckCombination(command, outputGiven);
     if (result.error.empty()) result.error = CheckStampArguments(stamps, command.mode == Mode::Batch);
     if (result.error.empty())
-        result.error = FinishTimeArguments(time, stamps.options.zoneOffsetSeconds, command.mode == Mode::Batch);
+        result.error = FinishTimeArguments(time, stamps.options.WrittenZone(), command.mode == Mode::Batch);
     command.stamps = stamps.options;
     command.time = time.options;
     return result;
 }
 
 std::string_view UsageText() {
-    return "Usage: tavrolin-cli [-o OUT] [--stamps=RULE] [--annotate] [--zone=OFFSET]\n"
+    return "Usage: tavrolin-cli [-o OUT] [--stamps=RULE] [--annotate] [--zone=ZONE]\n"
            "                    [--years=FROM-TO] [--since=TIME] [--until=TIME]\n"
            "                    [--disorder=DURATION] [--scan] [--merge] [-H]\n"
            "                    [--histogram=INTERVAL] [--raw] [FILE...]\n"
@@ -163,7 +163,7 @@ std::string_view HelpText() {
     return "tavrolin-cli converts Unix time stamps to Beijing time (UTC+8) and back.\n"
            "\n"
            "  tavrolin-cli [-o OUT | --output=OUT] [--stamps=RULE] [--annotate]\n"
-           "               [--zone=OFFSET] [--years=FROM-TO] [FILE...]\n"
+           "               [--zone=ZONE] [--years=FROM-TO] [FILE...]\n"
            "      Copies the FILEs (standard input when none is given, or for \"-\")\n"
            "      to standard output, or to OUT (\"-\": standard output), replacing\n"
            "      Unix times (by default one in the first ten bytes of a line) by\n"
@@ -177,8 +177,10 @@ std::string_view HelpText() {
            "        any     such a run anywhere, standing alone (not inside a longer\n"
            "                number, a word, an id or a dotted number), within --years\n"
            "      --annotate     (head, any) keep the number, add \" [time]\" after it\n"
-           "      --zone=OFFSET  the written time's zone: UTC, +08:00 (the default),\n"
-           "                     -05:00, +0530, from -14:00 to +14:00\n"
+           "      --zone=ZONE    the written time's zone: UTC, +08:00 (the default),\n"
+           "                     -05:00, +0530, from -14:00 to +14:00, or a name of\n"
+           "                     the system's zone database (Asia/Tokyo, Europe/London)\n"
+           "                     with its summer time; TIMEs and --histogram follow it\n"
            "      --years=FROM-TO  (any) the years of the written times, 2000-2099 by\n"
            "                     default\n"
            "      Records: a line with a stamp (by --stamps) starts one; the lines after\n"

@@ -30,9 +30,9 @@ constexpr std::size_t kProbeBuffer = 16 << 10;
 
 }  // namespace
 
-std::string TimeText(StampTime time, int zoneOffsetSeconds) {
+std::string TimeText(StampTime time, const StampOptions& zone) {
     char text[BeijingTextBytes];
-    detail::WriteBeijingSecondsText(time.seconds + zoneOffsetSeconds, ':', text);
+    detail::WriteBeijingSecondsText(time.seconds + zone.OffsetAt(time.seconds), ':', text);
     std::string shown(text, BeijingTextBytes);
     if (time.nanos != 0) {
         std::string fraction = std::to_string(1000000000 + time.nanos).substr(1);
@@ -141,8 +141,8 @@ bool RecordReader::Disorder(StampTime time) {
     if (!warned_) {
         warned_ = true;
         warn_(name_ + ": line " + std::to_string(LinesBeforeStart() + linesRead_) + ": " +
-              TimeText(time, rule_.Options().zoneOffsetSeconds) + " comes after " +
-              TimeText(*latest_, rule_.Options().zoneOffsetSeconds) + ", more than --disorder=" +
+              TimeText(time, rule_.Options()) + " comes after " +
+              TimeText(*latest_, rule_.Options()) + ", more than --disorder=" +
               DurationText(options_.disorderSeconds) + " out of order; reading the whole file");
     }
     if (start_ == 0) return false;

@@ -98,7 +98,7 @@ private:
 
 // A time as messages and the histogram show it: "yyyy-mm-dd hh:nn:ss" in the
 // zone, and the fraction of a second when there is one.
-std::string TimeText(StampTime time, int zoneOffsetSeconds);
+std::string TimeText(StampTime time, const StampOptions& zone);
 // A duration as the options take it: "5m", "90s", "0".
 std::string DurationText(std::int64_t seconds);
 

@@ -77,7 +77,7 @@ bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, Ti
     return false;
 }
 
-std::string FinishTimeArguments(TimeArguments& time, int zoneOffsetSeconds, bool batch) {
+std::string FinishTimeArguments(TimeArguments& time, const Zone& zone, bool batch) {
     TimeOptions& options = time.options;
     if (!batch && (options.Any() || time.since || time.until || time.disorderGiven))
         return "options --since, --until, --disorder, --scan, --merge, -H, --histogram and --raw only go with "
@@ -86,10 +86,11 @@ std::string FinishTimeArguments(TimeArguments& time, int zoneOffsetSeconds, bool
     for (const bool since : {true, false}) {
         const auto& text = since ? time.since : time.until;
         if (!text) continue;
-        const auto read = ReadTimeArgument(*text, zoneOffsetSeconds, now);
+        const auto read = ReadTimeArgument(*text, zone, now);
         if (!read)
             return std::string("option ") + (since ? "--since" : "--until") + " takes a TIME (a date and time, " +
-                   "@UNIXTIME, -15m, now, today or yesterday), not '" + *text + "'";
+                   "@UNIXTIME, -15m, now, today or yesterday; a time the zone skips is none), not '" +
+                   *text + "'";
         (since ? options.since : options.until) = *read;
     }
     if (options.histogramSeconds > 0 && (options.raw || options.withFilename))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "time_options.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin::cli {
 
@@ -29,6 +30,6 @@ bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, Ti
 
 // Reads the TIMEs in the zone of the output and checks that the options go
 // together and with the mode; empty, or why not.
-std::string FinishTimeArguments(TimeArguments& time, int zoneOffsetSeconds, bool batch);
+std::string FinishTimeArguments(TimeArguments& time, const Zone& zone, bool batch);
 
 }  // namespace tavrolin::cli

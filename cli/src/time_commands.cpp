@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -109,7 +110,7 @@ private:
 // Counts of records per interval, by the interval's start.
 class Histogram {
 public:
-    Histogram(std::int64_t interval, int zoneOffset) : interval_(interval), zone_(zoneOffset) {}
+    Histogram(std::int64_t interval, const StampOptions& zone) : interval_(interval), zone_(zone) {}
 
     void Count(StampTime time) {
         // Most records fall in the interval of the record before.
@@ -153,17 +154,21 @@ public:
 
 private:
     void CountElsewhere(StampTime time) {
+        // The zone's offset and how long it holds.
+        Zone::Span span{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                        zone_.zoneOffsetSeconds};
+        if (zone_.zone) span = zone_.zone->SpanAt(time.seconds);
         // Intervals start at whole multiples of the interval on the zone's
         // clock, so 1d starts at midnight, 1h on the hour, 5m at :00, :05 ...
-        const std::int64_t start = FloorDiv(time.seconds + zone_, interval_) * interval_;
+        const std::int64_t start = FloorDiv(time.seconds + span.offsetSeconds, interval_) * interval_;
         lastCount_ = &counts_.try_emplace(start, 0).first->second;
-        lastFrom_ = start - zone_;
-        lastTo_ = lastFrom_ + interval_;
+        lastFrom_ = std::max(start - span.offsetSeconds, span.begin);
+        lastTo_ = std::min(start + interval_ - span.offsetSeconds, span.end);
         ++*lastCount_;
     }
 
     std::int64_t interval_;
-    std::int64_t zone_;
+    const StampOptions& zone_;
     std::map<std::int64_t, std::uint64_t> counts_;  // by the interval's start on the zone's clock
     // The interval counted last, in Unix seconds [lastFrom_, lastTo_).
     std::int64_t lastFrom_ = 0;
@@ -199,7 +204,7 @@ public:
               bool toStdout) {
         writes_ = std::move(writes);
         if (time_.histogramSeconds > 0) {
-            Histogram histogram(time_.histogramSeconds, rule_.Options().zoneOffsetSeconds);
+            Histogram histogram(time_.histogramSeconds, rule_.Options());
             for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
                 if (!time_.Cuts() && rule_.Options().rule != StampRule::Any) {
                     // Every record counts: only the stamps are looked at.

@@ -27,13 +27,25 @@ bool detail::OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds) 
 }
 
 std::uint64_t BeijingTextWriter::StartMinute(std::int64_t unixSeconds) {
-    // Minutes of a zone of whole minutes start with Unix minutes, so the
-    // seconds are those of the Unix time (counted forward from the minute's
-    // start when negative).
-    const std::int64_t second = (unixSeconds % 60 + 60) % 60;
-    minuteStart_ = unixSeconds - second;
-    detail::WriteBeijingSecondsText(minuteStart_ + zoneOffset_, timeSep_, minuteText_);
-    return static_cast<std::uint64_t>(second);
+    int offset = zoneOffset_;
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
+    if (zone_ != nullptr) {
+        if (unixSeconds < span_.begin || unixSeconds >= span_.end) span_ = zone_->SpanAt(unixSeconds);
+        offset = span_.offsetSeconds;
+        from = span_.begin;
+        to = span_.end;
+    }
+    // The minute on the zone's clock (counted forward from its start when
+    // negative), as far as the zone keeps this offset.
+    const std::int64_t local = unixSeconds + offset;
+    const std::int64_t second = (local % 60 + 60) % 60;
+    const std::int64_t minuteStart = unixSeconds - second;
+    detail::WriteBeijingSecondsText(local - second, timeSep_, minuteText_);
+    validFrom_ = std::max(minuteStart, from);
+    validLength_ = static_cast<std::uint64_t>(std::min(minuteStart + 60, to) - validFrom_);
+    skew_ = static_cast<std::uint64_t>(validFrom_ - minuteStart);
+    return static_cast<std::uint64_t>(unixSeconds - validFrom_);
 }
 
 }  // namespace tavrolin

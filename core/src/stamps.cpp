@@ -82,8 +82,9 @@ bool AloneAfter(const char* context, const char* run) {
 }  // namespace
 
 std::string CheckStampOptions(const StampOptions& options) {
-    if (options.zoneOffsetSeconds % 60 != 0 || options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
-        options.zoneOffsetSeconds > MaxZoneOffsetSeconds)
+    if (options.zone == nullptr && (options.zoneOffsetSeconds % 60 != 0 ||
+                                    options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
+                                    options.zoneOffsetSeconds > MaxZoneOffsetSeconds))
         return "the zone must be whole minutes from -14:00 to +14:00";
     if (options.annotate && options.rule == StampRule::Head10) return "annotate goes with the head and any rules";
     if (options.fromYear < MinStampYear || options.toYear > MaxStampYear || options.fromYear > options.toYear)
@@ -95,12 +96,18 @@ namespace {
 
 // The Unix seconds of the window's first and last second: the times whose
 // text, in the written zone, shows a year from fromYear to toYear.
+// The Unix time of a wall time of the written zone; in a named zone's gap,
+// the gap's end.
+std::int64_t FromWall(const StampOptions& options, std::int64_t wall) {
+    if (!options.zone) return wall - options.zoneOffsetSeconds;
+    if (const auto unix = options.zone->FromLocal(wall)) return *unix;
+    return options.zone->SpanAt(wall - options.zone->OffsetAt(wall)).end;
+}
 std::int64_t WindowFirst(const StampOptions& options) {
-    return detail::DaysFromCivil(options.fromYear, 1, 1) * SecondsPerDay - options.zoneOffsetSeconds;
+    return FromWall(options, detail::DaysFromCivil(options.fromYear, 1, 1) * SecondsPerDay);
 }
 std::int64_t WindowLast(const StampOptions& options) {
-    return detail::DaysFromCivil(std::int64_t{options.toYear} + 1, 1, 1) * SecondsPerDay -
-           options.zoneOffsetSeconds - 1;
+    return FromWall(options, detail::DaysFromCivil(std::int64_t{options.toYear} + 1, 1, 1) * SecondsPerDay) - 1;
 }
 
 const StampOptions& Checked(const StampOptions& options) {
@@ -112,7 +119,10 @@ const StampOptions& Checked(const StampOptions& options) {
 }  // namespace
 
 StampConverter::StampConverter(const StampOptions& options, char timeSep)
-    : options_(Checked(options)), texts_(timeSep, options.zoneOffsetSeconds), head_(options.annotate),
+    : options_(Checked(options)),
+      texts_(options.zone ? BeijingTextWriter(timeSep, options.zone.get())
+                          : BeijingTextWriter(timeSep, options.zoneOffsetSeconds)),
+      head_(options.annotate),
       any_(options.annotate, WindowFirst(options), WindowLast(options)) {}
 
 const char* AnyStamps::Scan(const char* context, const char* from, const char* end, bool final,

@@ -74,7 +74,7 @@ std::optional<StampTime> UnixArgument(std::string_view text) {
 
 // A date and time text. The reader gives Beijing wall time; a text without a
 // zone is moved to the given zone.
-std::optional<StampTime> DateArgument(std::string_view text, int zoneOffsetSeconds) {
+std::optional<StampTime> DateArgument(std::string_view text, const Zone& zone) {
     try {
         const TDateTime serial = StrToDateTime(text, RegionalSettings());
         auto seconds = static_cast<std::int64_t>(std::llround(SerialToUnixSeconds(serial)));
@@ -88,31 +88,45 @@ std::optional<StampTime> DateArgument(std::string_view text, int zoneOffsetSecon
                         StrToDateTime(named + " +00:00", RegionalSettings()) == serial;
         } catch (const EConvertError&) {
         }
-        if (!zoneGiven) seconds += BeijingOffsetSeconds - zoneOffsetSeconds;
+        if (!zoneGiven) {
+            const auto unix = zone.FromLocal(seconds + BeijingOffsetSeconds);
+            if (!unix) return std::nullopt;  // a wall time the zone skips
+            seconds = *unix;
+        }
         return StampTime{seconds, 0};
     } catch (const EConvertError&) {
         return std::nullopt;
     }
 }
 
+// Midnight starting the day of the zone's clock that holds `unixSeconds`,
+// moved by `days`; where the zone skips midnight, the day's first second.
+std::int64_t Midnight(const Zone& zone, std::int64_t unixSeconds, int days) {
+    const std::int64_t local = unixSeconds + zone.OffsetAt(unixSeconds);
+    const std::int64_t midnight = (FloorDiv(local, kSecondsPerDay) + days) * kSecondsPerDay;
+    if (const auto unix = zone.FromLocal(midnight)) return *unix;
+    // Gaps last at most a day: the span after the gap begins the day.
+    return zone.SpanAt(midnight - zone.OffsetAt(midnight - kSecondsPerDay)).end;
+}
+
 }  // namespace
 
 std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds,
                                           std::int64_t nowMilliseconds) {
+    return ReadTimeArgument(text, Zone::Fixed(zoneOffsetSeconds), nowMilliseconds);
+}
+
+std::optional<StampTime> ReadTimeArgument(std::string_view text, const Zone& zone, std::int64_t nowMilliseconds) {
     if (text.empty()) return std::nullopt;
     if (text.front() == '@') return UnixArgument(text.substr(1));
     if (text == "now") return FromMilliseconds(nowMilliseconds);
-    if (text == "today" || text == "yesterday") {
-        const std::int64_t local = FloorDiv(nowMilliseconds, 1000) + zoneOffsetSeconds;
-        std::int64_t midnight = FloorDiv(local, kSecondsPerDay) * kSecondsPerDay - zoneOffsetSeconds;
-        if (text == "yesterday") midnight -= kSecondsPerDay;
-        return StampTime{midnight, 0};
-    }
+    if (text == "today" || text == "yesterday")
+        return StampTime{Midnight(zone, FloorDiv(nowMilliseconds, 1000), text == "today" ? 0 : -1), 0};
     if (text.front() == '-') {
         if (const auto back = CountOfUnits(text.substr(1)))
             return AddSeconds(FromMilliseconds(nowMilliseconds), -*back);
     }
-    return DateArgument(text, zoneOffsetSeconds);
+    return DateArgument(text, zone);
 }
 
 std::optional<std::int64_t> ReadDuration(std::string_view text, bool zeroAllowed, std::int64_t maxSeconds) {

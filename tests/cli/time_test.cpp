@@ -408,3 +408,50 @@ TEST_F(TimeTest, OutputFileIsReplacedOnlyOnSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Named zones at their summer-time changes: the written times, the TIMEs
+// read without a zone and the histogram's intervals follow the zone's rules.
+TEST_F(TimeTest, NamedZonesAtTheirSummerTimeChanges) {
+    // New York, 2024-11-03: 01:00-02:00 occurs twice, at 05:00 UTC (EDT)
+    // and again at 06:00 UTC (EST).
+    const std::string york = "1730610000 a\n1730611800 b\n1730613599 c\n1730613600 d\n1730615400 e\n1730617200 f\n";
+    const fs::path path = Put("york.log", york);
+    // London, 2024-03-31: 01:00 UTC becomes 02:00 BST; 01:30 does not occur.
+    const std::string london = "1711846799 x\n1711846800 y\n";
+    const fs::path londonPath = Put("london.log", london);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string errPart = {};
+    } cases[] = {
+        {{"--zone=America/New_York", path.string()}, 0,
+         "2024-11-03 01:00:00 a\n2024-11-03 01:30:00 b\n2024-11-03 01:59:59 c\n2024-11-03 01:00:00 d\n"
+         "2024-11-03 01:30:00 e\n2024-11-03 02:00:00 f\n"},
+        {{"--zone=Europe/London", londonPath.string()}, 0, "2024-03-31 00:59:59 x\n2024-03-31 02:00:00 y\n"},
+        {{"--zone=UTC", londonPath.string()}, 0, "2024-03-31 00:59:59 x\n2024-03-31 01:00:00 y\n"},
+        {{"--zone=Asia/Tokyo", londonPath.string()}, 0, "2024-03-31 09:59:59 x\n2024-03-31 10:00:00 y\n"},
+        // A wall time that occurs twice is read as the first.
+        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 01:30:00", "--until=2024-11-03 01:59:59", path.string()},
+         0, "1730611800 b\n"},
+        // A zone given in the TIME wins over --zone.
+        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 06:30:00Z", path.string()}, 0, "1730615400 e\n1730617200 f\n"},
+        // A wall time that does not occur is an error naming it; so is a name the system lacks.
+        {{"--zone=Europe/London", "--since=2024-03-31 01:30:00", londonPath.string()}, 2, "", "'2024-03-31 01:30:00'"},
+        {{"--zone=Mars/Olympus_Mons", londonPath.string()}, 2, "", "'Mars/Olympus_Mons'"},
+        // The intervals of the zone's clock: the hour from 01:00 counts both of its runs.
+        {{"--zone=America/New_York", "--histogram=1h", path.string()}, 0,
+         "2024-11-03 01:00:00\t5\n2024-11-03 02:00:00\t1\n"},
+        {{"--zone=Europe/London", "--histogram=1d", londonPath.string()}, 0, "2024-03-31 00:00:00\t2\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << Describe(c.args) << r.err;
+        EXPECT_EQ(r.out, c.out) << Describe(c.args);
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << Describe(c.args) << r.err;
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "tavrolin/line_source.h"
 #include "tavrolin/stamp_rules.h"
 #include "tavrolin/stamp_time.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 
@@ -39,6 +41,12 @@ struct StampOptions {
     int zoneOffsetSeconds = BeijingOffsetSeconds;  // the written time's zone
     int fromYear = 2000;                            // any: the window of years,
     int toYear = 2099;                              // in the written zone
+    std::shared_ptr<const Zone> zone;               // or a named zone, which the written times follow
+
+    // The written zone's offset at a Unix time.
+    int OffsetAt(std::int64_t unixSeconds) const { return zone ? zone->OffsetAt(unixSeconds) : zoneOffsetSeconds; }
+    // The written zone as a Zone.
+    Zone WrittenZone() const { return zone ? *zone : Zone::Fixed(zoneOffsetSeconds); }
 };
 
 // Empty when the options can be used, else what is wrong with them.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tavrolin/stamp_time.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 
@@ -18,6 +19,9 @@ namespace tavrolin {
 // zone). `nowMilliseconds` is the clock's Unix time. Empty when unreadable.
 std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds,
                                           std::int64_t nowMilliseconds);
+// The same in a zone that may be named: a wall time that occurs twice (a
+// summer time's end) is the first; one that does not occur is unreadable.
+std::optional<StampTime> ReadTimeArgument(std::string_view text, const Zone& zone, std::int64_t nowMilliseconds);
 
 // A whole number of seconds, minutes, hours or days ("90s", "5m", "1h",
 // "2d"), in seconds; "0" alone too when `zeroAllowed`. Empty when it is not

@@ -82,7 +82,8 @@ void WriteLog(std::FILE* out, std::uint64_t bytes, std::int64_t first, int disor
             } else {
                 clock += perLine * 10 / 9 * 2 * static_cast<double>(random.Below(1000)) / 1000;
                 auto stamp = static_cast<std::int64_t>(clock);
-                if (disorder > 0 && random.Below(8) == 0) stamp -= static_cast<std::int64_t>(random.Below(disorder + 1));
+                if (disorder > 0 && random.Below(8) == 0)
+                    stamp -= static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(disorder) + 1));
                 AppendNumber(buffer, static_cast<std::uint64_t>(stamp), 10);
                 buffer += ' ';
                 buffer += kLevels[random.Below(6)];

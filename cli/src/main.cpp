@@ -23,7 +23,8 @@ int Run(const tavrolin::cli::Command& command, tavrolin::cli::Console& console) 
     using namespace tavrolin::cli;
     switch (command.mode) {
     case Mode::Batch:
-        if (command.time.Any()) return RunTimed(command.operands, command.outputPath, command.stamps, command.time, console);
+        if (command.time.Any())
+            return RunTimed(command.operands, command.outputPath, command.stamps, command.time, console);
         return RunBatch(command.operands, command.outputPath, command.stamps, console);
     case Mode::ToBeijing: return RunToBeijing(command.operands, console);
     case Mode::ToUnix: return RunToUnix(command.operands, console);

@@ -32,8 +32,8 @@ namespace {
 
 // One input's buffer: large enough that reads are few, and shared out among
 // the inputs of a merge so that a thousand of them stay within a few MiB.
-constexpr std::size_t kReadBytes = std::size_t{1} << 20;
-constexpr std::size_t kMergeBytes = std::size_t{8} << 20;
+constexpr std::size_t kReadBytes = std::size_t{128} << 10;
+constexpr std::size_t kMergeBytes = std::size_t{1} << 20;
 constexpr std::size_t kMinReadBytes = std::size_t{16} << 10;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
@@ -81,7 +81,7 @@ public:
     RecordWriter(OutputBuffer& out, StampConverter& rule, bool raw) : out_(out), rule_(rule), raw_(raw) {}
 
     void Write(const RecordReader::Line& line, std::string_view prefix) {
-        out_.Append(prefix);
+        if (!prefix.empty()) out_.Append(prefix);
         if (raw_ || !line.starts) {
             out_.Append(line.bytes);
             return;
@@ -92,12 +92,26 @@ public:
             out_.Append(scratch_);
             return;
         }
+        // The bytes before the stamp, its text and the rest, after one bounds check.
         const std::string_view bytes = line.bytes;
+        const FoundStamp& stamp = line.stamp;
+        const std::size_t from = rule_.From(stamp);
+        const std::size_t rest = bytes.size() - stamp.end;
         char text[MaxStampTextBytes];
-        const std::size_t size = rule_.WriteStamp(bytes, line.stamp, text);
-        out_.Append(bytes.substr(0, rule_.From(line.stamp)));
+        char* at = out_.Room(from + MaxStampTextBytes + rest);
+        char* const to = at != nullptr ? at + from : text;
+        const std::size_t size = rule_.Options().rule == StampRule::Head10
+                                     ? Head10Stamps::Write(rule_.Texts(), bytes.data(), stamp, to)
+                                     : rule_.WriteStamp(bytes, stamp, to);
+        if (at != nullptr) {
+            std::memcpy(at, bytes.data(), from);
+            std::memcpy(at + from + size, bytes.data() + stamp.end, rest);
+            out_.Commit(from + size + rest);
+            return;
+        }
+        out_.Append(bytes.data(), from);
         out_.Append(text, size);
-        out_.Append(bytes.substr(line.stamp.end));
+        out_.Append(bytes.data() + stamp.end, rest);
     }
 
 private:
@@ -141,8 +155,8 @@ public:
             line += number;
             if (barColumns > 0) {
                 // The bar starts in one column on every line, after the widest count.
-                const auto room = static_cast<std::uint64_t>(
-                    std::max<std::int64_t>(1, barColumns - static_cast<std::int64_t>(BeijingTextBytes + 8 + countWidth + 1)));
+                const auto used = static_cast<std::int64_t>(BeijingTextBytes + 8 + countWidth + 1);
+                const auto room = static_cast<std::uint64_t>(std::max<std::int64_t>(1, barColumns - used));
                 line.append(countWidth - number.size() + 1, ' ');
                 line.append(static_cast<std::size_t>(count * room / most), '#');
             }

@@ -40,7 +40,8 @@ std::string PlainFilter(const std::string& log, std::optional<std::int64_t> sinc
         std::size_t end = log.find('\n', at);
         end = end == std::string::npos ? log.size() : end + 1;
         const std::string line = log.substr(at, end - at);
-        if (line.size() >= 10 && std::all_of(line.begin(), line.begin() + 10, [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (line.size() >= 10 && std::all_of(line.begin(), line.begin() + 10, digit)) {
             const std::int64_t t = std::stoll(line.substr(0, 10));
             keep = (!since || t >= *since) && (!until || t < *until);
         }
@@ -206,7 +207,8 @@ TEST_F(TimeTest, DisorderWithinTheWindowIsCutExactlyAndBeyondItIsSaidAndReadWhol
     // The line named is the late record's, counted from the file's start.
     const std::string log = LargeLog(40000, 20000, 30);
     const fs::path path = Put("large.log", log);
-    const RunResult r = RunCli({"--raw", "--disorder=10s", "--since=" + At(4990), "--until=" + At(5010), path.string()});
+    const RunResult r =
+        RunCli({"--raw", "--disorder=10s", "--since=" + At(4990), "--until=" + At(5010), path.string()});
     const std::string before = log.substr(0, log.find(" record 20000 "));
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     EXPECT_NE(r.err.find(": line " + std::to_string(line) + ": 2010-02-22 16:22:50 comes after 2010-02-22 16:23:19"),
@@ -244,7 +246,8 @@ TEST_F(TimeTest, SeekingCutEqualsThePlainFilter) {
             until = kT + b;
             args.push_back("--until=" + At(b));
         }
-        const std::string rule = std::vector<std::string>{"--stamps=head10", "--stamps=head", "--stamps=any"}[random() % 3];
+        const std::vector<std::string> rules{"--stamps=head10", "--stamps=head", "--stamps=any"};
+        const std::string rule = rules[random() % 3];
         args.push_back(rule);
         args.push_back(path.string());
         const RunResult r = RunCli(args);
@@ -264,7 +267,8 @@ TEST_F(TimeTest, SeekingCutEqualsThePlainFilter) {
 }
 
 TEST_F(TimeTest, MergeInterleavesRecordsKeepingEachFilesOrder) {
-    const fs::path a = Put("a.log", "a head\n" + Stamped(0, "a0") + "  a0 more\n" + Stamped(5, "a5") + Stamped(3, "a3 late"));
+    const fs::path a =
+        Put("a.log", "a head\n" + Stamped(0, "a0") + "  a0 more\n" + Stamped(5, "a5") + Stamped(3, "a3 late"));
     const fs::path b = Put("b.log", Stamped(0, "b0") + Stamped(4, "b4") + "  b4 more\n" + Stamped(5, "b5"));
     const std::string stdinLog = Stamped(5, "s5");
     const struct {
@@ -298,8 +302,10 @@ TEST_F(TimeTest, MergeInterleavesRecordsKeepingEachFilesOrder) {
 TEST_F(TimeTest, MergeOfAThousandFiles) {
     std::vector<std::string> args{"--merge", "--raw"};
     std::string expected;
-    for (int i = 0; i < 1000; ++i) args.push_back(Put("f" + std::to_string(i), Stamped(1000 - i, "f" + std::to_string(i)) +
-                                                                                Stamped(2000, "end " + std::to_string(i))));
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        args.push_back(Put("f" + n, Stamped(1000 - i, "f" + n) + Stamped(2000, "end " + n)));
+    }
     for (int i = 999; i >= 0; --i) expected += Stamped(1000 - i, "f" + std::to_string(i));
     for (int i = 0; i < 1000; ++i) expected += Stamped(2000, "end " + std::to_string(i));
     // A soft limit of descriptors below the files' number is raised to the
@@ -434,10 +440,14 @@ TEST_F(TimeTest, NamedZonesAtTheirSummerTimeChanges) {
         {{"--zone=UTC", londonPath.string()}, 0, "2024-03-31 00:59:59 x\n2024-03-31 01:00:00 y\n"},
         {{"--zone=Asia/Tokyo", londonPath.string()}, 0, "2024-03-31 09:59:59 x\n2024-03-31 10:00:00 y\n"},
         // A wall time that occurs twice is read as the first.
-        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 01:30:00", "--until=2024-11-03 01:59:59", path.string()},
-         0, "1730611800 b\n"},
+        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 01:30:00", "--until=2024-11-03 01:59:59",
+          path.string()},
+         0,
+         "1730611800 b\n"},
         // A zone given in the TIME wins over --zone.
-        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 06:30:00Z", path.string()}, 0, "1730615400 e\n1730617200 f\n"},
+        {{"--zone=America/New_York", "--raw", "--since=2024-11-03 06:30:00Z", path.string()},
+         0,
+         "1730615400 e\n1730617200 f\n"},
         // A wall time that does not occur is an error naming it; so is a name the system lacks.
         {{"--zone=Europe/London", "--since=2024-03-31 01:30:00", londonPath.string()}, 2, "", "'2024-03-31 01:30:00'"},
         {{"--zone=Mars/Olympus_Mons", londonPath.string()}, 2, "", "'Mars/Olympus_Mons'"},

@@ -24,7 +24,7 @@ constexpr int kEast = MaxZoneOffsetSeconds;
 constexpr int kWest = -MaxZoneOffsetSeconds;
 
 StampOptions Options(StampRule rule, bool annotate = false, int zone = kBeijing, int from = 2000, int to = 2099) {
-    return StampOptions{rule, annotate, zone, from, to};
+    return StampOptions{rule, annotate, zone, from, to, nullptr};
 }
 
 std::string Convert(const StampOptions& options, std::string_view line) {
@@ -231,7 +231,8 @@ TEST_F(StampsTest, AnyScannedInPiecesFindsTheSameStamps) {
             const char* at = rule_.Any().From(begin, end);
             out_.append(pending_, at);
             char buffer[MaxStampTextBytes];
-            out_.append(buffer, rule_.Head().WriteRun(rule_.Texts(), begin, static_cast<std::size_t>(end - begin), buffer));
+            const auto digits = static_cast<std::size_t>(end - begin);
+            out_.append(buffer, rule_.Head().WriteRun(rule_.Texts(), begin, digits, buffer));
             pending_ = end;
         }
         void WriteTo(const char* end) {

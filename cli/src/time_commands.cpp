@@ -20,6 +20,7 @@
 
 #include "record_reader.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/cli/detail/readahead.h"
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
@@ -253,22 +254,71 @@ public:
     }
 
 private:
+    // Counts every record of the input, looking only at the start of each
+    // line. The blocks are read ahead on a thread of their own for a regular
+    // file (see BlockReader); a line's start cut by a block's end is carried
+    // in front of the next block, and a longer line is decided by its start
+    // and skipped to its LF.
     template <typename Stamps>
-    static void CountAll(const TimedInput& input, Histogram& histogram) {
-        FdByteSource source(input.Fd());
-        LineReader lines(source, kReadBytes);
-        std::string_view line;
-        FoundStamp found;
-        while (lines.Next(line))
-            if (Stamps::Find(LineReader::Content(line), found)) histogram.Count(found.time);
+    void CountAll(const TimedInput& input, Histogram& histogram) {
+        static_assert(Stamps::kSettleBytes < detail::kCarrySlack);
+        const std::span<char> area = StreamBuffer();
+        BlockReader blocks(input.Fd(), area, detail::kCarrySlack);
+        const auto count = [&histogram](const char* begin, const char* end) {
+            FoundStamp found;
+            if (end > begin && end[-1] == '\r') --end;
+            if (Stamps::Find(std::string_view(begin, static_cast<std::size_t>(end - begin)), found))
+                histogram.Count(found.time);
+        };
+        char carry[detail::kCarrySlack];
+        std::size_t carried = 0;
+        bool skipping = false;  // inside a line whose start has been counted
+        for (;;) {
+            const std::span<char> block = blocks.Next();
+            if (block.empty()) break;
+            const char* p = block.data();
+            const char* const end = p + block.size();
+            if (skipping) {
+                const auto* lf = static_cast<const char*>(std::memchr(p, '\n', block.size()));
+                if (lf == nullptr) continue;
+                p = lf + 1;
+                skipping = false;
+            } else if (carried > 0) {
+                std::memcpy(block.data() - carried, carry, carried);
+                p = block.data() - carried;
+                carried = 0;
+            }
+            while (const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
+                count(p, lf);
+                p = lf + 1;
+            }
+            const auto rest = static_cast<std::size_t>(end - p);
+            if (rest > Stamps::kSettleBytes) {
+                // Its start decides: the bytes after it cannot change the stamp.
+                count(p, p + Stamps::kSettleBytes + 1);
+                skipping = true;
+            } else {
+                std::memcpy(carry, p, rest);
+                carried = rest;
+            }
+        }
+        // A last line without a break keeps a CR at its end as its own byte.
+        if (carried > 0) {
+            FoundStamp found;
+            if (Stamps::Find(std::string_view(carry, carried), found)) histogram.Count(found.time);
+        }
+    }
+
+    std::span<char> StreamBuffer() {
+        constexpr std::size_t kBlockBytes = std::size_t{640} << 10;
+        constexpr std::size_t kBufferBytes = StreamBufferBytes(kBlockBytes);
+        if (!streamBuffer_) streamBuffer_.emplace(kBufferBytes);
+        return {streamBuffer_->get(), kBufferBytes};
     }
 
     void ConvertRest(int fd, std::int64_t offset, OutputBuffer& out) {
         if (lseek(fd, offset, SEEK_SET) != offset) throw EStreamError("Stream read error", errno);
-        constexpr std::size_t kBlockBytes = std::size_t{640} << 10;
-        constexpr std::size_t kBufferBytes = StreamBufferBytes(kBlockBytes);
-        if (!streamBuffer_) streamBuffer_.emplace(kBufferBytes);
-        ConvertStream(fd, std::span<char>(streamBuffer_->get(), kBufferBytes), out, rule_.Options());
+        ConvertStream(fd, StreamBuffer(), out, rule_.Options());
     }
 
     RecordReader::Warn Warner() {

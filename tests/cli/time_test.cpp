@@ -347,6 +347,16 @@ TEST_F(TimeTest, HistogramCountsRecordsPerIntervalWithTheEmptyOnes) {
         EXPECT_EQ(r.status, 0) << Describe(args) << r.err;
         EXPECT_EQ(r.out, c.out) << Describe(args);
     }
+    // Lines longer than a read block, stamped or not, and a last line
+    // without a break: counted alike whether every record is read or the
+    // stamps alone are looked at.
+    const std::string longLines = Stamped(0, std::string(700 << 10, 'a')) + std::string(1500 << 10, ' ') + "\n" +
+                                  Stamped(61, "b") + "\r\n" + Stamped(62, std::string(3, 'c')).substr(0, 14) + "\r";
+    const fs::path longPath = Put("long.log", longLines);
+    const std::string expected = "2010-02-22 15:00:00\t1\n2010-02-22 15:01:00\t2\n";
+    EXPECT_EQ(RunCli({"--histogram=1m", longPath.string()}).out, expected);
+    EXPECT_EQ(RunCli({"--histogram=1m", "--since=" + At(-100), longPath.string()}).out, expected);
+    EXPECT_EQ(RunCli({"--histogram=1m"}, {longLines}).out, expected);
     // Counting merged inputs counts each record once.
     const RunResult merged = RunCli({"--histogram=1d", "--merge", path.string(), "-"}, {Stamped(1, "x")});
     EXPECT_EQ(merged.out, "2010-02-22 00:00:00\t5\n");

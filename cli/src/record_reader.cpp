@@ -52,9 +52,9 @@ std::string DurationText(std::int64_t seconds) {
 }
 
 RecordReader::RecordReader(std::string name, int fd, bool regular, std::int64_t size, const StampConverter& rule,
-                           const TimeOptions& options, std::size_t bufferBytes, Warn warn)
+                           const TimeOptions& options, std::size_t bufferBytes, Warn warn, bool mayStartOver)
     : name_(std::move(name)), fd_(fd), regular_(regular), size_(size), rule_(rule), options_(options),
-      bufferBytes_(bufferBytes), warn_(std::move(warn)) {
+      bufferBytes_(bufferBytes), warn_(std::move(warn)), mayStartOver_(mayStartOver) {
     trusting_ = !options_.scan && options_.Cuts();
     std::int64_t start = 0;
     if (regular_ && trusting_ && options_.since) start = Seek(AddSeconds(*options_.since, -options_.disorderSeconds));
@@ -146,13 +146,14 @@ bool RecordReader::Disorder(StampTime time) {
               DurationText(options_.disorderSeconds) + " out of order; reading the whole file");
     }
     if (start_ == 0) return false;
-    if (!handedOut_) {
+    if (!handedOut_ && mayStartOver_) {
         OpenAt(0);
         linesBeforeStart_ = 0;
         return true;
     }
-    // Lines of the range have gone out already: they are still the output's
-    // start when nothing before the part read falls in the range.
+    // Lines of the range have gone out already (or, in a merge, may have from
+    // other inputs): they are still right when nothing before the part read
+    // falls in the range.
     if (RangeBeforeStart()) {
         inexact_ = true;
         warn_(name_ + ": records before line " + std::to_string(LinesBeforeStart() + 1) +

@@ -31,9 +31,11 @@ public:
     using Warn = std::function<void(const std::string&)>;
 
     // `fd` is read from where it stands; a regular file of `size` bytes is
-    // read with pread and may be entered past its start.
+    // read with pread and may be entered past its start. Without
+    // `mayStartOver` (a merge, whose other inputs are written alongside) a
+    // reader that finds disorder never starts over from the file's start.
     RecordReader(std::string name, int fd, bool regular, std::int64_t size, const StampConverter& rule,
-                 const TimeOptions& options, std::size_t bufferBytes, Warn warn);
+                 const TimeOptions& options, std::size_t bufferBytes, Warn warn, bool mayStartOver = true);
 
     // The next line of a record in range; false at the end. Valid until the
     // next call. A read failure throws EStreamError.
@@ -94,6 +96,7 @@ private:
     bool handedOut_ = false;
     bool inexact_ = false;
     bool ended_ = false;
+    bool mayStartOver_ = true;
 };
 
 // A time as messages and the histogram show it: "yyyy-mm-dd hh:nn:ss" in the

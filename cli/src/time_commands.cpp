@@ -148,6 +148,10 @@ public:
         for (std::int64_t start = first;; start += interval_) {
             std::uint64_t count = 0;
             if (next != counts_.end() && next->first == start) count = (next++)->second;
+            // An interval a summer time's start skips whole is no interval.
+            if (count == 0 && zone_.zone && !zone_.zone->FromLocal(start) &&
+                !zone_.zone->FromLocal(start + interval_ - 1))
+                continue;
             char text[BeijingTextBytes];
             tavrolin::detail::WriteBeijingSecondsText(start, ':', text);
             line.assign(text, BeijingTextBytes);
@@ -388,7 +392,7 @@ private:
                 CheckNotOutput(*source.input);
                 source.reader = std::make_unique<RecordReader>(inputs[i], source.input->Fd(), source.input->Regular(),
                                                                source.input->Size(), rule_, time_, bufferBytes,
-                                                               Warner());
+                                                               Warner(), false);
                 source.prefix = time_.withFilename ? source.input->Prefix() : std::string();
                 source.index = i;
                 sources.push_back(std::move(source));

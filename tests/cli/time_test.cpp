@@ -216,6 +216,35 @@ TEST_F(TimeTest, DisorderWithinTheWindowIsCutExactlyAndBeyondItIsSaidAndReadWhol
         << r.err;
 }
 
+// Disorder seen where a file is entered, with a record of the range far
+// before: read alone the file is read again from its start; in a merge, whose
+// other inputs have been written alongside, the missing record is said and
+// the run fails.
+TEST_F(TimeTest, DisorderInAMergeThatMissesRecordsIsAFailure) {
+    std::string log = LargeLog(40000, 19990, 3000);
+    const std::string early = Stamped(250, "record 1000 of a large log with some text");
+    const std::size_t at = log.find(early);
+    ASSERT_NE(at, std::string::npos);
+    log.replace(at, early.size(), Stamped(5005, "moved far back"));
+    const fs::path path = Put("large.log", log);
+    const fs::path other = Put("other.log", Stamped(5003, "other"));
+    const std::vector<std::string> range{"--raw", "--disorder=10s", "--since=" + At(5000), "--until=" + At(5010)};
+    std::vector<std::string> alone = range;
+    alone.push_back(path.string());
+    const RunResult single = RunCli(alone);
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_TRUE(single.out == PlainFilter(log, kT + 5000, kT + 5010));
+    EXPECT_NE(single.err.find("reading the whole file"), std::string::npos) << single.err;
+    std::vector<std::string> merged = range;
+    merged.insert(merged.end(), {"--merge", path.string(), other.string()});
+    const RunResult merge = RunCli(merged);
+    EXPECT_EQ(merge.status, 1) << merge.err;
+    EXPECT_NE(merge.err.find("fall in the range and are missing; read it again with --scan"), std::string::npos)
+        << merge.err;
+    merged.push_back("--scan");
+    EXPECT_EQ(RunCli(merged).status, 0);
+}
+
 // Random logs in order within a random disorder, random ranges and rules: the
 // seeking cut equals the plain filter, byte for byte.
 TEST_F(TimeTest, SeekingCutEqualsThePlainFilter) {
@@ -465,6 +494,9 @@ TEST_F(TimeTest, NamedZonesAtTheirSummerTimeChanges) {
         {{"--zone=America/New_York", "--histogram=1h", path.string()}, 0,
          "2024-11-03 01:00:00\t5\n2024-11-03 02:00:00\t1\n"},
         {{"--zone=Europe/London", "--histogram=1d", londonPath.string()}, 0, "2024-03-31 00:00:00\t2\n"},
+        // The hour from 01:00 does not occur that day: no interval for it.
+        {{"--zone=Europe/London", "--histogram=1h", Put("gap.log", "1711846799 x\n1711846800 y\n").string()}, 0,
+         "2024-03-31 00:00:00\t1\n2024-03-31 02:00:00\t1\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = RunCli(c.args);

@@ -163,6 +163,20 @@ bool RecordReader::Disorder(StampTime time) {
 }
 
 bool RecordReader::Next(Line& line) {
+    if (!options_.Cuts()) {
+        // Every record is in range: the stamps alone are looked at.
+        if (!lines_->Next(line.bytes)) return false;
+        ++linesRead_;
+        line.starts = FindStamp(rule_, LineReader::Content(line.bytes), line.stamp);
+        if (line.starts) {
+            timed_ = true;
+            time_ = line.stamp.time;
+        }
+        line.timed = timed_;
+        line.time = time_;
+        handedOut_ = true;
+        return true;
+    }
     for (;;) {
         if (ended_ || !lines_->Next(line.bytes)) {
             ended_ = true;
@@ -173,8 +187,7 @@ bool RecordReader::Next(Line& line) {
         line.starts = FindStamp(rule_, LineReader::Content(line.bytes), found);
         if (line.starts) {
             const StampTime time = found.time;
-            if (options_.Cuts() && !options_.scan && latest_ &&
-                time < AddSeconds(*latest_, -options_.disorderSeconds) && !warned_) {
+            if (!options_.scan && latest_ && time < AddSeconds(*latest_, -options_.disorderSeconds) && !warned_) {
                 if (Disorder(time)) continue;
             }
             if (!latest_ || *latest_ < time) latest_ = time;

@@ -422,12 +422,16 @@ private:
             const std::size_t i = heads.top();
             heads.pop();
             Source& source = sources[i];
-            // The record's lines, up to the line that starts the input's next record.
+            // The input's records while none of another comes first (records
+            // of one second come in runs), each up to the line that starts the
+            // next.
             bool more = true;
             do {
-                writer.Write(source.line, source.prefix);
-                more = Pull(source);
-            } while (more && !source.line.starts);
+                do {
+                    writer.Write(source.line, source.prefix);
+                    more = Pull(source);
+                } while (more && !source.line.starts);
+            } while (more && (heads.empty() || later(heads.top(), i)));
             if (more) heads.push(i);
         }
         for (const Source& source : sources)

@@ -10,6 +10,7 @@
 
 #include "log_lines.h"
 #include "tavrolin/batch.h"
+#include "tavrolin/stamps.h"
 #include "tavrolin/settings.h"
 
 namespace {
@@ -30,25 +31,32 @@ constexpr std::size_t kLines = 10000;
 
 void SetUpSettings() { tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings()); }
 
-void BM_HeadToBeijingText(benchmark::State& state) {
+// The batch rule's stamp found and its text written, as the stream does it.
+void BM_Head10FindAndWrite(benchmark::State& state) {
     SetUpSettings();
     const auto lines = MakeLogLines(kLines);
+    tavrolin::BeijingTextWriter texts(':');
     char text[tavrolin::BeijingTextBytes];
     for (auto _ : state)
-        for (const auto& line : lines) benchmark::DoNotOptimize(tavrolin::HeadToBeijingText(line, text));
+        for (const auto& line : lines) {
+            tavrolin::FoundStamp found;
+            if (tavrolin::Head10Stamps::Find(line, found))
+                benchmark::DoNotOptimize(tavrolin::Head10Stamps::Write(texts, line.data(), found, text));
+        }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
 }
-BENCHMARK(BM_HeadToBeijingText);
+BENCHMARK(BM_Head10FindAndWrite);
 
 void BM_ConvertLine(benchmark::State& state) {
     SetUpSettings();
     const auto lines = MakeLogLines(kLines);
     std::int64_t bytes = 0;
     for (const auto& line : lines) bytes += static_cast<std::int64_t>(line.size());
+    tavrolin::StampConverter rule({}, ':');
     for (auto _ : state)
         for (const auto& line : lines) {
             std::string out;
-            tavrolin::AppendConvertedLine(out, line);
+            rule.AppendLine(out, line);
             benchmark::DoNotOptimize(out);
         }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));

@@ -7,7 +7,9 @@
 //   plain walk over the line finds, and each text is the calendar's text of
 //   the run's seconds in the zone, with the run's fraction;
 // - the any rule scanned in pieces, as a stream does, gives the same output.
-// For the batch rule (head10):
+// For the batch rule (head10), as the converter and its rule object run it:
+// - the converter, the rule object and a plain model (tests/support) agree
+//   on each line, and the measured length is the converted line's;
 // - a line whose head is not a non-zero decimal comes out byte for byte;
 // - a converted line is the 19-byte Beijing text of its head (the same text the
 //   single conversion gives) followed by the bytes after the tenth;
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "crlf_lines.h"
+#include "batch_model.h"
 #include "fuzz_settings.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
@@ -48,17 +51,30 @@ bool HasShape(std::string_view text, char timeSep) {
     return true;
 }
 
+// The batch rule as users run it: the converter the window's batch uses, and
+// its rule object, which the command line's stream calls.
 void CheckLine(std::string_view line, char timeSep) {
     const std::string_view head = line.substr(0, std::min(line.size(), BatchHeadBytes));
-    char text[BeijingTextBytes];
-    const bool converted = HeadToBeijingText(line, text);
+    StampConverter rule(StampOptions{}, timeSep);
+    FoundStamp found;
+    const bool converted = rule.FindStamp(line, found);
     if (converted != IsNonZeroDecimalHead(head)) fuzz::Fail("which heads convert", line);
+    if (converted != Head10Stamps::Find(line, found)) fuzz::Fail("the rule object and the converter disagree", line);
     std::string out;
-    AppendConvertedLine(out, line);
+    rule.AppendLine(out, line);
+    if (rule.ConvertedLength(line) != out.size()) fuzz::Fail("the measured length is not the converted one", line);
+    std::string model;
+    AppendConvertedLine(model, line);
+    if (out != model) fuzz::Fail("the batch rule differs from its plain model", line);
+    char text[BeijingTextBytes];
     if (!converted) {
         if (out != line) fuzz::Fail("a line that is not converted changed", line);
         return;
     }
+    if (found.begin != 0 || found.end != head.size() || found.time.nanos != 0)
+        fuzz::Fail("the stamp found is not the head", line);
+    BeijingTextWriter texts(timeSep);
+    Head10Stamps::Write(texts, line.data(), found, text);
     const std::string_view beijing(text, BeijingTextBytes);
     if (!HasShape(beijing, timeSep)) fuzz::Fail("converted head has the wrong shape", line);
     const std::string_view tail = line.size() > BatchHeadBytes ? line.substr(BatchHeadBytes) : "";
@@ -76,6 +92,7 @@ private:
     std::vector<testing::TextLine> lines_;
 };
 
+// The plain model's line.
 std::string Converted(std::string_view line) {
     std::string out;
     AppendConvertedLine(out, line);
@@ -164,9 +181,9 @@ void CheckRule(std::string_view line, const StampOptions& options, std::size_t p
     public:
         Collect(StampConverter& rule, const char* start) : rule_(rule), pending_(start) {}
         void Stamp(const char* begin, const char* end) override {
-            out.append(pending_, rule_.ReplacedFrom(begin, end));
+            out.append(pending_, rule_.Any().From(begin, end));
             char text[MaxStampTextBytes];
-            out.append(text, rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), text));
+            out.append(text, rule_.Head().WriteRun(rule_.Texts(), begin, static_cast<std::size_t>(end - begin), text));
             pending_ = end;
         }
         void To(const char* end) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "crlf_lines.h"
+#include "batch_model.h"
 #include "plain_display.h"
 #include "fuzz_settings.h"
 #include "tavrolin/batch.h"

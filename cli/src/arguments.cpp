@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "stamp_arguments.h"
+#include "time_arguments.h"
 
 #include <array>
 #include <optional>
@@ -99,6 +100,7 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     bool helpAsked = false;
     bool optionsEnded = false;
     StampArguments stamps;
+    TimeArguments time;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -114,6 +116,8 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
         } else if (!error.empty()) {
             return {{}, error};
         } else if (StampOption(args, i, stamps, error)) {
+            if (!error.empty()) return {{}, error};
+        } else if (TimeOption(args, i, time, error)) {
             if (!error.empty()) return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {
@@ -132,17 +136,22 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
     if (helpAsked) {
         // Help wins over the other options, but words to convert mean a mistake.
         if (!command.operands.empty()) return {{}, "--help takes no arguments"};
-        return {{Mode::Help, {}, {}, {}}, {}};
+        return {{Mode::Help, {}, {}, {}, {}}, {}};
     }
     result.error = detail::CheckCombination(command, outputGiven);
     if (result.error.empty()) result.error = CheckStampArguments(stamps, command.mode == Mode::Batch);
+    if (result.error.empty())
+        result.error = FinishTimeArguments(time, stamps.options.WrittenZone(), command.mode == Mode::Batch);
     command.stamps = stamps.options;
+    command.time = time.options;
     return result;
 }
 
 std::string_view UsageText() {
-    return "Usage: tavrolin-cli [-o OUT] [--stamps=RULE] [--annotate] [--zone=OFFSET]\n"
-           "                    [--years=FROM-TO] [FILE...]\n"
+    return "Usage: tavrolin-cli [-o OUT] [--stamps=RULE] [--annotate] [--zone=ZONE]\n"
+           "                    [--years=FROM-TO] [--since=TIME] [--until=TIME]\n"
+           "                    [--disorder=DURATION] [--scan] [--merge] [-H]\n"
+           "                    [--histogram=INTERVAL] [--raw] [FILE...]\n"
            "       tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "       tavrolin-cli --to-unix [--] DATETIME...\n"
            "       tavrolin-cli --now\n"
@@ -154,7 +163,7 @@ std::string_view HelpText() {
     return "tavrolin-cli converts Unix time stamps to Beijing time (UTC+8) and back.\n"
            "\n"
            "  tavrolin-cli [-o OUT | --output=OUT] [--stamps=RULE] [--annotate]\n"
-           "               [--zone=OFFSET] [--years=FROM-TO] [FILE...]\n"
+           "               [--zone=ZONE] [--years=FROM-TO] [FILE...]\n"
            "      Copies the FILEs (standard input when none is given, or for \"-\")\n"
            "      to standard output, or to OUT (\"-\": standard output), replacing\n"
            "      Unix times (by default one in the first ten bytes of a line) by\n"
@@ -168,10 +177,31 @@ std::string_view HelpText() {
            "        any     such a run anywhere, standing alone (not inside a longer\n"
            "                number, a word, an id or a dotted number), within --years\n"
            "      --annotate     (head, any) keep the number, add \" [time]\" after it\n"
-           "      --zone=OFFSET  the written time's zone: UTC, +08:00 (the default),\n"
-           "                     -05:00, +0530, from -14:00 to +14:00\n"
+           "      --zone=ZONE    the written time's zone: UTC, +08:00 (the default),\n"
+           "                     -05:00, +0530, from -14:00 to +14:00, or a name of\n"
+           "                     the system's zone database (Asia/Tokyo, Europe/London)\n"
+           "                     with its summer time; TIMEs and --histogram follow it\n"
            "      --years=FROM-TO  (any) the years of the written times, 2000-2099 by\n"
            "                     default\n"
+           "      Records: a line with a stamp (by --stamps) starts one; the lines after\n"
+           "      it without one (a stack trace) belong to it. Lines before a file's\n"
+           "      first stamp are a record with no time, before every time.\n"
+           "      --since=TIME   only records at or after TIME\n"
+           "      --until=TIME   only records before TIME\n"
+           "        TIME: a date and time as --to-unix reads it (without a zone, in the\n"
+           "        zone of --zone), @UNIXTIME (10, 13, 16 or 19 digits: s, ms, us, ns;\n"
+           "        a fraction allowed), -90s, -15m, -3h, -2d, now, today, yesterday.\n"
+           "        A regular file is entered by bisection; pipes are read in order.\n"
+           "      --disorder=DURATION  how far a record may come after a later one,\n"
+           "                     5m by default; 0 trusts strict order. More disorder\n"
+           "                     in the part read is said and the whole file read.\n"
+           "      --scan         read every record, never seek\n"
+           "      --merge        the records of all FILEs interleaved by time; equal\n"
+           "                     times in the order of the FILEs\n"
+           "      -H, --with-filename  start each line with its file's name and ':'\n"
+           "      --histogram=INTERVAL  instead of the lines, the number of records per\n"
+           "                     INTERVAL (1s to 366d: 10s, 5m, 1h, 1d), empty ones too\n"
+           "      --raw          write the records' lines as they are\n"
            "  tavrolin-cli --to-beijing [--] UNIXTIME...\n"
            "      Prints the Beijing time of each Unix time, one per line.\n"
            "  tavrolin-cli --to-unix [--] DATETIME...\n"

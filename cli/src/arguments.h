@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavrolin/stamps.h"
+#include "time_options.h"
 
 namespace tavrolin::cli {
 
@@ -16,6 +17,7 @@ struct Command {
     std::string outputPath;              // -o OUT; empty: standard output
     std::vector<std::string> operands;   // files or texts to convert
     StampOptions stamps;                 // the batch's rule
+    TimeOptions time;                    // records by time: a range, a merge, a count
 };
 
 // Either a command or, for bad usage, the reason (`error` not empty).

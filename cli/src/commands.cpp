@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,7 +84,6 @@ std::string ReadMessage(std::string_view name, int error) {
     return FileMessage("Cannot read file %s", name, error);
 }
 
-// A compressed input's own message names the input and how far it was read.
 std::string ReadMessage(std::string_view name, const EStreamError& e) {
     if (dynamic_cast<const EDecompressError*>(&e) != nullptr) return e.Message();
     return ReadMessage(name, e.SystemError());
@@ -150,15 +150,12 @@ std::string InputIsOutput(const std::string& name) {
     return ErrorDisplayText(FormatMessage("input file %s is the output file", ShownName(name)));
 }
 
-// Read errors are failures of one input; write errors end the whole run.
-bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span<char> buffer, OutputBuffer& out,
-                  int outFd, Console& console) {
+// Runs `read`, the reading of one input. Its failures (and read errors) are
+// said and give false; write errors end the whole run.
+template <typename Read>
+bool ReadInput(const std::string& name, Console& console, Read read) {
     try {
-        InputFile input(name);
-        // Read while written, the output would give new bytes for old and,
-        // appended to, never end.
-        if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
-        ConvertStream(*OpenByteSource(input.Fd(), name), buffer, out, stamps);
+        read();
         return true;
     } catch (const Failure& e) {
         console.Say(e.Text());
@@ -169,6 +166,17 @@ bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span
         console.Say(ReadMessage(name, e));
         return false;
     }
+}
+
+bool ConvertInput(const std::string& name, const StampOptions& stamps, std::span<char> buffer, OutputBuffer& out,
+                  int outFd, Console& console) {
+    return ReadInput(name, console, [&] {
+        InputFile input(name);
+        // Read while written, the output would give new bytes for old and,
+        // appended to, never end.
+        if (SameRegularFile(input.Fd(), outFd)) throw Failure(InputIsOutput(name));
+        ConvertStream(*OpenByteSource(input.Fd(), name), buffer, out, stamps);
+    });
 }
 
 int BatchToStdout(const std::vector<std::string>& inputs, const StampOptions& stamps, std::span<char> buffer,
@@ -186,27 +194,20 @@ bool ConvertInputTo(const std::string& name, const StampOptions& stamps, OutputF
                     OutputBuffer& out, Console& console) {
     if (file.Way() != WriteWay::InPlace || name == "-")
         return ConvertInput(name, stamps, buffer, out, file.Fd(), console);
-    try {
+    bool other = false;
+    const bool done = ReadInput(name, console, [&] {
         InputFile input(name);
-        if (!file.Writes(input.Fd())) return ConvertInput(name, stamps, buffer, out, file.Fd(), console);
+        if (!file.Writes(input.Fd())) {
+            other = true;
+            return;
+        }
         if (file.OldBytes() < 0) throw Failure(InputIsOutput(name));
         ConvertStream(*OpenByteSource(file.OldBytes(), name), buffer, out, stamps);
-        return true;
-    } catch (const Failure& e) {
-        console.Say(e.Text());
-        return false;
-    } catch (const EWriteError&) {
-        throw;
-    } catch (const EStreamError& e) {
-        console.Say(ReadMessage(name, e));
-        return false;
-    }
+    });
+    return other ? ConvertInput(name, stamps, buffer, out, file.Fd(), console) : done;
 }
 
-// Every input is checked before the target is touched, so that one run names
-// every input that cannot be read; then the target changes only on success.
-int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
-                std::span<char> buffer, Console& console) {
+bool CheckInputs(const std::vector<std::string>& inputs, Console& console) {
     bool readable = true;
     for (const auto& name : inputs) {
         if (std::string problem = CheckInput(name); !problem.empty()) {
@@ -214,7 +215,11 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
             readable = false;
         }
     }
-    if (!readable) return kExitFailed;
+    return readable;
+}
+
+int WriteToFile(const std::string& outputPath, Console& console,
+                const std::function<bool(OutputFile&, OutputBuffer&)>& write) {
     std::optional<OutputFile> file;
     try {
         file.emplace(outputPath);
@@ -227,8 +232,7 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
     }
     try {
         OutputBuffer out(*file, kIoBufferBytes);
-        for (const auto& name : inputs)
-            if (!ConvertInputTo(name, stamps, *file, buffer, out, console)) return kExitFailed;  // target as it was
+        if (!write(*file, out)) return kExitFailed;  // target as it was
         out.Flush();
         file->Commit();
     } catch (const EWriteError& e) {
@@ -240,6 +244,18 @@ int BatchToFile(const std::vector<std::string>& inputs, const std::string& outpu
         return kExitFailed;
     }
     return kExitOk;
+}
+
+// Every input is checked before the target is touched, so that one run names
+// every input that cannot be read; then the target changes only on success.
+int BatchToFile(const std::vector<std::string>& inputs, const std::string& outputPath, const StampOptions& stamps,
+                std::span<char> buffer, Console& console) {
+    if (!CheckInputs(inputs, console)) return kExitFailed;
+    return WriteToFile(outputPath, console, [&](OutputFile& file, OutputBuffer& out) {
+        for (const auto& name : inputs)
+            if (!ConvertInputTo(name, stamps, file, buffer, out, console)) return false;
+        return true;
+    });
 }
 
 template <typename Convert>

@@ -1,14 +1,18 @@
 #pragma once
 // What each mode of tavrolin-cli does. Each returns the exit status.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tavrolin/errors.h"
 #include "tavrolin/output_buffer.h"
 #include "tavrolin/stamps.h"
 
 namespace tavrolin::cli {
+
+class Console;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
@@ -19,6 +23,22 @@ namespace detail {
 std::string ShownName(std::string_view name);
 // "Cannot write file NAME: REASON"; for "-" or no name, standard output.
 std::string WriteMessage(std::string_view name, int error);
+// "Cannot read file NAME: REASON"; for "-", standard input.
+std::string ReadMessage(std::string_view name, int error);
+// The same for a failed read; a compressed input's own message (how far it
+// was read) as it is.
+std::string ReadMessage(std::string_view name, const EStreamError& e);
+// The message for a file that cannot be opened, created ...: `pattern` with the name.
+std::string FileMessage(std::string_view pattern, std::string_view name, int error);
+// What can be told of an input without opening it; empty when it may be read.
+std::string CheckInput(const std::string& name);
+// CheckInput of every input, each problem said; true when all may be read.
+bool CheckInputs(const std::vector<std::string>& inputs, Console& console);
+// Opens `outputPath` and runs `write` into it; the file is replaced only when
+// `write` returns true and every byte was written. Failures are said; the
+// exit status.
+int WriteToFile(const std::string& outputPath, Console& console,
+                const std::function<bool(OutputFile&, OutputBuffer&)>& write);
 }  // namespace detail
 
 // Standard output (buffered) and error messages on standard error. A message

@@ -12,6 +12,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "time_commands.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/output_file.h"
 #include "tavrolin/settings.h"
@@ -21,7 +22,10 @@ namespace {
 int Run(const tavrolin::cli::Command& command, tavrolin::cli::Console& console) {
     using namespace tavrolin::cli;
     switch (command.mode) {
-    case Mode::Batch: return RunBatch(command.operands, command.outputPath, command.stamps, console);
+    case Mode::Batch:
+        if (command.time.Any())
+            return RunTimed(command.operands, command.outputPath, command.stamps, command.time, console);
+        return RunBatch(command.operands, command.outputPath, command.stamps, console);
     case Mode::ToBeijing: return RunToBeijing(command.operands, console);
     case Mode::ToUnix: return RunToUnix(command.operands, console);
     case Mode::Now: return RunNow(console);

@@ -1,6 +1,9 @@
 #include "stamp_arguments.h"
 
 #include <array>
+#include <memory>
+
+#include "tavrolin/zone.h"
 
 namespace tavrolin::cli {
 
@@ -87,10 +90,14 @@ bool StampOption(const std::vector<std::string_view>& args, std::size_t& next, S
         } else if (name == "--zone") {
             if (stamps.zoneGiven) error = shown + " given twice";
             stamps.zoneGiven = true;
-            if (const auto zone = ParseZone(value)) stamps.options.zoneOffsetSeconds = *zone;
-            else if (error.empty())
-                error = shown + " takes UTC or an offset from -14:00 to +14:00 (+08:00, -0500), not '" +
-                        std::string(value) + "'";
+            if (const auto zone = ParseZone(value)) {
+                stamps.options.zoneOffsetSeconds = *zone;
+            } else if (auto named = Zone::Named(value)) {
+                stamps.options.zone = std::make_shared<const Zone>(std::move(*named));
+            } else if (error.empty()) {
+                error = shown + " takes UTC, an offset from -14:00 to +14:00 (+08:00, -0500) or a zone name " +
+                        "of the system (Asia/Tokyo), not '" + std::string(value) + "'";
+            }
         } else {
             if (stamps.yearsGiven) error = shown + " given twice";
             stamps.yearsGiven = true;

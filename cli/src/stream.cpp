@@ -16,50 +16,24 @@ namespace tavrolin::cli {
 
 namespace detail {
 
-// The batch rule for the stream: the head's Unix time, over the first ten
-// bytes.
-class Head10Rule {
+// A rule that looks at a line's start, as the stream applies it: core's rule
+// object (Head10Stamps or HeadStamps) with the converter's time texts.
+template <typename Stamps>
+class LineRule {
 public:
-    static constexpr std::size_t kSettleBytes = BatchHeadBytes;  // bytes that decide a head
-    static constexpr std::size_t kMaxText = BeijingTextBytes;
+    static constexpr std::size_t kSettleBytes = Stamps::kSettleBytes;  // bytes that decide a stamp
+    static constexpr std::size_t kMaxText = Stamps::kMaxText;
 
-    explicit Head10Rule(StampConverter& rule) : rule_(rule) {}
-    // Whether the line holds a stamp; `to` is the end of the bytes it stands for.
-    bool Find(std::string_view line, std::size_t& to) {
-        if (!HeadUnixSeconds(line, seconds_)) return false;
-        to = std::min(line.size(), BatchHeadBytes);
-        return true;
-    }
-    static std::size_t From(std::size_t /*to*/) { return 0; }
-    std::size_t Write(std::string_view /*line*/, std::size_t /*to*/, char* out) {
-        rule_.Texts().Write(seconds_, out);
-        return BeijingTextBytes;
+    LineRule(const Stamps& stamps, StampConverter& rule) : stamps_(stamps), texts_(rule.Texts()) {}
+    bool Find(std::string_view line, FoundStamp& found) const { return stamps_.Find(line, found); }
+    std::size_t From(const FoundStamp& found) const { return stamps_.From(found); }
+    std::size_t Write(const char* line, const FoundStamp& found, char* out) {
+        return stamps_.Write(texts_, line, found, out);
     }
 
 private:
-    StampConverter& rule_;
-    std::int64_t seconds_ = 0;
-};
-
-// A run of stamp length at the line's start.
-class HeadRule {
-public:
-    static constexpr std::size_t kSettleBytes = MaxStampDigits;
-    static constexpr std::size_t kMaxText = MaxStampTextBytes;
-
-    explicit HeadRule(StampConverter& rule) : rule_(rule), annotate_(rule.Options().annotate) {}
-    static bool Find(std::string_view line, std::size_t& to) {
-        to = StampConverter::HeadRun(line);
-        return to != 0;
-    }
-    std::size_t From(std::size_t to) const { return annotate_ ? to : 0; }
-    std::size_t Write(std::string_view line, std::size_t to, char* out) {
-        return rule_.WriteStampText(line.data(), to, out);
-    }
-
-private:
-    StampConverter& rule_;
-    bool annotate_;
+    Stamps stamps_;
+    BeijingTextWriter& texts_;
 };
 
 // Converts the lines of one buffer. Unchanged bytes are copied in runs, so a
@@ -72,21 +46,21 @@ public:
     // The line [begin, contentEnd) followed by its break (possibly none).
     void Line(const char* begin, const char* contentEnd) {
         const std::string_view line(begin, static_cast<std::size_t>(contentEnd - begin));
-        std::size_t to = 0;
-        if (!rule_.Find(line, to)) return;
-        const auto run = static_cast<std::size_t>(begin + rule_.From(to) - pending_);
+        FoundStamp found;
+        if (!rule_.Find(line, found)) return;
+        const auto run = static_cast<std::size_t>(begin + rule_.From(found) - pending_);
         // Usually the bytes before the stamp and its text fit the buffer: both
         // go straight in, after one bounds check.
         if (char* at = out_.Room(run + Rule::kMaxText)) {
             std::memcpy(at, pending_, run);
-            out_.Commit(run + rule_.Write(line, to, at + run));
+            out_.Commit(run + rule_.Write(begin, found, at + run));
         } else {
             char text[Rule::kMaxText];
-            const std::size_t size = rule_.Write(line, to, text);
+            const std::size_t size = rule_.Write(begin, found, text);
             out_.Append(pending_, run);
             out_.Append(text, size);
         }
-        pending_ = begin + to;
+        pending_ = begin + found.end;
     }
 
     void FinishAt(const char* end) {
@@ -111,7 +85,7 @@ class LineCarrier {
 public:
     static_assert(Rule::kSettleBytes < kCarrySlack);
 
-    LineCarrier(OutputBuffer& out, StampConverter& rule) : out_(out), rule_(rule) {}
+    LineCarrier(OutputBuffer& out, Rule rule) : out_(out), rule_(rule) {}
 
     // `block` must have kCarrySlack writable bytes in front of it.
     void Block(std::span<char> block) {
@@ -196,14 +170,15 @@ public:
     }
 
     void Stamp(const char* begin, const char* end) override {
-        const char* const from = rule_.ReplacedFrom(begin, end);
+        const char* const from = rule_.Any().From(begin, end);
         const auto run = static_cast<std::size_t>(from - pending_);
+        const auto digits = static_cast<std::size_t>(end - begin);
         if (char* at = out_.Room(run + MaxStampTextBytes)) {
             std::memcpy(at, pending_, run);
-            out_.Commit(run + rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), at + run));
+            out_.Commit(run + rule_.Head().WriteRun(rule_.Texts(), begin, digits, at + run));
         } else {
             char text[MaxStampTextBytes];
-            const std::size_t size = rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), text);
+            const std::size_t size = rule_.Head().WriteRun(rule_.Texts(), begin, digits, text);
             out_.Append(pending_, run);
             out_.Append(text, size);
         }
@@ -256,12 +231,14 @@ void ConvertStream(ByteSource& source, std::span<char> buffer, OutputBuffer& out
     StampConverter rule(options, kOutputTimeSep);
     switch (options.rule) {
     case StampRule::Head10: {
-        detail::LineCarrier<detail::Head10Rule> lines(out, rule);
+        using Rule = detail::LineRule<Head10Stamps>;
+        detail::LineCarrier<Rule> lines(out, Rule(Head10Stamps(), rule));
         detail::Stream(blocks, lines, out);
         break;
     }
     case StampRule::Head: {
-        detail::LineCarrier<detail::HeadRule> lines(out, rule);
+        using Rule = detail::LineRule<HeadStamps>;
+        detail::LineCarrier<Rule> lines(out, Rule(rule.Head(), rule));
         detail::Stream(blocks, lines, out);
         break;
     }

@@ -26,59 +26,26 @@ bool detail::OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds) 
     return true;
 }
 
-bool HeadToBeijingText(std::string_view line, char* out) {
-    std::int64_t value = 0;
-    if (!HeadUnixSeconds(line, value)) return false;
-    // Heads run from -999999999 to 9999999999, Beijing 1938 to 2286; the serial
-    // value of such a second always shows exactly that second, so the text is
-    // written from the whole number directly. Lines in a row mostly share
-    // their minute: one writer per thread keeps it.
-    thread_local BeijingTextWriter texts(RegionalSettings().TimeSep);
-    if (texts.TimeSep() != RegionalSettings().TimeSep) texts = BeijingTextWriter(RegionalSettings().TimeSep);
-    texts.Write(value, out);
-    return true;
-}
-
 std::uint64_t BeijingTextWriter::StartMinute(std::int64_t unixSeconds) {
-    // Minutes of a zone of whole minutes start with Unix minutes, so the
-    // seconds are those of the Unix time (counted forward from the minute's
-    // start when negative).
-    const std::int64_t second = (unixSeconds % 60 + 60) % 60;
-    minuteStart_ = unixSeconds - second;
-    detail::WriteBeijingSecondsText(minuteStart_ + zoneOffset_, timeSep_, minuteText_);
-    return static_cast<std::uint64_t>(second);
-}
-
-void AppendConvertedLine(std::string& out, std::string_view line) {
-    char text[BeijingTextBytes];
-    if (HeadToBeijingText(line, text)) {
-        out.append(text, BeijingTextBytes);
-        if (line.size() > BatchHeadBytes) out.append(line.substr(BatchHeadBytes));
-    } else {
-        out.append(line);
+    int offset = zoneOffset_;
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
+    if (zone_ != nullptr) {
+        if (unixSeconds < span_.begin || unixSeconds >= span_.end) span_ = zone_->SpanAt(unixSeconds);
+        offset = span_.offsetSeconds;
+        from = span_.begin;
+        to = span_.end;
     }
-}
-
-std::string ConvertLines(const LineSource& source, const ProgressCallback& progress) {
-    std::size_t count = source.Count();
-    // Room for the whole result at once: a converted head adds nine bytes and
-    // every line gains CR LF. Growing a string of many megabytes step by step
-    // costs far more than this pass over the lines.
-    std::size_t room = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        room += std::max(source.Line(i).size(), BatchHeadBytes) + BeijingTextBytes - BatchHeadBytes + 2;
-    }
-    std::string out;
-    out.reserve(room);
-    AdviseHugePages(out.data(), out.capacity());
-    // The count is asked anew before every line: a source that shrinks ends the run.
-    for (std::size_t i = 0; i < count; count = source.Count()) {
-        AppendConvertedLine(out, source.Line(i));
-        out += "\r\n";
-        if (progress) progress(i);
-        ++i;
-    }
-    return out;
+    // The minute on the zone's clock (counted forward from its start when
+    // negative), as far as the zone keeps this offset.
+    const std::int64_t local = unixSeconds + offset;
+    const std::int64_t second = (local % 60 + 60) % 60;
+    const std::int64_t minuteStart = unixSeconds - second;
+    detail::WriteBeijingSecondsText(local - second, timeSep_, minuteText_);
+    validFrom_ = std::max(minuteStart, from);
+    validLength_ = static_cast<std::uint64_t>(std::min(minuteStart + 60, to) - validFrom_);
+    skew_ = static_cast<std::uint64_t>(validFrom_ - minuteStart);
+    return static_cast<std::uint64_t>(unixSeconds - validFrom_);
 }
 
 }  // namespace tavrolin

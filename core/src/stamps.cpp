@@ -7,6 +7,7 @@
 
 #include "tavrolin/detail/civil.h"
 #include "tavrolin/posix_io.h"
+#include "tavrolin/settings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,8 +82,9 @@ bool AloneAfter(const char* context, const char* run) {
 }  // namespace
 
 std::string CheckStampOptions(const StampOptions& options) {
-    if (options.zoneOffsetSeconds % 60 != 0 || options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
-        options.zoneOffsetSeconds > MaxZoneOffsetSeconds)
+    if (options.zone == nullptr && (options.zoneOffsetSeconds % 60 != 0 ||
+                                    options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
+                                    options.zoneOffsetSeconds > MaxZoneOffsetSeconds))
         return "the zone must be whole minutes from -14:00 to +14:00";
     if (options.annotate && options.rule == StampRule::Head10) return "annotate goes with the head and any rules";
     if (options.fromYear < MinStampYear || options.toYear > MaxStampYear || options.fromYear > options.toYear)
@@ -90,28 +92,41 @@ std::string CheckStampOptions(const StampOptions& options) {
     return {};
 }
 
-std::string_view StampRuleName(StampRule rule) {
-    switch (rule) {
-    case StampRule::Head10: return "head10";
-    case StampRule::Head: return "head";
-    case StampRule::Any: return "any";
-    }
-    return {};
+namespace {
+
+// The Unix seconds of the window's first and last second: the times whose
+// text, in the written zone, shows a year from fromYear to toYear.
+// The Unix time of a wall time of the written zone; in a named zone's gap,
+// the gap's end.
+std::int64_t FromWall(const StampOptions& options, std::int64_t wall) {
+    if (!options.zone) return wall - options.zoneOffsetSeconds;
+    if (const auto unix = options.zone->FromLocal(wall)) return *unix;
+    return options.zone->SpanAt(wall - options.zone->OffsetAt(wall)).end;
+}
+std::int64_t WindowFirst(const StampOptions& options) {
+    return FromWall(options, detail::DaysFromCivil(options.fromYear, 1, 1) * SecondsPerDay);
+}
+std::int64_t WindowLast(const StampOptions& options) {
+    return FromWall(options, detail::DaysFromCivil(std::int64_t{options.toYear} + 1, 1, 1) * SecondsPerDay) - 1;
 }
 
-StampConverter::StampConverter(const StampOptions& options, char timeSep)
-    : options_(options), texts_(timeSep, options.zoneOffsetSeconds) {
+const StampOptions& Checked(const StampOptions& options) {
     if (const std::string problem = CheckStampOptions(options); !problem.empty())
         throw std::invalid_argument(problem);
-    // The window holds the times whose text, in the written zone, shows a
-    // year from fromYear to toYear.
-    windowFirst_ = detail::DaysFromCivil(options.fromYear, 1, 1) * SecondsPerDay - options.zoneOffsetSeconds;
-    windowLast_ = detail::DaysFromCivil(std::int64_t{options.toYear} + 1, 1, 1) * SecondsPerDay -
-                  options.zoneOffsetSeconds - 1;
+    return options;
 }
 
-const char* StampConverter::ScanAny(const char* context, const char* from, const char* end, bool final,
-                                    Sink& sink) {
+}  // namespace
+
+StampConverter::StampConverter(const StampOptions& options, char timeSep)
+    : options_(Checked(options)),
+      texts_(options.zone ? BeijingTextWriter(timeSep, options.zone.get())
+                          : BeijingTextWriter(timeSep, options.zoneOffsetSeconds)),
+      head_(options.annotate),
+      any_(options.annotate, WindowFirst(options), WindowLast(options)) {}
+
+const char* AnyStamps::Scan(const char* context, const char* from, const char* end, bool final,
+                            Sink& sink) const {
     const char* p = from;
     for (;;) {
         p = FindDigit(p, end);
@@ -129,78 +144,90 @@ const char* StampConverter::ScanAny(const char* context, const char* from, const
             }
         }
         if (!AloneAfter(context, run)) continue;
-        const std::int64_t seconds = TenDigits(run);
+        const std::int64_t seconds = detail::TenDigitsValue(run);
         if (seconds < windowFirst_ || seconds > windowLast_) continue;
         if (seconds == 0 && std::string_view(run, digits).find_first_not_of('0') == std::string_view::npos) continue;
         sink.Stamp(run, p);
     }
 }
 
+bool AnyStamps::Find(std::string_view line, FoundStamp& found) const {
+    // Only the first stamp counts.
+    class First final : public Sink {
+    public:
+        void Stamp(const char* begin, const char* end) override {
+            if (begin_ == nullptr) {
+                begin_ = begin;
+                end_ = end;
+            }
+        }
+        const char* begin_ = nullptr;
+        const char* end_ = nullptr;
+    };
+    First first;
+    Scan(line.data(), line.data(), line.data() + line.size(), true, first);
+    if (first.begin_ == nullptr) return false;
+    found = {static_cast<std::size_t>(first.begin_ - line.data()), static_cast<std::size_t>(first.end_ - line.data()),
+             HeadStamps::RunTime(first.begin_, static_cast<std::size_t>(first.end_ - first.begin_))};
+    return true;
+}
+
+bool StampConverter::FindStamp(std::string_view line, Found& found) const {
+    switch (options_.rule) {
+    case StampRule::Head10: return Head10Stamps::Find(line, found);
+    case StampRule::Head: return HeadStamps::Find(line, found);
+    case StampRule::Any: return any_.Find(line, found);
+    }
+    return false;
+}
+
+std::size_t StampConverter::WriteStamp(std::string_view line, const Found& found, char* out) {
+    if (options_.rule == StampRule::Head10) return Head10Stamps::Write(texts_, line.data(), found, out);
+    return head_.Write(texts_, line.data(), found, out);
+}
+
 void StampConverter::AppendLine(std::string& out, std::string_view line) {
     char text[MaxStampTextBytes];
-    switch (options_.rule) {
-    case StampRule::Head10:
-        if (Head10Text(line, text)) {
-            out.append(text, BeijingTextBytes);
-            if (line.size() > BatchHeadBytes) out.append(line.substr(BatchHeadBytes));
-        } else {
+    if (options_.rule != StampRule::Any) {
+        Found found;
+        if (!FindStamp(line, found)) {
             out.append(line);
+            return;
         }
+        out.append(line.substr(0, From(found)));
+        out.append(text, WriteStamp(line, found, text));
+        out.append(line.substr(found.end));
         return;
-    case StampRule::Head:
-        if (const std::size_t run = HeadRun(line)) {
-            if (options_.annotate) out.append(line.substr(0, run));
-            out.append(text, WriteStampText(line.data(), run, text));
-            out.append(line.substr(run));
-        } else {
-            out.append(line);
+    }
+    // Copies the bytes between stamps in runs.
+    class Appender final : public Sink {
+    public:
+        Appender(StampConverter& rule, std::string& out, const char* start) : rule_(rule), out_(out), pending_(start) {}
+        void Stamp(const char* begin, const char* end) override {
+            const char* const at = rule_.Any().From(begin, end);
+            out_.append(pending_, static_cast<std::size_t>(at - pending_));
+            char text[MaxStampTextBytes];
+            out_.append(text, rule_.Head().WriteRun(rule_.Texts(), begin, static_cast<std::size_t>(end - begin), text));
+            pending_ = end;
         }
-        return;
-    case StampRule::Any: {
-        // Copies the bytes between stamps in runs.
-        class Appender final : public Sink {
-        public:
-            Appender(StampConverter& rule, std::string& out, const char* start)
-                : rule_(rule), out_(out), pending_(start) {}
-            void Stamp(const char* begin, const char* end) override {
-                const char* const at = rule_.ReplacedFrom(begin, end);
-                out_.append(pending_, static_cast<std::size_t>(at - pending_));
-                char text[MaxStampTextBytes];
-                out_.append(text, rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), text));
-                pending_ = end;
-            }
-            void Finish(const char* end) { out_.append(pending_, static_cast<std::size_t>(end - pending_)); }
+        void Finish(const char* end) { out_.append(pending_, static_cast<std::size_t>(end - pending_)); }
 
-        private:
-            StampConverter& rule_;
-            std::string& out_;
-            const char* pending_;
-        };
-        const char* const end = line.data() + line.size();
-        Appender appender(*this, out, line.data());
-        ScanAny(line.data(), line.data(), end, true, appender);
-        appender.Finish(end);
-        return;
-    }
-    }
+    private:
+        StampConverter& rule_;
+        std::string& out_;
+        const char* pending_;
+    };
+    const char* const end = line.data() + line.size();
+    Appender appender(*this, out, line.data());
+    ScanAny(line.data(), line.data(), end, true, appender);
+    appender.Finish(end);
 }
 
 std::size_t StampConverter::ConvertedLength(std::string_view line) const {
     switch (options_.rule) {
-    case StampRule::Head10: {
-        std::int64_t seconds = 0;
-        if (!HeadUnixSeconds(line, seconds)) return line.size();
-        return BeijingTextBytes + line.size() - std::min(line.size(), BatchHeadBytes);
-    }
-    case StampRule::Head: {
-        const std::size_t run = HeadRun(line);
-        if (run == 0) return line.size();
-        // As WriteStampText writes it: " [" time ".fraction" "]".
-        const std::size_t text = BeijingTextBytes + (run > 10 ? run - 10 + 1 : 0) + (options_.annotate ? 3 : 0);
-        return line.size() + text - (options_.annotate ? 0 : run);
-    }
-    case StampRule::Any:
-        break;
+    case StampRule::Head10: return Head10Stamps::Measure(line);
+    case StampRule::Head: return head_.Measure(line);
+    case StampRule::Any: break;
     }
     return std::string_view::npos;
 }
@@ -229,6 +256,11 @@ std::string ConvertLines(const LineSource& source, StampConverter& rule, const P
         ++i;
     }
     return out;
+}
+
+std::string ConvertLines(const LineSource& source, const ProgressCallback& progress) {
+    StampConverter rule(StampOptions{}, RegionalSettings().TimeSep);
+    return ConvertLines(source, rule, progress);
 }
 
 }  // namespace tavrolin

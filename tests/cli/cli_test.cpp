@@ -120,7 +120,7 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndUsage) {
         {"--zone=+8:00"},
         {"--zone=+08:60"},
         {"--zone=+08:"},
-        {"--zone=GMT"},
+        {"--zone=Nowhere/At_All"},
         {"--zone=UTC", "--zone=UTC"},
         {"--zone"},
         {"--stamps=any", "--years=2099-2000"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch_model.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/stamps.h"
 

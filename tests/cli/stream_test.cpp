@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "log_sample.h"
+#include "batch_model.h"
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/settings.h"

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "clock_fixture.h"
+#include "batch_model.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 namespace {
@@ -166,6 +170,37 @@ TEST_F(BatchTest, AVeryLongLineKeepsEveryByte) {
     ASSERT_EQ(converted.size(), line.size() + 9);
     EXPECT_EQ(converted.substr(0, 19), "2009-02-14 07:31:30");
     EXPECT_EQ(converted.substr(19), line.substr(10));
+}
+
+// The writer keeps a minute's text: in a named zone that text must end where
+// the zone's offset changes, also inside a minute (the local mean times of
+// old offsets have seconds), and times may come in any order.
+TEST_F(BatchTest, TimeTextsFollowANamedZoneAcrossItsChanges) {
+    std::mt19937_64 random(7);
+    for (const char* name : {"America/New_York", "Europe/London", "Asia/Shanghai", "Asia/Kolkata", "Africa/Monrovia"}) {
+        const auto zone = Zone::Named(name);
+        ASSERT_TRUE(zone.has_value()) << name;
+        // The times around each change from 1900 to 2030.
+        std::vector<std::int64_t> times;
+        for (std::int64_t t = -2208988800; t < 1893456000;) {
+            const Zone::Span span = zone->SpanAt(t);
+            if (span.end >= 1893456000) break;
+            for (std::int64_t d = -70; d <= 70; ++d) times.push_back(span.end + d);
+            t = std::max(span.end, t + 1);
+        }
+        BeijingTextWriter texts(':', &*zone);
+        for (const bool shuffled : {false, true}) {
+            if (shuffled) std::shuffle(times.begin(), times.end(), random);
+            for (const std::int64_t t : times) {
+                char written[BeijingTextBytes];
+                char expected[BeijingTextBytes];
+                texts.Write(t, written);
+                detail::WriteBeijingSecondsText(t + zone->OffsetAt(t), ':', expected);
+                ASSERT_EQ(std::string(written, BeijingTextBytes), std::string(expected, BeijingTextBytes))
+                    << name << " at " << t << (shuffled ? " shuffled" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clock_fixture.h"
+#include "batch_model.h"
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
 

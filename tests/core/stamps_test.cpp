@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "clock_fixture.h"
+#include "batch_model.h"
 #include "tavrolin/stamps.h"
 
 namespace tavrolin {
@@ -23,7 +24,7 @@ constexpr int kEast = MaxZoneOffsetSeconds;
 constexpr int kWest = -MaxZoneOffsetSeconds;
 
 StampOptions Options(StampRule rule, bool annotate = false, int zone = kBeijing, int from = 2000, int to = 2099) {
-    return StampOptions{rule, annotate, zone, from, to};
+    return StampOptions{rule, annotate, zone, from, to, nullptr};
 }
 
 std::string Convert(const StampOptions& options, std::string_view line) {
@@ -227,10 +228,11 @@ TEST_F(StampsTest, AnyScannedInPiecesFindsTheSameStamps) {
     public:
         Collect(StampConverter& rule, std::string& out, const char* start) : rule_(rule), out_(out), pending_(start) {}
         void Stamp(const char* begin, const char* end) override {
-            const char* at = rule_.ReplacedFrom(begin, end);
+            const char* at = rule_.Any().From(begin, end);
             out_.append(pending_, at);
             char buffer[MaxStampTextBytes];
-            out_.append(buffer, rule_.WriteStampText(begin, static_cast<std::size_t>(end - begin), buffer));
+            const auto digits = static_cast<std::size_t>(end - begin);
+            out_.append(buffer, rule_.Head().WriteRun(rule_.Texts(), begin, digits, buffer));
             pending_ = end;
         }
         void WriteTo(const char* end) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crlf_lines.h"
+#include "batch_model.h"
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/batch.h"

@@ -14,6 +14,7 @@
 #include "tavrolin/datetime.h"
 #include "tavrolin/detail/digits.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/zone.h"
 
 namespace tavrolin {
 
@@ -21,12 +22,6 @@ inline constexpr std::size_t BatchHeadBytes = 10;
 inline constexpr std::size_t BeijingTextBytes = 19;
 
 using ProgressCallback = std::function<void(std::size_t lineIndex)>;
-
-// Writes the Beijing time text of the line's head to `out` (BeijingTextBytes
-// bytes, TimeSep in force) and returns true when the head is optional spaces,
-// an optional sign and decimal digits running to its end, with a non-zero
-// value. Any other head, hexadecimal forms included, gives false.
-bool HeadToBeijingText(std::string_view line, char* out);
 
 namespace detail {
 
@@ -55,9 +50,11 @@ bool OtherHeadUnixSeconds(std::string_view head, std::int64_t& seconds);
 
 }  // namespace detail
 
-// The test of HeadToBeijingText without the text: the head's Unix time, or
-// false. Inline, so that a converter pays no call for the usual heads: a full
-// stamp, or a head whose last byte rules out a time (its digits run to the end).
+// The batch rule's test: the head's Unix time when the head is optional
+// spaces, an optional sign and decimal digits running to its end, with a
+// non-zero value; any other head, hexadecimal forms included, gives false.
+// Inline, so that a converter pays no call for the usual heads: a full stamp,
+// or a head whose last byte rules out a time (its digits run to the end).
 inline bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
     const std::size_t head = std::min(line.size(), BatchHeadBytes);
     if (head == 0 || line[head - 1] < '0' || line[head - 1] > '9') return false;
@@ -71,44 +68,46 @@ inline bool HeadUnixSeconds(std::string_view line, std::int64_t& seconds) {
 }
 
 // The time texts of a run of Unix times with one time separator, in a zone
-// of whole minutes (Beijing by default). Log times mostly stay in the minute
-// of the time before, and then the text is the minute's text with two new
-// digits, written without a call.
+// (Beijing by default): a fixed offset of whole minutes, or a named zone
+// whose offset changes. Log times mostly stay in the minute of the time
+// before, and then the text is the minute's text with two new digits, written
+// without a call.
 class BeijingTextWriter {
 public:
     explicit BeijingTextWriter(char timeSep, int zoneOffsetSeconds = BeijingOffsetSeconds)
         : timeSep_(timeSep), zoneOffset_(zoneOffsetSeconds) {}
+    // Times in `zone`, which must outlive the writer.
+    BeijingTextWriter(char timeSep, const Zone* zone) : timeSep_(timeSep), zone_(zone) {}
 
     char TimeSep() const { return timeSep_; }
 
-    // Writes BeijingTextBytes bytes for a head's time (-999999999 to 9999999999).
+    // Writes BeijingTextBytes bytes for a time of years 1 to 9999 in the zone.
     void Write(std::int64_t unixSeconds, char* out) {
-        // Unsigned, so that the first time, far from minuteStart_, cannot overflow.
-        std::uint64_t second =
-            static_cast<std::uint64_t>(unixSeconds) - static_cast<std::uint64_t>(minuteStart_);
-        if (second >= 60) second = StartMinute(unixSeconds);
+        // Unsigned, so that the first time, far from validFrom_, cannot overflow.
+        std::uint64_t at = static_cast<std::uint64_t>(unixSeconds) - static_cast<std::uint64_t>(validFrom_);
+        if (at >= validLength_) at = StartMinute(unixSeconds);
         // The minute's text whole, then the seconds over it in `out`: putting
         // them into minuteText_ and copying that would make the copy wait for
         // the bytes just stored.
         std::memcpy(out, minuteText_, BeijingTextBytes);
-        std::memcpy(out + BeijingTextBytes - 2, &detail::kDigitPairs[2 * second], 2);
+        std::memcpy(out + BeijingTextBytes - 2, &detail::kDigitPairs[2 * (at + skew_)], 2);
     }
 
 private:
-    // Makes the minute of `unixSeconds` current; returns its second in it.
+    // Makes the minute of `unixSeconds` current; returns its offset from validFrom_.
     std::uint64_t StartMinute(std::int64_t unixSeconds);
 
     char timeSep_;
-    int zoneOffset_;  // a multiple of 60
-    std::int64_t minuteStart_ = std::numeric_limits<std::int64_t>::min();  // no head's minute
+    int zoneOffset_ = 0;          // a multiple of 60, without zone_
+    const Zone* zone_ = nullptr;  // a named zone, or none
+    Zone::Span span_{0, 0, 0};    // zone_: the span of the current minute
+    // The current minute's text holds for [validFrom_, validFrom_ +
+    // validLength_): the minute, or its part within one span of the zone;
+    // its second there is the offset from validFrom_ plus skew_.
+    std::int64_t validFrom_ = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t validLength_ = 0;
+    std::uint64_t skew_ = 0;
     char minuteText_[BeijingTextBytes] = {};
 };
-
-// Appends the converted line (without a line break) to `out`.
-void AppendConvertedLine(std::string& out, std::string_view line);
-
-// Every line converted and followed by CR LF; `progress` after each line. The
-// line count is asked anew before every line.
-std::string ConvertLines(const LineSource& source, const ProgressCallback& progress = {});
 
 }  // namespace tavrolin

@@ -1,0 +1,59 @@
+// Lines of a byte source, split at CR LF, LF or a lone CR (line_breaks.h), for
+// the readers that take a line at a time.
+
+#include "line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrolin::cli {
+
+LineReader::LineReader(ByteSource& source, std::size_t bufferBytes)
+    : source_(source), buffer_(new char[std::max<std::size_t>(bufferBytes, 64)]),
+      capacity_(std::max<std::size_t>(bufferBytes, 64)) {}
+
+bool LineReader::NextAfterFill(std::string_view& line) {
+    for (;;) {
+        const char* const data = buffer_.get();
+        if (const std::size_t stop = LineEnd(data); stop != 0) {
+            line = std::string_view(data + begin_, stop - begin_);
+            offset_ += line.size();
+            begin_ = searched_ = stop;
+            return true;
+        }
+        if (!Fill()) {
+            if (begin_ == end_) return false;
+            line = std::string_view(buffer_.get() + begin_, end_ - begin_);
+            offset_ += line.size();
+            begin_ = searched_ = end_;
+            return true;
+        }
+    }
+}
+
+bool LineReader::Fill() {
+    if (ended_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        searched_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == capacity_) {
+        // A line longer than the buffer: it is kept whole.
+        const std::size_t grown = capacity_ * 2;
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        std::memcpy(bigger.get(), buffer_.get(), end_);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
+    if (got == 0) {
+        ended_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+}  // namespace tavrolin::cli

@@ -1,3 +1,5 @@
+// What the fuzz targets share: reporting a failed property with the input that broke it.
+
 #include <cstdio>
 #include <cstdlib>
 

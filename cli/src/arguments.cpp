@@ -1,3 +1,5 @@
+// Reading tavrolin-cli's command line into what to do, and its usage and help texts.
+
 #include "arguments.h"
 
 #include "stamp_arguments.h"

@@ -1,3 +1,6 @@
+// The modes of tavrolin-cli: batch conversion to standard output or a target, the two single
+// conversions and the clock; one path says a failed read, one writes a target.
+
 #include "commands.h"
 
 #include <cerrno>

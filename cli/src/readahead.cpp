@@ -1,3 +1,5 @@
+// Blocks of an input read ahead on a thread of their own where a read cannot wait for ever.
+
 #include "tavrolin/cli/detail/readahead.h"
 
 #include <algorithm>

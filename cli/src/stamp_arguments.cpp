@@ -1,3 +1,5 @@
+// The options that choose the stamp rule (--stamps, --annotate, --zone, --years), read and checked.
+
 #include "stamp_arguments.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The batch's stream: blocks of input cut into lines and converted by the stamp rule in
+// constant memory, each line of a live input written as soon as it is whole.
+
 #include "tavrolin/cli/detail/stream.h"
 
 #include <algorithm>

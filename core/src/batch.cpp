@@ -1,3 +1,5 @@
+// The batch rule over the line list, and the Beijing time texts it writes.
+
 #include "tavrolin/batch.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Day numbers from civil dates and back, and a serial value split into day and milliseconds.
+
 #include "calendar.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// A pasted date-time text made plain: spaces, full-width forms and brackets.
+
 #include "date_normalize.h"
 
 namespace tavrolin::detail {

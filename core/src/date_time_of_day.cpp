@@ -1,3 +1,5 @@
+// A time of day read from text: separators, parts of a second, a.m./p.m. and Chinese clock words.
+
 #include "date_time_of_day.h"
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// Decimal digits and a power of ten to the nearest extended value, rounded once.
+
 #include "decimal.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The error family's message pattern, and the display's rule for a closing period.
+
 #include "tavrolin/errors.h"
 
 namespace tavrolin {

@@ -1,3 +1,5 @@
+// The line list's text: every break made CR LF, and back to LF for other programs.
+
 #include "tavrolin/lines.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// Bytes gathered for a descriptor or a replaced target and written by a thread of their own.
+
 #include "tavrolin/output_buffer.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The regional settings in force, read from the locale's date, time and number formats.
+
 #include "tavrolin/settings.h"
 
 #include <clocale>

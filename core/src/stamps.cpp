@@ -1,3 +1,5 @@
+// StampConverter: a stamp rule with its options, applied a line or a buffer at a time.
+
 #include "tavrolin/stamps.h"
 
 #include <algorithm>

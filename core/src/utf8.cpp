@@ -1,3 +1,5 @@
+// Strict UTF-8 decoding, NUL taken as no character.
+
 #include "tavrolin/utf8.h"
 
 namespace tavrolin {

@@ -1,3 +1,6 @@
+// The shell: the error display's period rule, start-up errors, and errors escaping a handler
+// reaching the display through the event loop while the program carries on.
+
 #include <QEventLoop>
 #include <QIcon>
 #include <QTimer>

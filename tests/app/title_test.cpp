@@ -1,3 +1,5 @@
+// The command line the window takes (Qt's options, the file after "--") and its title.
+
 #include <gtest/gtest.h>
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,3 +1,5 @@
+// The batch rule over lines: which heads are converted, line ends, and a source that changes.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

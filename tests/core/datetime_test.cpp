@@ -1,3 +1,5 @@
+// The single conversions and the date-time routines under them, against tables of cases.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

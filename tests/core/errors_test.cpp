@@ -1,3 +1,5 @@
+// The error family: kinds, messages with their inserted text, and the period rule.
+
 #include <gtest/gtest.h>
 
 #include <type_traits>

@@ -1,3 +1,5 @@
+// The line list and the one line splitter: breaks, CR LF text, and lines cut anywhere.
+
 #include <gtest/gtest.h>
 
 #include <string>

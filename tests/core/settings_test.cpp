@@ -1,3 +1,5 @@
+// The regional settings read from the locales, and their values when a locale gives none.
+
 #include <gtest/gtest.h>
 
 #include "tavrolin/settings.h"

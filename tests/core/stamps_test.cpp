@@ -1,3 +1,5 @@
+// The stamp rules head10, head and any over tables of lines, GB18030 text around stamps included.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

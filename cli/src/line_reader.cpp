@@ -14,18 +14,13 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes)
 
 bool LineReader::NextAfterFill(std::string_view& line) {
     for (;;) {
-        const char* const data = buffer_.get();
-        if (const std::size_t stop = LineEnd(data); stop != 0) {
-            line = std::string_view(data + begin_, stop - begin_);
-            offset_ += line.size();
-            begin_ = searched_ = stop;
+        if (const std::size_t stop = LineEnd(buffer_.get()); stop != 0) {
+            Take(stop, line);
             return true;
         }
         if (!Fill()) {
             if (begin_ == end_) return false;
-            line = std::string_view(buffer_.get() + begin_, end_ - begin_);
-            offset_ += line.size();
-            begin_ = searched_ = end_;
+            Take(end_, line);
             return true;
         }
     }

@@ -21,11 +21,8 @@ public:
     // have none); false at the end. The line stays valid until the next call.
     // Inline: the readers call it for every line.
     bool Next(std::string_view& line) {
-        const char* const data = buffer_.get();
-        if (const std::size_t stop = LineEnd(data); stop != 0) {
-            line = std::string_view(data + begin_, stop - begin_);
-            offset_ += line.size();
-            begin_ = searched_ = stop;
+        if (const std::size_t stop = LineEnd(buffer_.get()); stop != 0) {
+            Take(stop, line);
             return true;
         }
         return NextAfterFill(line);
@@ -57,6 +54,12 @@ private:
             return 0;
         }
         return static_cast<std::size_t>(at - data) + (at[1] == '\n' ? 2 : 1);
+    }
+    // Hands out the bytes from begin_ to `stop`.
+    void Take(std::size_t stop, std::string_view& line) {
+        line = std::string_view(buffer_.get() + begin_, stop - begin_);
+        offset_ += line.size();
+        begin_ = searched_ = stop;
     }
     // Next when the buffer holds no whole line.
     bool NextAfterFill(std::string_view& line);

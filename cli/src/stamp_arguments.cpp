@@ -2,6 +2,8 @@
 
 #include "stamp_arguments.h"
 
+#include "option_value.h"
+
 #include <array>
 #include <memory>
 
@@ -68,19 +70,10 @@ bool StampOption(const std::vector<std::string_view>& args, std::size_t& next, S
         return true;
     }
     for (const std::string_view name : kValueOptions) {
-        if (!arg.starts_with(name)) continue;
-        std::string_view value = arg.substr(name.size());
-        if (value.empty()) {
-            if (next + 1 == args.size()) {
-                error = "option " + std::string(name) + " needs a value";
-                return true;
-            }
-            value = args[++next];
-        } else if (value.front() == '=') {
-            value.remove_prefix(1);
-        } else {
-            continue;  // "--stampsx": not this option
-        }
+        const OptionValue option = ValueOption(args, next, name, error);
+        if (!option.matched) continue;
+        if (!error.empty()) return true;
+        const std::string_view value = option.value;
         const std::string shown = "option " + std::string(name);
         if (name == "--stamps") {
             if (stamps.ruleGiven) error = shown + " given twice";

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "option_value.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/time_argument.h"
 
@@ -40,19 +41,10 @@ bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, Ti
         return true;
     }
     for (const std::string_view name : kValueOptions) {
-        if (!arg.starts_with(name)) continue;
-        std::string_view value = arg.substr(name.size());
-        if (value.empty()) {
-            if (next + 1 == args.size()) {
-                error = "option " + std::string(name) + " needs a value";
-                return true;
-            }
-            value = args[++next];
-        } else if (value.front() == '=') {
-            value.remove_prefix(1);
-        } else {
-            continue;  // "--sinces": not this option
-        }
+        const OptionValue option = ValueOption(args, next, name, error);
+        if (!option.matched) continue;
+        if (!error.empty()) return true;
+        const std::string_view value = option.value;
         const std::string shown = "option " + std::string(name);
         if (name == "--since" || name == "--until") {
             auto& text = name == "--since" ? time.since : time.until;

@@ -344,22 +344,33 @@ private:
     // Opens one input and reads it with `read`; its failures are said.
     template <typename Read>
     void Each(const std::string& name, std::size_t bufferBytes, Read read) {
-        try {
+        Reading(name, [&] {
             TimedInput input(name);
             CheckNotOutput(input);
             RecordReader reader(name, input.Fd(), input.Regular(), input.Size(), rule_, time_, bufferBytes,
                                 Warner());
             read(reader, input);
             if (reader.Inexact()) ok_ = false;
+        });
+    }
+
+    // Runs `read` over input `name`; a failure to open or read it is said
+    // and fails the run, which goes on with the other inputs. A failed write
+    // ends it. True when `read` ran through.
+    template <typename Read>
+    bool Reading(const std::string& name, Read read) {
+        try {
+            read();
+            return true;
         } catch (const TimedInput::Problem& e) {
             console_.Say(e.text);
-            ok_ = false;
         } catch (const EWriteError&) {
             throw;
         } catch (const EStreamError& e) {
             console_.Say(detail::ReadMessage(name, e));
-            ok_ = false;
         }
+        ok_ = false;
+        return false;
     }
 
     // Read while written, the output would give new bytes for old and,
@@ -380,15 +391,9 @@ private:
     };
 
     bool Pull(Source& source) {
-        try {
-            return source.reader->Next(source.line);
-        } catch (const EWriteError&) {
-            throw;
-        } catch (const EStreamError& e) {
-            console_.Say(detail::ReadMessage(source.input->Name(), e));
-            ok_ = false;
-            return false;
-        }
+        bool more = false;
+        Reading(source.input->Name(), [&] { more = source.reader->Next(source.line); });
+        return more;
     }
 
     bool Merge(const std::vector<std::string>& inputs, RecordWriter& writer) {
@@ -398,7 +403,7 @@ private:
         std::vector<Source> sources;
         sources.reserve(inputs.size());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            try {
+            Reading(inputs[i], [&] {
                 Source source;
                 source.input = std::make_unique<TimedInput>(inputs[i]);
                 CheckNotOutput(*source.input);
@@ -408,15 +413,7 @@ private:
                 source.prefix = time_.withFilename ? source.input->Prefix() : std::string();
                 source.index = i;
                 sources.push_back(std::move(source));
-            } catch (const TimedInput::Problem& e) {
-                console_.Say(e.text);
-                ok_ = false;
-            } catch (const EWriteError&) {
-                throw;
-            } catch (const EStreamError& e) {
-                console_.Say(detail::ReadMessage(inputs[i], e));
-                ok_ = false;
-            }
+            });
         }
         // The record that comes first: one without a time before every time,
         // equal times in the order the inputs were given.

@@ -224,6 +224,17 @@ TEST_F(CliTest, LinesFromALiveInputComeOutAtOnce) {
 
 // A run ended by a signal leaves no temporary file, and the target as it was;
 // a file size limit is a write error with a message.
+// True when process `pid` has a file open in `folder` that has no name there
+// (O_TMPFILE): /proc shows it as "FOLDER/#INODE (deleted)".
+bool HoldsUnnamedFileIn(pid_t pid, const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string to = fs::read_symlink(entry.path(), error).string();
+        if (to.starts_with(folder.string() + "/#") && to.ends_with(" (deleted)")) return true;
+    }
+    return false;
+}
+
 TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
     const fs::path target = Put("out.log", "old\n");
     const fs::path fifo = dir_ / "input";
@@ -241,8 +252,9 @@ TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
         {
             UniqueFd writer(open(fifo.c_str(), O_WRONLY));  // waits for the tool to open it
             ASSERT_EQ(write(writer.get(), "1234567890 x\n", 13), 13);
-            // The temporary file is there once the tool has read the line.
-            while (Entries().size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The temporary file (unnamed until the commit) is there once
+            // the tool has read the line.
+            while (!HoldsUnnamedFileIn(pid, dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             kill(pid, sig);
             int status = 0;
             waitpid(pid, &status, 0);

@@ -23,6 +23,7 @@ int inPlaceOld = -1;
 off_t inPlaceOffset = 0;
 off_t inPlaceSize = 0;
 char journalPath[PATH_MAX];
+char journalTargetPath[PATH_MAX];
 
 // The sections open in all threads, and whether an undo has begun. A section
 // counts itself in before it looks at `undoing`, and the undo sets `undoing`
@@ -50,8 +51,10 @@ void Undo() noexcept {
     // The journal goes only once its bytes are back and on the disk: else the
     // next run puts them back.
     if (kind == kInPlace && CopyBytes(inPlaceOld, inPlaceOffset, inPlaceTarget, 0, inPlaceSize) &&
-        fsync(inPlaceTarget) == 0 && journalPath[0] != '\0')
-        unlink(journalPath);
+        fsync(inPlaceTarget) == 0) {
+        if (journalPath[0] != '\0') unlink(journalPath);
+        if (journalTargetPath[0] != '\0') unlink(journalTargetPath);
+    }
 }
 
 extern "C" void UndoAndDie(int sig) {
@@ -96,7 +99,8 @@ void GuardTemporaryFile(const std::string& path) {
     guardKind = kTemporary;
 }
 
-void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& name) {
+void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& name,
+                  const std::string& targetName) {
     InstallExitHandlers();
     guardKind = kNone;
     inPlaceTarget = target;
@@ -104,7 +108,10 @@ void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const st
     inPlaceOffset = offset;
     inPlaceSize = oldSize;
     journalPath[0] = '\0';
+    journalTargetPath[0] = '\0';
     if (name.size() < sizeof journalPath) std::memcpy(journalPath, name.c_str(), name.size() + 1);
+    if (targetName.size() < sizeof journalTargetPath)
+        std::memcpy(journalTargetPath, targetName.c_str(), targetName.size() + 1);
     guardKind = kInPlace;
 }
 

@@ -23,9 +23,10 @@ void InstallExitHandlers();
 // A temporary file to remove.
 void GuardTemporaryFile(const std::string& path);
 // A target written in place: `journal` holds its first `oldSize` bytes as
-// they were from `offset` on, to be written back; the file `journalPath`
-// (when not empty) is removed once they are.
-void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& journalPath);
+// they were from `offset` on, to be written back; the files `journalPath` and
+// `targetName` (when not empty) are removed once they are.
+void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& journalPath,
+                  const std::string& targetName);
 void Unguard();
 
 // Undoes the guarded write now, as a handler would, and lets no write start

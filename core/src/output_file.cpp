@@ -320,9 +320,6 @@ void OutputFile::OpenInPlace(const std::string& path, const struct stat& st) {
     if (readable) {
         journal_ = std::make_unique<detail::WriteJournal>(fd, path, opened, target_, restored_);
         lseek(fd, 0, SEEK_SET);  // moved by the copy's SEEK_DATA
-        const detail::WriteSection section;
-        detail::GuardInPlace(fd, journal_->Fd(), 0, journal_->Size(),
-                             journal_->Path());
     }
     fd_ = fd;
     way_ = WriteWay::InPlace;

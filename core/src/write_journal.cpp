@@ -172,8 +172,8 @@ void RecoverFolder(const std::string& folder, std::vector<RecoveredWrite>& found
 // name (unnamed until then, or a part of its own where the file system has no
 // unnamed files), so that a kill before leaves nothing to find; -1 with errno
 // set when it cannot be made.
-template <typename Fill>
-UniqueFd MakeWhole(const std::string& folder, const std::string& path, Fill fill) {
+template <typename Fill, typename Named>
+UniqueFd MakeWhole(const std::string& folder, const std::string& path, Fill fill, Named named) {
     std::string part;
     UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
@@ -181,11 +181,16 @@ UniqueFd MakeWhole(const std::string& folder, const std::string& path, Fill fill
         fd = UniqueFd(mkostemp(part.data(), O_CLOEXEC));
         if (fd.get() < 0) return fd;
     }
-    const bool named = fill(fd.get()) && fsync(fd.get()) == 0 &&
-                       (part.empty() ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd.get())).c_str(),
-                                              AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
-                                     : rename(part.c_str(), path.c_str()) == 0);
-    if (named) return fd;
+    if (fill(fd.get()) && fsync(fd.get()) == 0) {
+        // No signal between the name and what is to undo it.
+        const std::string from = "/proc/self/fd/" + std::to_string(fd.get());
+        const WriteSection section;
+        if (part.empty() ? linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
+                         : rename(part.c_str(), path.c_str()) == 0) {
+            named(fd.get());
+            return fd;
+        }
+    }
     const int error = errno;
     if (!part.empty()) unlink(part.c_str());
     errno = error;
@@ -244,12 +249,21 @@ WriteJournal::WriteJournal(int fd, const std::string& path, const struct stat& s
     // The target's name first, whole under its name before the journal has one.
     const std::string text = path + "\n";
     unlink(targetName_.c_str());  // one left by a run that died before its journal had a name
-    UniqueFd name = MakeWhole(folder, targetName_, [&](int into) { return WriteAll(into, text.data(), text.size()); });
+    // A signal while the journal is made removes the name, and the journal is
+    // gone with its last descriptor; once it has a name, the signal puts the
+    // target's bytes back from it and removes both.
+    UniqueFd name = MakeWhole(
+        folder, targetName_, [&](int into) { return WriteAll(into, text.data(), text.size()); },
+        [&](int) { GuardTemporaryFile(targetName_); });
     if (name.get() < 0) refuse(errno);
-    fd_ = MakeWhole(folder, path_, [&](int into) { return CopyBytes(fd, 0, into, 0, st.st_size); });
+    fd_ = MakeWhole(
+        folder, path_, [&](int into) { return CopyBytes(fd, 0, into, 0, st.st_size); },
+        [&](int journal) { GuardInPlace(fd, journal, 0, st.st_size, path_, targetName_); });
     if (fd_.get() < 0) {
         const int error = errno;
+        const WriteSection section;
         unlink(targetName_.c_str());
+        Unguard();
         refuse(error);
     }
     SyncFolder(folder);

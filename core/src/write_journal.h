@@ -25,9 +25,10 @@ public:
     static std::vector<std::string> Folders();
 
     // Keeps the `st.st_size` bytes of the target `fd` (the file at `path`,
-    // locked by the caller) in a new journal. A journal left for the same
-    // file by a run that died is put back first, and told in `restored`.
-    // Throws EBackupError "Cannot create file SHOWN" with the folder.
+    // locked by the caller) in a new journal, and guards the write in place
+    // with it (GuardInPlace). A journal left for the same file by a run that
+    // died is put back first, and told in `restored`. Throws EBackupError
+    // "Cannot create file SHOWN" with the folder.
     WriteJournal(int fd, const std::string& path, const struct stat& st, const std::string& shown,
                  std::vector<RecoveredWrite>& restored);
     WriteJournal(const WriteJournal&) = delete;
@@ -37,6 +38,8 @@ public:
     int Fd() const { return fd_.get(); }
     off_t Size() const { return size_; }
     const std::string& Path() const { return path_; }
+    // The file beside it that names the target.
+    const std::string& TargetName() const { return targetName_; }
     // Once the target holds what it should: the journal goes.
     void Remove() noexcept;
 

@@ -484,6 +484,7 @@ TEST_F(OutputFileTest, ASaveEndedBySignalAtAnyMomentLeavesTheFileOldOrNew) {
         const std::string now = Slurp(path);
         EXPECT_TRUE(now == old || now == bytes) << now.size() << " bytes: neither old nor new";
         EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u);
+        EXPECT_TRUE(Journals(true).empty()) << "the journal outlived its write";
         if (HasFailure()) break;
     }
 }

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QLocale>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "tavrolin/output_file.h"
 #include "writer_process.h"
 
 namespace tavrolin::ui {
@@ -138,12 +141,66 @@ TEST_F(FullDiskTest, SavingOntoAFullDiskKeepsTheOldFile) {
     Lines().SetText(big);
     prompter.boxes.clear();
     Save(target);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});
+    // The message is the list's own; the reason below it, in the user's language.
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk is full.")});
     EXPECT_EQ(ReadAll(target), "the user's old file\r\n");
+    {
+        struct Restore {
+            ~Restore() { Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        } restore;
+        Application->SetLanguage(QLocale(QStringLiteral("zh_CN")));
+        prompter.boxes.clear();
+        Save(target);
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.\n\n磁盘已满。")});
+    }
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) entries.push_back(entry.path().filename());
     EXPECT_EQ(entries, std::vector<std::string>{"list.log"});  // no temporary file left
     EXPECT_EQ(Lines().Text(), big);
+}
+
+// A save onto a file system mounted read-only: the list's message, and why.
+TEST_F(FullDiskTest, SavingOntoAReadOnlyFileSystemSaysWhy) {
+    const std::string target = disk + "/list.log";
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Lines().SetText("1266822000 a line\r\n");
+    prompter.boxes.clear();
+    Save(target);
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Cannot create file " + target + ".\n\nThe file system is read-only.")});
+}
+
+// A file an earlier run left half written in place (it was killed): the
+// window puts its old bytes back as it starts, and says so.
+TEST_F(FaultsTest, TheWindowPutsBackAFileAnEarlierRunLeftHalfWritten) {
+    const std::string state = Path("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string target = WriteFile("list.log", "the old list\r\n");
+    ASSERT_EQ(link(target.c_str(), Path("alias.log").c_str()), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        OutputFile file(target);
+        file.Write("half of a new");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(ReadAll(target), "half of a new\n");  // torn: new bytes over the old
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const std::string journal =
+        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    prompter.boxes.clear();
+    form->TellRecoveredWrites();
+    unsetenv("XDG_STATE_HOME");
+    const Box told{"The file " + target +
+                       " was left half written by a run that did not finish. Its old bytes have been put back, "
+                       "from " + journal + ".",
+                   "Unfinished Write", toolkit::MB_OK};
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
+    EXPECT_EQ(ReadAll(target), "the old list\r\n");
+    EXPECT_EQ(ReadAll(Path("alias.log")), "the old list\r\n");
 }
 
 // Heap in use, from the allocator's own count.

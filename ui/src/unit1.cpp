@@ -6,6 +6,8 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -18,6 +20,8 @@
 
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/output_file.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/toolkit/application.h"
 #include "tavrolin/toolkit/bytetext.h"
@@ -239,8 +243,30 @@ bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
     CheckListFile();
-    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    try {
+        Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    } catch (Exception& error) {
+        // The message stays the list's own; the reason goes below it.
+        const int reason = error.SystemError();
+        if (error.Hint().empty() && reason != 0)
+            error.SetHint(toolkit::QStringToBytes(
+                texts::SaveFailureReason(reason, QString::fromLocal8Bit(std::strerror(reason)))));
+        throw;
+    }
     return true;
+}
+
+void TForm1::TellRecoveredWrites() {
+    using namespace toolkit;
+    for (const RecoveredWrite& write : RecoverUnfinishedWrites()) {
+        const QString file = BytesToQString(write.target), journal = BytesToQString(write.journal);
+        const QString reason = write.error == ESTALE ? texts::TargetNameTaken()
+                                                     : QString::fromLocal8Bit(std::strerror(write.error));
+        const QString text =
+            write.restored ? texts::RecoveredWrite().arg(file, journal) : texts::KeptWrite().arg(file, journal, reason);
+        Application->MessageBox(QStringToBytes(text), QStringToBytes(texts::UnfinishedWriteCaption()),
+                                write.restored ? MB_OK : MB_OK | MB_ICONERROR);
+    }
 }
 
 void TForm1::Timer1Timer(TObject*) {

@@ -78,6 +78,9 @@ public:
     // first lines at once and the rest as it is indexed, the bar moving;
     // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
+    // Puts back the files that an earlier run (the window's or
+    // tavrolin-cli's) left half written in place, each told in a box.
+    void TellRecoveredWrites();
 
     // How Button3 converts a line, and measures one without converting it: by
     // the rule chosen under 时间戳. Lines that

@@ -73,6 +73,9 @@ extern "C" void UndoAndDie(int sig) {
 // Each time, not once a process: a forked child that reset its signals gets
 // them again, and one already ours is left as it is.
 void InstallExitHandlers() {
+    // Ours already (one look instead of sixty).
+    struct sigaction term {};
+    if (sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler == UndoAndDie) return;
     struct sigaction current {};
     if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
     const int fixed[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,

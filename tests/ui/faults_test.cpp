@@ -13,6 +13,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,79 @@ TEST_F(FaultsTest, TheWindowPutsBackAFileAnEarlierRunLeftHalfWritten) {
     EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
     EXPECT_EQ(ReadAll(target), "the old list\r\n");
     EXPECT_EQ(ReadAll(Path("alias.log")), "the old list\r\n");
+}
+
+// Saving over the file the list was loaded from, after another program
+// changed what is at its name: the question says what would be lost, and
+// only "Yes" saves.
+TEST_F(FaultsTest, SavingOverALoadedFileThatChangedSinceAsksFirst) {
+    const std::string loaded = "1266822000 the first line\r\n";
+    const unsigned question = toolkit::MB_YESNO | toolkit::MB_ICONQUESTION;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;  // by another program, after the load
+        std::function<std::string(const std::string& path)> text;  // of the question; empty: none
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&) {}, [](const std::string&) { return std::string(); }},
+        {"appended to",
+         [](const std::string& path) { std::ofstream(path, std::ios::app | std::ios::binary) << "appended\r\n"; },
+         [](const std::string& path) {
+             return "Another program has added 10 bytes to the file " + path +
+                    " since it was loaded. Saving the list over it drops them. Save anyway?";
+         }},
+        {"replaced by another file",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::ofstream(path, std::ios::binary) << "new";
+         },
+         [](const std::string& path) {
+             return "The file " + path +
+                    " is no longer the file that was loaded: another file of 3 bytes has its name now. Saving the "
+                    "list replaces that file. Save anyway?";
+         }},
+        {"now a link to another file",
+         [this](const std::string& path) {
+             std::filesystem::remove(path);
+             std::ofstream(Path("elsewhere.log"), std::ios::binary) << "someone else's file";
+             std::filesystem::create_symlink(Path("elsewhere.log"), path);
+         },
+         [this](const std::string& path) {
+             return "The name " + path + " is now a symbolic link to " + Path("elsewhere.log") +
+                    ", which is not the file that was loaded. Saving the list writes over " + Path("elsewhere.log") +
+                    ". Save anyway?";
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", saved anyway" : ", not saved"));
+            std::filesystem::remove(Path("elsewhere.log"));
+            const std::string path = WriteFile("list.log", loaded);
+            Load(path);
+            c.change(path);
+            const std::string before = ReadAll(path);
+            const std::string asked = c.text(path);
+            prompter.boxes.clear();
+            prompter.boxAnswers = {yes ? toolkit::IDYES : toolkit::IDNO};
+            Save(path);
+            if (asked.empty()) {
+                EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+                prompter.boxAnswers.clear();
+                continue;
+            }
+            const Box box{asked, "Save File", question};
+            const std::vector<Box> expected = yes ? std::vector<Box>{box, kSaved} : std::vector<Box>{box};
+            EXPECT_EQ(prompter.boxes, expected);
+            EXPECT_EQ(ReadAll(path), yes ? Lines().Text() : before);
+            // Saved or not, the next save asks only when the file changes again.
+            prompter.boxes.clear();
+            Save(path);
+            if (yes) {
+                EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+            }
+            std::filesystem::remove(path);
+        }
+    }
 }
 
 // Heap in use, from the allocator's own count.

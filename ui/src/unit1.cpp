@@ -243,6 +243,7 @@ bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
     CheckListFile();
+    if (!SaveOverLoadedFileAllowed(SaveDialog1->FileName())) return false;
     try {
         Memo1->Lines().SaveToFile(SaveDialog1->FileName());
     } catch (Exception& error) {
@@ -253,7 +254,35 @@ bool TForm1::SaveList() {
                 texts::SaveFailureReason(reason, QString::fromLocal8Bit(std::strerror(reason)))));
         throw;
     }
+    if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);  // what it is now, saved or not
     return true;
+}
+
+bool TForm1::SaveOverLoadedFileAllowed(const std::string& name) {
+    if (loadedName_.empty() || !loaded_.Exists()) return true;
+    const FileIdentity now = FileIdentity::Of(name);
+    const FileChange change = now.ChangeSince(loaded_);
+    // Another name is asked about only when it is the loaded file itself (a
+    // second link, another spelling).
+    const bool sameFile = change == FileChange::None || change == FileChange::Grew || change == FileChange::Changed;
+    if (name != loadedName_ && !sameFile) return true;
+    using namespace toolkit;
+    const QString shown = BytesToQString(name);
+    QString question;
+    switch (change) {
+    case FileChange::None:
+    case FileChange::Gone: return true;
+    case FileChange::Grew:
+        question = texts::LoadedFileGrewQuestion().arg(shown, QString::number(now.Size() - loaded_.Size()));
+        break;
+    case FileChange::Changed: question = texts::LoadedFileChangedQuestion().arg(shown, QString::number(now.Size())); break;
+    case FileChange::Replaced:
+        question = texts::LoadedFileReplacedQuestion().arg(shown, QString::number(now.Size()));
+        break;
+    case FileChange::NowALink: question = texts::LoadedFileNowALinkQuestion().arg(shown, BytesToQString(now.LinkTarget())); break;
+    }
+    return Application->MessageBox(QStringToBytes(question), QStringToBytes(texts::SaveCaption()),
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TForm1::TellRecoveredWrites() {
@@ -354,6 +383,8 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
         LoadFile(names.front());
         return;
     }
+    // Told, and kept the list as it is: a save over the file asks no more about this change.
+    if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);
     TellFilesChanged(untold);
 }
 
@@ -471,6 +502,8 @@ void TForm1::LoadFile(const std::string& name) {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
+    loadedName_ = name;
+    loaded_ = FileIdentity::Of(name);
     if (lines.Loading()) {
         indexing_ = true;
         ShowLoadProgress();

@@ -115,5 +115,29 @@
         <source>Unfinished Write</source>
         <translation>未完成的写入</translation>
     </message>
+    <message>
+        <source>No program is reading the FIFO.</source>
+        <translation>没有程序在读取这个 FIFO。</translation>
+    </message>
+    <message>
+        <source>Another program has added %2 bytes to the file %1 since it was loaded. Saving the list over it drops them. Save anyway?</source>
+        <translation>自载入以来，另一个程序向文件 %1 添加了 %2 字节。用列表覆盖保存会丢掉这些内容。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>Another program has written over the file %1 since it was loaded (it now holds %2 bytes). Saving the list over it drops what that program wrote. Save anyway?</source>
+        <translation>自载入以来，另一个程序改写了文件 %1（现在有 %2 字节）。用列表覆盖保存会丢掉那个程序写入的内容。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the file that was loaded: another file of %2 bytes has its name now. Saving the list replaces that file. Save anyway?</source>
+        <translation>文件 %1 已不是载入的那个文件：现在另一个 %2 字节的文件使用了这个名称。保存列表会替换那个文件。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>The name %1 is now a symbolic link to %2, which is not the file that was loaded. Saving the list writes over %2. Save anyway?</source>
+        <translation>名称 %1 现在是指向 %2 的符号链接，而 %2 不是载入的那个文件。保存列表会覆盖 %2。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tavrolin/file_identity.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/toolkit/controls.h"
 #include "tavrolin/toolkit/dialogs.h"
@@ -112,6 +113,11 @@ private:
     // SaveDialog1, then the list written to the chosen file; false when the
     // user cancelled.
     bool SaveList();
+    // Before the list is saved over the file it was loaded from: when another
+    // program appended to that file, wrote over it, or put another file or a
+    // link in its place since, the question saying what would be lost; true
+    // when the save may go on.
+    bool SaveOverLoadedFileAllowed(const std::string& name);
     // While a file is indexed: the bar shows how far, Label9 the lines so far.
     void ShowLoadProgress();
     // The indexing over: the bar shows what it showed before the load.
@@ -143,6 +149,8 @@ private:
     };
     Shown beforeLoad_;
     bool telling_ = false;   // the box about a changed file is open
+    std::string loadedName_;  // the file loaded last, as named, and what it was then
+    FileIdentity loaded_;
     std::vector<std::string> untold_;  // files found changed meanwhile
     bool indexing_ = false;  // the bar and Label9 show a load's indexing
 

@@ -13,6 +13,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,6 +206,70 @@ TEST_F(FaultsTest, TheWindowPutsBackAFileAnEarlierRunLeftHalfWritten) {
     EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
     EXPECT_EQ(ReadAll(target), "the old list\r\n");
     EXPECT_EQ(ReadAll(Path("alias.log")), "the old list\r\n");
+}
+
+// The file on a failing disk, by its inode: its writes fail with EIO after
+// its first 4096 bytes, and every write back of its old bytes fails.
+ino_t gFailingInode = 0;
+
+bool OnFailingDisk(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_ino == gFailingInode;
+}
+
+ssize_t InputOutputErrorAfter4096(int fd, const void* bytes, std::size_t size) {
+    static std::size_t written = 0;
+    if (!OnFailingDisk(fd)) return ::write(fd, bytes, size);
+    if (written >= 4096) {
+        written = 0;
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t now = std::min(size, 4096 - written);
+    written += now;
+    return ::write(fd, bytes, now);
+}
+
+ssize_t InputOutputError(int fd, const void* bytes, std::size_t size, off_t at) {
+    if (!OnFailingDisk(fd)) return ::pwrite(fd, bytes, size, at);
+    errno = EIO;
+    return -1;
+}
+
+// A disk that fails part way through a save in place, and then refuses the
+// old bytes too: the box says why, and where the old bytes are kept; the
+// next start puts them back.
+TEST_F(FaultsTest, ASaveInPlaceOnAFailingDiskSaysWhereTheOldBytesAreKept) {
+    const std::string state = Path("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string old(10000, 'o');
+    const std::string target = WriteFile("list.log", old);
+    ASSERT_EQ(link(target.c_str(), Path("alias.log").c_str()), 0);
+    std::string big;
+    for (int i = 0; i < 1000; ++i) big += "1266822000 a line of the list\r\n";
+    Lines().SetText(big);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    gFailingInode = st.st_ino;
+    const std::string journal =
+        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    prompter.boxes.clear();
+    detail::SetWriteFunction(&InputOutputErrorAfter4096);
+    detail::SetPositionedWriteFunction(&InputOutputError);
+    Save(target);
+    detail::SetWriteFunction(nullptr);
+    detail::SetPositionedWriteFunction(nullptr);
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk reported an input/output error.\n\nThe file " +
+                                        target + " was left half written by a run that did not finish. Its old bytes "
+                                        "are kept in " + journal + ", and could not be put back: Input/output error")});
+    EXPECT_TRUE(ReadAll(target) != old) << "the old bytes went back on a disk that refuses them";
+    prompter.boxes.clear();
+    form->TellRecoveredWrites();  // as the next start does
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(ReadAll(Path("alias.log")), old);
 }
 
 // Saving over the file the list was loaded from, after another program

@@ -239,6 +239,19 @@ bool TForm1::KeepChangesFirst(const QString& caption) {
     }
 }
 
+namespace {
+
+// What became of a file an unfinished write left: put back, or kept where.
+QString RecoveryText(const RecoveredWrite& write) {
+    const QString file = toolkit::BytesToQString(write.target), journal = toolkit::BytesToQString(write.journal);
+    if (write.restored) return texts::RecoveredWrite().arg(file, journal);
+    const QString reason =
+        write.error == ESTALE ? texts::TargetNameTaken() : QString::fromLocal8Bit(std::strerror(write.error));
+    return texts::KeptWrite().arg(file, journal, reason);
+}
+
+}  // namespace
+
 bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
@@ -247,11 +260,15 @@ bool TForm1::SaveList() {
     try {
         Memo1->Lines().SaveToFile(SaveDialog1->FileName());
     } catch (Exception& error) {
-        // The message stays the list's own; the reason goes below it.
+        // The message stays the list's own; the reason goes below it, and,
+        // when the old bytes of a file written in place could not go back,
+        // where they are kept.
         const int reason = error.SystemError();
-        if (error.Hint().empty() && reason != 0)
-            error.SetHint(toolkit::QStringToBytes(
-                texts::SaveFailureReason(reason, QString::fromLocal8Bit(std::strerror(reason)))));
+        if (error.Hint().empty() && reason != 0) {
+            QString hint = texts::SaveFailureReason(reason, QString::fromLocal8Bit(std::strerror(reason)));
+            for (const RecoveredWrite& write : RecoverUnfinishedWrites()) hint += "\n\n" + RecoveryText(write);
+            error.SetHint(toolkit::QStringToBytes(hint));
+        }
         throw;
     }
     if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);  // what it is now, saved or not
@@ -287,15 +304,9 @@ bool TForm1::SaveOverLoadedFileAllowed(const std::string& name) {
 
 void TForm1::TellRecoveredWrites() {
     using namespace toolkit;
-    for (const RecoveredWrite& write : RecoverUnfinishedWrites()) {
-        const QString file = BytesToQString(write.target), journal = BytesToQString(write.journal);
-        const QString reason = write.error == ESTALE ? texts::TargetNameTaken()
-                                                     : QString::fromLocal8Bit(std::strerror(write.error));
-        const QString text =
-            write.restored ? texts::RecoveredWrite().arg(file, journal) : texts::KeptWrite().arg(file, journal, reason);
-        Application->MessageBox(QStringToBytes(text), QStringToBytes(texts::UnfinishedWriteCaption()),
+    for (const RecoveredWrite& write : RecoverUnfinishedWrites())
+        Application->MessageBox(QStringToBytes(RecoveryText(write)), QStringToBytes(texts::UnfinishedWriteCaption()),
                                 write.restored ? MB_OK : MB_OK | MB_ICONERROR);
-    }
 }
 
 void TForm1::Timer1Timer(TObject*) {

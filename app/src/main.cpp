@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     return app::RunEntry(application, [&] {
         application.Initialize();
         application.CreateForm(ui::Form1);
+        // Files an earlier run left half written are put back, and told, over the window.
+        QTimer::singleShot(0, ui::Form1, [] { ui::Form1->TellRecoveredWrites(); });
         // "Open with": the file loads once the window shows, so that its box
         // (or the error's) comes over the window.
         if (const auto file = commandLine.FileToOpen())

@@ -99,7 +99,7 @@ std::string WriteMessage(std::string_view name, int error) {
 
 // The old bytes of a target written in place could not be kept.
 std::string BackupMessage(std::string_view name, const EBackupError& e) {
-    std::string text = FormatMessage("Cannot back up file %s in the temporary folder ", ShownName(name));
+    std::string text = FormatMessage("Cannot back up file %s in the folder ", ShownName(name));
     text += ShownName(e.Folder());
     return WithReason(std::move(text), e.SystemError());
 }
@@ -240,7 +240,16 @@ int WriteToFile(const std::string& outputPath, Console& console,
         file->Commit();
     } catch (const EWriteError& e) {
         if (e.SystemError() == EPIPE) throw;  // a reader gone: ends the program as it ends cat
-        console.Say(WriteMessage(outputPath, e.SystemError()));
+        // What the target holds now: its old bytes, or where they are kept.
+        const bool inPlace = file->Way() == WriteWay::InPlace;
+        const std::string kept = file->Abandon();
+        std::string text = WriteMessage(outputPath, e.SystemError());
+        if (!kept.empty())
+            text += "; its old bytes could not be written back and are kept in " + ShownName(kept) +
+                    ", from where the next run puts them back";
+        else if (inPlace)
+            text += "; it holds its old bytes again";
+        console.Say(text);
         return kExitFailed;
     } catch (const EFCreateError& e) {
         console.Say(FileMessage(messages::kCannotCreate, outputPath, e.SystemError()));
@@ -278,7 +287,26 @@ int ConvertEach(const std::vector<std::string>& args, Console& console, Convert 
     return status;
 }
 
+// A write that an earlier run left unfinished, as this run found it.
+std::string RecoveryMessage(const RecoveredWrite& write) {
+    if (write.restored)
+        return ErrorDisplayText(FormatMessage("File %s was left half written by a run that did not finish; its old "
+                                              "bytes are back, from ",
+                                              ShownName(write.target)) +
+                                ShownName(write.journal));
+    std::string text = FormatMessage("The old bytes of file %s, left half written by a run that did not finish, "
+                                     "are kept in ",
+                                     ShownName(write.target.empty() ? "?" : write.target)) +
+                       ShownName(write.journal);
+    if (write.error == ESTALE) return text + ": another file has its name now";
+    return WithReason(std::move(text), write.error);
+}
+
 }  // namespace detail
+
+void RecoverUnfinishedWrites(Console& console) {
+    for (const RecoveredWrite& write : tavrolin::RecoverUnfinishedWrites()) console.Say(detail::RecoveryMessage(write));
+}
 
 Console::Console() : out_(STDOUT_FILENO, detail::kIoBufferBytes) {}
 

@@ -77,4 +77,8 @@ int RunToUnix(const std::vector<std::string>& args, Console& console);
 // One clock reading: Beijing time text, a tab, its Unix time.
 int RunNow(Console& console);
 
+// Puts back the files that an earlier run left half written in place (it was
+// killed, or the power went), and says so on standard error.
+void RecoverUnfinishedWrites(Console& console);
+
 }  // namespace tavrolin::cli

@@ -76,8 +76,21 @@ int Fail(tavrolin::cli::Console& console, const std::string& message) {
     _exit(tavrolin::cli::kExitFailed);
 }
 
+// Memory held back from the start, freed when an allocation first fails, so
+// that the std::bad_alloc thrown then can itself be made (the runtime's own
+// reserve may be empty when the limit was reached before main).
+void* memoryReserve = nullptr;
+volatile bool memoryRanOut = false;
+
+void FreeMemoryReserve() {
+    memoryRanOut = true;
+    std::free(memoryReserve);
+    memoryReserve = nullptr;
+    std::set_new_handler(nullptr);  // the next failure throws
+}
+
 // An exception that escapes a thread, or one thrown before main's handlers
-// are in place.
+// are in place; or a bad_alloc that could not be thrown.
 [[noreturn]] void Terminate() {
     try {
         if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
@@ -85,6 +98,7 @@ int Fail(tavrolin::cli::Console& console, const std::string& message) {
         OutOfMemory();
     } catch (...) {
     }
+    if (memoryRanOut) OutOfMemory();
     tavrolin::UndoUnfinishedOutput();
     std::abort();
 }
@@ -116,6 +130,7 @@ int Main(int argc, char** argv) {
 
     try {
         tavrolin::LoadRegionalSettings();
+        RecoverUnfinishedWrites(console);
         return Run(parsed.command, console);
     } catch (const tavrolin::Exception& e) {
         EndIfReaderGone(e);
@@ -131,6 +146,9 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::set_terminate(Terminate);
+    memoryReserve = std::malloc(std::size_t{64} << 10);
+    if (memoryReserve == nullptr) OutOfMemory();
+    std::set_new_handler(FreeMemoryReserve);
     OpenMissingStandardDescriptors();
     // A closed pipe shows up as a failed write, told apart from other
     // failures by its EPIPE; a file size limit as a write error with a message.

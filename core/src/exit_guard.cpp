@@ -20,7 +20,10 @@ volatile sig_atomic_t guardKind = kNone;
 char temporaryPath[PATH_MAX];
 int inPlaceTarget = -1;
 int inPlaceOld = -1;
+off_t inPlaceOffset = 0;
 off_t inPlaceSize = 0;
+char journalPath[PATH_MAX];
+char journalTargetPath[PATH_MAX];
 
 // The sections open in all threads, and whether an undo has begun. A section
 // counts itself in before it looks at `undoing`, and the undo sets `undoing`
@@ -45,7 +48,13 @@ void Undo() noexcept {
     const int kind = guardKind;
     guardKind = kNone;
     if (kind == kTemporary) unlink(temporaryPath);
-    if (kind == kInPlace && CopyBytes(inPlaceOld, inPlaceTarget, inPlaceSize)) fsync(inPlaceTarget);
+    // The journal goes only once its bytes are back and on the disk: else the
+    // next run puts them back.
+    if (kind == kInPlace && CopyBytes(inPlaceOld, inPlaceOffset, inPlaceTarget, 0, inPlaceSize) &&
+        fsync(inPlaceTarget) == 0) {
+        if (journalPath[0] != '\0') unlink(journalPath);
+        if (journalTargetPath[0] != '\0') unlink(journalTargetPath);
+    }
 }
 
 extern "C" void UndoAndDie(int sig) {
@@ -61,10 +70,12 @@ extern "C" void UndoAndDie(int sig) {
 // file size limit fails with a message.
 }  // namespace
 
+// Each time, not once a process: a forked child that reset its signals gets
+// them again, and one already ours is left as it is.
 void InstallExitHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Ours already (one look instead of sixty).
+    struct sigaction term {};
+    if (sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler == UndoAndDie) return;
     struct sigaction current {};
     if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
     const int fixed[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
@@ -91,12 +102,19 @@ void GuardTemporaryFile(const std::string& path) {
     guardKind = kTemporary;
 }
 
-void GuardInPlace(int target, int oldBytes, off_t oldSize) {
+void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& name,
+                  const std::string& targetName) {
     InstallExitHandlers();
     guardKind = kNone;
     inPlaceTarget = target;
-    inPlaceOld = oldBytes;
+    inPlaceOld = journal;
+    inPlaceOffset = offset;
     inPlaceSize = oldSize;
+    journalPath[0] = '\0';
+    journalTargetPath[0] = '\0';
+    if (name.size() < sizeof journalPath) std::memcpy(journalPath, name.c_str(), name.size() + 1);
+    if (targetName.size() < sizeof journalTargetPath)
+        std::memcpy(journalTargetPath, targetName.c_str(), targetName.size() + 1);
     guardKind = kInPlace;
 }
 
@@ -123,25 +141,70 @@ WriteSection::~WriteSection() {
     pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-bool CopyBytes(int from, int to, off_t size) {
+namespace {
+
+PositionedWriteFunction positionedWrite = nullptr;
+
+// Copies [at, end) of `from` to `to`, shifted by `shift`.
+bool CopyExtent(int from, int to, off_t at, off_t end, off_t shift) {
+    // The kernel's copy first (which may share the blocks); byte by byte
+    // where it cannot.
+    while (at < end) {
+        loff_t in = at;
+        loff_t out = at + shift;
+        if (positionedWrite != nullptr) break;
+        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - at), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += n;
+    }
     char buffer[16 * 1024];
-    for (off_t at = 0; at < size;) {
-        const ssize_t got = pread(from, buffer, sizeof buffer, at);
+    while (at < end) {
+        const auto want = static_cast<std::size_t>(end - at < off_t{sizeof buffer} ? end - at : off_t{sizeof buffer});
+        const ssize_t got = pread(from, buffer, want, at);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             if (got == 0) errno = EIO;  // shorter than it was
             return false;
         }
         for (ssize_t put = 0; put < got;) {
-            const ssize_t n = pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
+            const auto write = positionedWrite != nullptr ? positionedWrite : &::pwrite;
+            const ssize_t n = write(to, buffer + put, static_cast<std::size_t>(got - put), at + shift + put);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             put += n;
         }
         at += got;
     }
-    while (ftruncate(to, size) != 0)
+    return true;
+}
+
+bool Truncate(int fd, off_t size) {
+    while (ftruncate(fd, size) != 0)
         if (errno != EINTR) return false;
+    return true;
+}
+
+}  // namespace
+
+void SetPositionedWriteFunction(PositionedWriteFunction write) { positionedWrite = write; }
+
+bool CopyBytes(int from, off_t fromOffset, int to, off_t toOffset, off_t size) {
+    // Cut back and grown again: what `to` held there becomes a hole, and only
+    // the data of `from` is written over it.
+    if (!Truncate(to, toOffset) || !Truncate(to, toOffset + size)) return false;
+    const off_t end = fromOffset + size;
+    const off_t shift = toOffset - fromOffset;
+    for (off_t at = fromOffset; at < end;) {
+        off_t data = lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole to the end
+        if (data < 0) data = at;                // no SEEK_DATA here: all of it is data
+        if (data >= end) break;
+        off_t hole = lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > end) hole = end;
+        if (!CopyExtent(from, to, data, hole, shift)) return false;
+        at = hole;
+    }
     return true;
 }
 

@@ -14,15 +14,19 @@
 
 #include <string>
 
+#include "tavrolin/posix_io.h"
+
 namespace tavrolin::detail {
 
 // Installs the handlers, once: before a file that needs them is made.
 void InstallExitHandlers();
 // A temporary file to remove.
 void GuardTemporaryFile(const std::string& path);
-// A target written in place: `oldBytes` holds its first `oldSize` bytes as
-// they were, to be written back.
-void GuardInPlace(int target, int oldBytes, off_t oldSize);
+// A target written in place: `journal` holds its first `oldSize` bytes as
+// they were from `offset` on, to be written back; the files `journalPath` and
+// `targetName` (when not empty) are removed once they are.
+void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& journalPath,
+                  const std::string& targetName);
 void Unguard();
 
 // Undoes the guarded write now, as a handler would, and lets no write start
@@ -42,9 +46,10 @@ private:
     sigset_t saved_{};
 };
 
-// Writes the first `size` bytes of `from` over the start of `to` and cuts `to`
-// to that length; false with errno set on failure. Only async-signal-safe
-// calls, and no file position is used or moved: the handlers use it too.
-bool CopyBytes(int from, int to, off_t size);
+// Makes `to` from `toOffset` on hold the `size` bytes of `from` at
+// `fromOffset`, and cuts it there; holes of `from` (SEEK_HOLE) stay holes.
+// False with errno set on failure. Only async-signal-safe calls, and only
+// the position of `from` is moved (by SEEK_DATA): the handlers use it too.
+bool CopyBytes(int from, off_t fromOffset, int to, off_t toOffset, off_t size);
 
 }  // namespace tavrolin::detail

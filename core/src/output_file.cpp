@@ -5,15 +5,20 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <random>
 #include <vector>
 
 #include "exit_guard.h"
 #include "tavrolin/errors.h"
+#include "write_journal.h"
 
 namespace tavrolin {
 
@@ -58,15 +63,32 @@ struct Destination {
     int error = 0;  // errno when the name leads nowhere
 };
 
+// True when `folder` (resolved) lists this process's descriptors: /proc/PID/fd,
+// or /proc/PID/task/TID/fd of one of its threads (/proc/thread-self/fd).
+bool IsOwnDescriptorFolder(const std::string& folder) {
+    const std::string own = "/proc/" + std::to_string(getpid());
+    if (folder == own + "/fd") return true;
+    const std::string task = own + "/task/";
+    if (!folder.starts_with(task) || !folder.ends_with("/fd")) return false;
+    return AllDigits(folder.substr(task.size(), folder.size() - task.size() - 3));
+}
+
+// The error of a name that ends in a slash: what is before it is a folder,
+// or it is not one.
+int TrailingSlashError(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? ENOTDIR : EISDIR;
+}
+
 Destination Follow(std::string path) {
-    const std::string ownDescriptors = "/proc/" + std::to_string(getpid()) + "/fd";
     for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit on links in a row
         const std::string base = BaseNameOf(path);
-        if (base.empty() || base == "." || base == "..") return {-1, {}, EISDIR};
+        if (base.empty()) return {-1, {}, TrailingSlashError(path.substr(0, path.find_last_not_of('/') + 1))};
+        if (base == "." || base == "..") return {-1, {}, EISDIR};
         char resolved[PATH_MAX];
         if (realpath(FolderOf(path).c_str(), resolved) == nullptr) return {-1, {}, errno};
         const std::string folder(resolved);
-        if (folder == ownDescriptors && AllDigits(base)) return {std::atoi(base.c_str()), {}, 0};
+        if (AllDigits(base) && IsOwnDescriptorFolder(folder)) return {std::atoi(base.c_str()), {}, 0};
         path = Join(folder, base);
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {-1, path, 0};
@@ -79,31 +101,34 @@ Destination Follow(std::string path) {
     return {-1, {}, ELOOP};
 }
 
-std::string TemporaryFolder() {
-    const char* env = std::getenv("TMPDIR");
-    return env != nullptr && *env != '\0' ? env : "/tmp";
-}
+// What the temporary file beside a target is called after the target's
+// hidden name: this, and six letters of mkostemp's.
+constexpr std::string_view kTemporaryMark = ".tavrolin-";
+constexpr std::size_t kTemporaryLetters = 6;
+// A temporary file that no run has written to for this long, and whose lock is
+// free, is of a run that died (its lock is taken just after it is made).
+constexpr time_t kStaleTemporarySeconds = 2;
 
-// An unnamed file in the temporary folder, gone with its last descriptor.
-int UnnamedTemporaryFile(const std::string& folder) {
-    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
-    std::string name = folder + "/.tavrolin.XXXXXX";  // a file system without O_TMPFILE
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) unlink(name.c_str());
-    return fd;
-}
-
-// The temporary file beside `path`: its name hidden, the target's name in it
-// so that one left by a crash tells where it came from, shortened to stay
-// within the longest name a folder takes.
-std::string TemporaryPathBeside(const std::string& path) {
+// The start of the temporary file's name beside `path`: hidden, the target's
+// name in it so that one left by a crash tells where it came from, shortened
+// to stay within the longest name a folder takes.
+std::string TemporaryPrefix(const std::string& path) {
     constexpr std::size_t kLongestName = NAME_MAX;
-    constexpr std::string_view kSuffix = ".XXXXXX";
     std::string name = "." + BaseNameOf(path);
-    name.resize(std::min(name.size(), kLongestName - kSuffix.size()));
-    name += kSuffix;
-    return Join(FolderOf(path), name);
+    name.resize(std::min(name.size(), kLongestName - kTemporaryMark.size() - kTemporaryLetters));
+    return name + std::string(kTemporaryMark);
+}
+
+std::string TemporaryPathBeside(const std::string& path) {
+    return Join(FolderOf(path), TemporaryPrefix(path) + std::string(kTemporaryLetters, 'X'));
+}
+
+// Locks `fd` for the whole write (released when it is closed, or the process
+// ends), waiting for another writer to be done. A file system without locks
+// is written unlocked.
+void LockForWriting(int fd) {
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 // True when `path` is the root of a mount, a file bind-mounted over another:
@@ -235,9 +260,14 @@ void OutputFile::OpenRegular(const std::string& path, bool exists, const struct 
 }
 
 bool OutputFile::TryReplace(const std::string& path, bool exists, const struct stat& st) {
-    std::string temp = TemporaryPathBeside(path);
-    int fd = -1;
-    {
+    RemoveStaleTemporaries(path);
+    // Unnamed until Commit, where the system allows it: a kill meanwhile
+    // leaves nothing behind.
+    int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        unnamed_ = true;
+    } else {
+        std::string temp = TemporaryPathBeside(path);
         // No signal between the file's making and its guard, which would
         // leave it behind.
         const detail::WriteSection section;
@@ -248,6 +278,9 @@ bool OutputFile::TryReplace(const std::string& path, bool exists, const struct s
     }
     owned_ = UniqueFd(fd);
     fd_ = fd;
+    // Held until the rename: a file of ours whose lock is free is left by a
+    // run that died.
+    flock(fd, LOCK_EX | LOCK_NB);
     // The new file takes the old one's owner, group and mode. Where that is
     // not allowed (a group the user is not in) the file is written in place
     // instead, so that it keeps them.
@@ -276,21 +309,17 @@ void OutputFile::OpenInPlace(const std::string& path, const struct stat& st) {
     if (!readable && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) Refuse(errno);
     owned_ = UniqueFd(fd);
+    // Another writer of the same file is waited for, and its old bytes (or
+    // its new ones) are what this one keeps: never bytes it is about to
+    // write back over this one's.
+    LockForWriting(fd);
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino) Refuse(EAGAIN);
     // A file the user may write but not read cannot be given back its bytes:
     // it is written as a shell redirection would write it.
     if (readable) {
-        const std::string folder = TemporaryFolder();
-        auto refuseBackup = [&](int error) {
-            throw EBackupError(FormatMessage(messages::kCannotCreate, target_), error, folder);
-        };
-        oldBytes_ = UniqueFd(UnnamedTemporaryFile(folder));
-        if (oldBytes_.get() < 0) refuseBackup(errno);
-        oldSize_ = opened.st_size;
-        if (!detail::CopyBytes(fd, oldBytes_.get(), oldSize_)) refuseBackup(errno);
-        const detail::WriteSection section;
-        detail::GuardInPlace(fd, oldBytes_.get(), oldSize_);
+        journal_ = std::make_unique<detail::WriteJournal>(fd, path, opened, target_, restored_);
+        lseek(fd, 0, SEEK_SET);  // moved by the copy's SEEK_DATA
     }
     fd_ = fd;
     way_ = WriteWay::InPlace;
@@ -308,9 +337,9 @@ bool OutputFile::Writes(int fd) const {
 }
 
 int OutputFile::OldBytes() const {
-    if (oldBytes_.get() < 0) return -1;
-    lseek(oldBytes_.get(), 0, SEEK_SET);
-    return oldBytes_.get();
+    if (journal_ == nullptr) return -1;
+    lseek(journal_->Fd(), 0, SEEK_SET);
+    return journal_->Fd();
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -350,6 +379,7 @@ void OutputFile::Commit() {
         const off_t end = lseek(fd_, 0, SEEK_CUR);
         if (end < 0 || ftruncate(fd_, end) != 0 || fsync(fd_) != 0) ThrowWriteError(errno);
         detail::Unguard();
+        if (journal_ != nullptr) journal_->Remove();
         break;
     }
     case WriteWay::Through:
@@ -360,18 +390,39 @@ void OutputFile::Commit() {
 
 void OutputFile::CommitReplace() {
     if (fsync(fd_) != 0) ThrowWriteError(errno);
-    if (close(owned_.release()) != 0) ThrowWriteError(errno);
-    fd_ = -1;
     int renameError = 0;
     {
         const detail::WriteSection section;
-        if (rename(tempPath_.c_str(), path_.c_str()) == 0) {
+        if (unnamed_) {
+            // A name for it beside the target, guarded as soon as it has one.
+            const std::string from = "/proc/self/fd/" + std::to_string(fd_);
+            std::mt19937 letters(std::random_device{}());
+            static constexpr std::string_view kLetters =
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            for (int attempt = 0; attempt < 100 && tempPath_.empty(); ++attempt) {
+                std::string name = TemporaryPathBeside(path_);
+                for (std::size_t i = name.size() - kTemporaryLetters; i < name.size(); ++i)
+                    name[i] = kLetters[letters() % kLetters.size()];
+                if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    tempPath_ = name;
+                    detail::GuardTemporaryFile(tempPath_);
+                } else if (errno != EEXIST) {
+                    renameError = errno;
+                    break;
+                }
+            }
+            if (tempPath_.empty() && renameError == 0) renameError = EEXIST;
+            unnamed_ = false;
+        }
+        if (renameError == 0 && rename(tempPath_.c_str(), path_.c_str()) == 0) {
             detail::Unguard();
             tempPath_.clear();
-        } else {
+        } else if (renameError == 0) {
             renameError = errno;
         }
     }
+    owned_ = UniqueFd();  // and its lock
+    fd_ = -1;
     // A file mounted over another cannot be renamed over, but can be
     // written: the new bytes are copied into it.
     if (renameError == EBUSY) {
@@ -398,15 +449,23 @@ void OutputFile::CopyIntoPlace() {
     if (stat(path_.c_str(), &st) != 0 || fstat(made.get(), &madeStat) != 0) Refuse(errno);
     OpenInPlace(path_, st);
     const detail::WriteSection section;
-    if (!detail::CopyBytes(made.get(), fd_, madeStat.st_size) || fsync(fd_) != 0) ThrowWriteError(errno);
+    if (!detail::CopyBytes(made.get(), 0, fd_, 0, madeStat.st_size) || fsync(fd_) != 0) ThrowWriteError(errno);
     detail::Unguard();
+    if (journal_ != nullptr) journal_->Remove();
+    done_ = true;
 }
 
 void OutputFile::Discard() noexcept {
-    if (way_ == WriteWay::InPlace && !done_ && oldBytes_.get() >= 0) {
+    if (way_ == WriteWay::InPlace && !done_ && journal_ != nullptr) {
         const detail::WriteSection section;
-        if (detail::CopyBytes(oldBytes_.get(), fd_, oldSize_)) fsync(fd_);
+        // Kept when they cannot go back: the next run puts them back.
+        if (detail::CopyBytes(journal_->Fd(), 0, fd_, 0, journal_->Size()) &&
+            fsync(fd_) == 0)
+            journal_->Remove();
+        else
+            keptAt_ = journal_->Path();
         detail::Unguard();
+        journal_.reset();
     }
     if (!tempPath_.empty()) {
         owned_ = UniqueFd();
@@ -416,6 +475,35 @@ void OutputFile::Discard() noexcept {
         tempPath_.clear();
     }
 }
+
+std::string OutputFile::Abandon() noexcept {
+    Discard();
+    done_ = true;
+    return keptAt_;
+}
+
+void OutputFile::RemoveStaleTemporaries(const std::string& path) const {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = TemporaryPrefix(path);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kTemporaryLetters || !name.starts_with(prefix)) continue;
+        const std::string file = Join(folder, std::string(name));
+        struct stat st {};
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+            st.st_mtime + kStaleTemporarySeconds >= time(nullptr))
+            continue;
+        UniqueFd fd(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() >= 0 && flock(fd.get(), LOCK_EX | LOCK_NB) == 0) stale.push_back(file);
+    }
+    closedir(dir);
+    for (const std::string& file : stale) unlink(file.c_str());
+}
+
+std::vector<RecoveredWrite> RecoverUnfinishedWrites() { return detail::RecoverJournals(); }
 
 void UndoUnfinishedOutput() noexcept { detail::UndoGuardedWrite(); }
 

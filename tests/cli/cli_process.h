@@ -216,10 +216,31 @@ inline std::string Describe(const std::vector<std::string>& args) {
     return text;
 }
 
+// The folder of the journals of writes in place (XDG_STATE_HOME) for every
+// run of this test program, so that none of them finds or leaves one of the
+// user's; removed at exit.
+inline const std::string& StateFolder() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-cli-state-XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+            setenv("XDG_STATE_HOME", path.c_str(), 1);
+        }
+        ~Folder() {
+            std::error_code error;
+            if (!path.empty()) fs::remove_all(path, error);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 // A fresh folder per test, open to the user nobody, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        StateFolder();
         std::string pattern = (fs::path(::testing::TempDir()) / "tavrolin-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;

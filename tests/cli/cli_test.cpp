@@ -410,7 +410,8 @@ TEST_F(CliTest, FailuresNameTheFileAndTheSystemsReason) {
         return options;
     };
     RunOptions noTemporaryFolder;
-    noTemporaryFolder.environment = {"TMPDIR=" + (dir_ / "missing").string()};
+    noTemporaryFolder.environment = {"XDG_STATE_HOME=" + (dir_ / "out.log" / "state").string(),
+                                     "TMPDIR=" + (dir_ / "missing").string()};
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -429,10 +430,10 @@ TEST_F(CliTest, FailuresNameTheFileAndTheSystemsReason) {
         {"a folder as standard input, with -o", {"-o", out.string()}, folderAsInput(), 1, "", folder},
         {"an input that fails to read", {in.string(), "/proc/self/mem"}, {}, 1, "2009-02-14 07:31:30 x\n",
          "tavrolin-cli: Cannot read file /proc/self/mem: Input/output error\n"},
-        {"no temporary folder for the old bytes of a target written in place",
+        {"no folder for the old bytes of a target written in place",
          {"-o", (dir_ / "linked.log").string(), in.string()}, noTemporaryFolder, 1, "",
-         "tavrolin-cli: Cannot back up file " + (dir_ / "linked.log").string() + " in the temporary folder " +
-             (dir_ / "missing").string() + ": No such file or directory\n"},
+         "tavrolin-cli: Cannot back up file " + (dir_ / "linked.log").string() + " in the folder " +
+             (dir_ / "out.log" / "state" / "tavrolin" / "unfinished-writes").string() + ": Not a directory\n"},
         {"control bytes in a value", {"--to-unix", "2010\x1b[2J", "a\tb\n"}, {}, 1, "",
          "tavrolin-cli: '2010\\x1b[2J' is not a valid date and time.\n"
          "tavrolin-cli: 'a\\tb\\n' is not a valid date and time.\n"},
@@ -570,13 +571,18 @@ TEST_F(CliTest, RunningOutOfMemoryIsAnErrorAtAnyLimit) {
     const fs::path out = dir_ / "out.log";
     const std::vector<std::vector<std::string>> commands = {
         {"--version"}, {"--to-beijing", "1266822000"}, {"-o", out.string(), in.string()}, {in.string()}};
-    for (rlim_t megabytes = 4; megabytes <= 40; megabytes += 2) {
+    // Finely where the program has just been loaded and its first
+    // allocations fail (the runtime's reserve for exceptions among them).
+    std::vector<rlim_t> limits;  // KiB
+    for (rlim_t kib = 4 << 10; kib <= 40 << 10; kib += kib >= (5 << 10) && kib < (7 << 10) ? 25 : 2 << 10)
+        limits.push_back(kib);
+    for (const rlim_t kib : limits) {
         for (const auto& args : commands) {
             Put("out.log", "old\n");
             RunOptions options;
-            options.addressSpaceLimit = megabytes << 20;
+            options.addressSpaceLimit = kib << 10;
             const RunResult r = RunCli(args, options);
-            SCOPED_TRACE(std::to_string(megabytes) + " MiB:" + Describe(args));
+            SCOPED_TRACE(std::to_string(kib) + " KiB:" + Describe(args));
             if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
             if (r.status == 0) continue;
             EXPECT_EQ(r.status, 1) << r.err;

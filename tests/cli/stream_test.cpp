@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "file_faults.h"
 #include "log_sample.h"
 #include "batch_model.h"
 #include "tavrolin/cli/detail/stream.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/posix_io.h"
 #include "tavrolin/settings.h"
 
 namespace {
@@ -141,11 +142,11 @@ TEST_F(StreamTest, EveryRuleMatchesItsLineFormForEveryBufferSize) {
     using tavrolin::StampOptions;
     using tavrolin::StampRule;
     const StampOptions rules[] = {
-        {StampRule::Head10, false, 0, 2000, 2099},
-        {StampRule::Head, false, tavrolin::BeijingOffsetSeconds, 2000, 2099},
-        {StampRule::Head, true, -5 * 3600, 2000, 2099},
-        {StampRule::Any, false, tavrolin::BeijingOffsetSeconds, 2000, 2099},
-        {StampRule::Any, true, 0, 1970, 9999},
+        {StampRule::Head10, false, 0, 2000, 2099, nullptr},
+        {StampRule::Head, false, tavrolin::BeijingOffsetSeconds, 2000, 2099, nullptr},
+        {StampRule::Head, true, -5 * 3600, 2000, 2099, nullptr},
+        {StampRule::Any, false, tavrolin::BeijingOffsetSeconds, 2000, 2099, nullptr},
+        {StampRule::Any, true, 0, 1970, 9999, nullptr},
     };
     for (const auto& rule : rules) {
         for (bool finalBreak : {true, false}) {
@@ -172,7 +173,7 @@ TEST_F(StreamTest, LongLinesUnderEveryRule) {
     for (int i = 0; i < 200; ++i) line += " k=1266822000 v1.1266822000 x";
     line += "\r\n1266822000\n";
     for (const StampRule kind : {StampRule::Head10, StampRule::Head, StampRule::Any}) {
-        const tavrolin::StampOptions rule{kind, false, tavrolin::BeijingOffsetSeconds, 2000, 2099};
+        const tavrolin::StampOptions rule{kind, false, tavrolin::BeijingOffsetSeconds, 2000, 2099, nullptr};
         tavrolin::StampConverter converter(rule, ':');
         const std::string expected = ReferenceConvert(line, &converter);
         for (std::size_t size : {7, 19, 20, 21, 64, 1000})
@@ -197,7 +198,9 @@ TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
 // conversion (0: none, 1: another error). Run in a child: the limit and the
 // ignored SIGXFSZ, which makes a write past the limit fail with EFBIG rather
 // than end the process, must not outlive it.
-[[noreturn]] void ConvertIntoFailingTarget(const std::string& input, const std::string& target, rlim_t limit) {
+[[noreturn]] void ConvertIntoFailingTarget(const std::string& input, const std::string& target, rlim_t limit,
+                                           tavrolin::detail::WriteFunction failing = nullptr) {
+    tavrolin::detail::SetWriteFunction(failing);
     std::FILE* in = std::tmpfile();
     if (in == nullptr || write(fileno(in), input.data(), input.size()) != static_cast<ssize_t>(input.size())) _exit(1);
     lseek(fileno(in), 0, SEEK_SET);
@@ -221,29 +224,27 @@ TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
 
 // The first failed write on the writer thread must end the conversion as a
 // write error that keeps the system's reason: a file past its size limit, and
-// (as root, a node of its own in the scratch folder) a full device.
+// a full disk (a file in the scratch folder whose writes fail as one does).
 TEST_F(StreamTest, AFailedWriteOnTheWriterThreadEndsTheConversion) {
     const std::string input = MakeLogSample(5, 400, true);
     std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-stream-XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string full = folder + "/full";
-    const bool haveFull = geteuid() == 0 && mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
     const struct {
         const char* what;
         std::string target;
         rlim_t limit;
+        tavrolin::detail::WriteFunction write;
         int reason;
     } cases[] = {
-        {"a file past its size limit", folder + "/out.log", 4096, EFBIG},
-        {"a full device", haveFull ? full : std::string(), RLIM_INFINITY, ENOSPC},
+        {"a file past its size limit", folder + "/out.log", 4096, nullptr, EFBIG},
+        {"a full disk", folder + "/full.log", RLIM_INFINITY, &tavrolin::testing::FullAfter<4096>, ENOSPC},
     };
     ASSERT_GT(input.size(), cases[0].limit);
     for (const auto& c : cases) {
-        if (c.target.empty()) continue;  // no device node without root
-        EXPECT_EXIT(ConvertIntoFailingTarget(input, c.target, c.limit), ::testing::ExitedWithCode(c.reason), "")
+        EXPECT_EXIT(ConvertIntoFailingTarget(input, c.target, c.limit, c.write), ::testing::ExitedWithCode(c.reason), "")
             << c.what;
+        EXPECT_EQ(std::filesystem::file_size(c.target), 4096u) << c.what;
     }
-    EXPECT_EQ(std::filesystem::file_size(folder + "/out.log"), cases[0].limit);
     std::filesystem::remove_all(folder);
 }
 

@@ -224,6 +224,17 @@ TEST_F(CliTest, LinesFromALiveInputComeOutAtOnce) {
 
 // A run ended by a signal leaves no temporary file, and the target as it was;
 // a file size limit is a write error with a message.
+// True when process `pid` has a file open in `folder` that has no name there
+// (O_TMPFILE): /proc shows it as "FOLDER/#INODE (deleted)".
+bool HoldsUnnamedFileIn(pid_t pid, const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string to = fs::read_symlink(entry.path(), error).string();
+        if (to.starts_with(folder.string() + "/#") && to.ends_with(" (deleted)")) return true;
+    }
+    return false;
+}
+
 TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
     const fs::path target = Put("out.log", "old\n");
     const fs::path fifo = dir_ / "input";
@@ -241,8 +252,9 @@ TEST_F(CliTest, ARunEndedBySignalLeavesNoTemporaryFile) {
         {
             UniqueFd writer(open(fifo.c_str(), O_WRONLY));  // waits for the tool to open it
             ASSERT_EQ(write(writer.get(), "1234567890 x\n", 13), 13);
-            // The temporary file is there once the tool has read the line.
-            while (Entries().size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The temporary file (unnamed until the commit) is there once
+            // the tool has read the line.
+            while (!HoldsUnnamedFileIn(pid, dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             kill(pid, sig);
             int status = 0;
             waitpid(pid, &status, 0);
@@ -413,6 +425,124 @@ TEST_F(CliTest, TargetsAShellCanWriteAreWrittenAndKeepWhatTheyAre) {
         c.check(target);
         for (const auto& name : Entries()) EXPECT_NE(name.front(), '.') << "left behind: " << name;
     }
+}
+
+// A run of tavrolin-cli -o TARGET FIFO, its standard error in `err`: started,
+// then fed through the FIFO by the test, which may end it at any moment.
+struct FedRun {
+    pid_t pid = -1;
+    UniqueFd feed;  // the FIFO's writing end
+    UniqueFd err;   // the run's standard error
+};
+
+FedRun StartFedRun(const fs::path& target, const fs::path& fifo) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) return {};
+    const std::vector<std::string> args{"-o", target.string(), fifo.string()};
+    std::vector<char*> argv = CliArgv(args);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DefaultSignals();
+        dup2(err[1], STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    FedRun run{pid, UniqueFd(open(fifo.c_str(), O_WRONLY | O_CLOEXEC)), UniqueFd(err[0])};  // waits for the tool
+    return run;
+}
+
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+    return text;
+}
+
+// Feeds `bytes`, then waits until the target, written in place, has taken
+// some of them.
+void FeedUntilWritten(FedRun& run, const fs::path& target, const std::string& bytes, std::uintmax_t oldSize) {
+    ASSERT_TRUE(tavrolin::WriteAll(run.feed.get(), bytes.data(), bytes.size()));
+    for (int wait = 0; wait < 2000 && fs::file_size(target) == oldSize; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(fs::file_size(target), oldSize) << "the run wrote nothing";
+}
+
+// Two runs that write one file in place (a second hard link): the second
+// waits for the first, and the file holds one run's output whole.
+TEST_F(CliTest, TwoRunsWritingOneFileInPlaceLeaveOneWhole) {
+    const fs::path target = Put("t", "old\n");
+    fs::create_hard_link(target, dir_ / "t2");
+    const fs::path fifo = dir_ / "input";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = MakeLogSample(11, 200000, false);
+    FedRun first = StartFedRun(target, fifo);
+    FeedUntilWritten(first, target, big.substr(0, big.size() / 2), 4);
+    const fs::path small = Put("small.log", kInput);
+    const pid_t second = fork();
+    if (second == 0) {
+        DefaultSignals();
+        const std::vector<std::string> args{"-o", target.string(), small.string()};
+        std::vector<char*> argv = CliArgv(args);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the second run's write, had it not waited
+    ASSERT_TRUE(tavrolin::WriteAll(first.feed.get(), big.data() + big.size() / 2, big.size() - big.size() / 2));
+    first.feed = UniqueFd();
+    int status = 0;
+    waitpid(first.pid, &status, 0);
+    EXPECT_EQ(StatusOf(status), 0) << ReadToEnd(first.err.get());
+    waitpid(second, &status, 0);
+    EXPECT_EQ(StatusOf(status), 0);
+    const RunResult alone = RunCli({}, RunOptions{big});
+    const std::string now = ReadFile(target);
+    EXPECT_TRUE(now == kConverted || now == alone.out) << now.size() << " bytes: a mix of both runs";
+}
+
+// SIGKILL while a file is written in place: the next run, whatever it does,
+// puts its old bytes back and says so.
+TEST_F(CliTest, TheRunAfterAKilledOnePutsBackWhatItLeftHalfWritten) {
+    const std::string old = MakeLogSample(5, 3000, false);
+    const fs::path target = Put("t", old);
+    fs::create_hard_link(target, dir_ / "t2");
+    const fs::path fifo = dir_ / "input";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FedRun run = StartFedRun(target, fifo);
+    FeedUntilWritten(run, target, MakeLogSample(7, 200000, false), old.size());
+    kill(run.pid, SIGKILL);
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    EXPECT_EQ(StatusOf(status), 128 + SIGKILL);
+    EXPECT_NE(ReadFile(target), old);
+    const RunResult next = RunCli({"--to-beijing", "1266822000"});
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.out, "2010-02-22 15:00:00\n");
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const std::string journal = (fs::path(StateFolder()) / "tavrolin" / "unfinished-writes" /
+                                 (std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal"))
+                                    .string();
+    EXPECT_EQ(next.err, "tavrolin-cli: File " + target.string() +
+                            " was left half written by a run that did not finish; its old bytes are back, from " +
+                            journal + ".\n");
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(ReadFile(dir_ / "t2"), old);
+    EXPECT_EQ(RunCli({"--to-beijing", "1"}).err, "");  // told once
+}
+
+// A write in place that fails part way (past the file size limit) says that
+// the target holds its old bytes again.
+TEST_F(CliTest, AFailedWriteInPlaceSaysTheTargetHoldsItsOldBytes) {
+    const fs::path target = Put("t", "old\n");
+    fs::create_hard_link(target, dir_ / "t2");
+    RunOptions limited{MakeLogSample(7, 2000, false)};
+    limited.fileSizeLimit = 4096;
+    const RunResult r = RunCli({"-o", target.string()}, limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrolin-cli: Cannot write file " + target.string() +
+                         ": File too large; it holds its old bytes again\n");
+    EXPECT_EQ(ReadFile(target), "old\n");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "file_faults.h"
 #include "other_user.h"
@@ -68,8 +72,17 @@ protected:
         dir_ = pattern;
         // Open to the other user of the tests that run as one.
         fs::permissions(dir_, fs::perms(0777));
+        // The journals of writes in place: this test's own.
+        std::string state = (fs::temp_directory_path() / "tavrolin-state-XXXXXX").string();
+        ASSERT_NE(mkdtemp(state.data()), nullptr);
+        state_ = state;
+        setenv("XDG_STATE_HOME", state_.c_str(), 1);
     }
     void TearDown() override {
+        detail::SetWriteFunction(nullptr);
+        detail::SetPositionedWriteFunction(nullptr);
+        unsetenv("XDG_STATE_HOME");
+        fs::remove_all(state_);
         fs::permissions(dir_, fs::perms(0777));
         for (const auto& entry : fs::directory_iterator(dir_))
             if (fs::is_directory(entry.symlink_status())) fs::permissions(entry.path(), fs::perms(0777));
@@ -80,7 +93,19 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
+    // The journals of this test's writes in place; with `all`, every file
+    // of their folder (the names of their targets too).
+    std::vector<fs::path> Journals(bool all = false) const {
+        std::vector<fs::path> found;
+        const fs::path folder = state_ / "tavrolin" / "unfinished-writes";
+        if (fs::exists(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (all || entry.path().extension() == ".journal") found.push_back(entry.path());
+        return found;
+    }
+
     fs::path dir_;
+    fs::path state_;
 };
 
 // Each kind of target: how it is written, what it is afterwards, what it holds.
@@ -254,6 +279,7 @@ TEST_F(OutputFileTest, ALinkToAnOwnDescriptorWritesThroughThatDescriptor) {
     const Case cases[] = {
         {"/proc/self/fd/N", "/proc/self/fd/%d"},
         {"/dev/fd/N", "/dev/fd/%d"},
+        {"/proc/thread-self/fd/N", "/proc/thread-self/fd/%d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,8 +328,11 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWritten) {
         std::string name;
         int error;
     };
+    Put(Path("regular"), "a file, not a folder");
     const Case cases[] = {
         {Path("folder"), EISDIR},
+        {Path("folder/"), EISDIR},
+        {Path("regular/"), ENOTDIR},
         {Path("missing/a.log"), ENOENT},
         {Path("socket"), ENXIO},
         {Path("read-end"), EBADF},
@@ -455,6 +484,7 @@ TEST_F(OutputFileTest, ASaveEndedBySignalAtAnyMomentLeavesTheFileOldOrNew) {
         const std::string now = Slurp(path);
         EXPECT_TRUE(now == old || now == bytes) << now.size() << " bytes: neither old nor new";
         EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u);
+        EXPECT_TRUE(Journals(true).empty()) << "the journal outlived its write";
         if (HasFailure()) break;
     }
 }
@@ -503,6 +533,289 @@ TEST_F(OutputFileTest, ASignalStopsTheWritesOfOtherThreadsBeforeTheOldBytesGoBac
         EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u);
         if (HasFailure()) break;
     }
+}
+
+// A writer in a child process of its own, stopped part way until told to go
+// on (a byte on `go`), or ended there by a signal.
+struct PausedWriter {
+    pid_t pid = -1;
+    int go = -1;  // write a byte to let it finish
+};
+
+// Writes `first`, says so on a pipe, waits for a byte on another, writes
+// `rest` and commits.
+PausedWriter StartPausedWriter(const std::string& path, const std::string& first, const std::string& rest) {
+    int ready[2], go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        close(ready[0]);
+        close(go[1]);
+        try {
+            OutputFile file(path);
+            file.Write(first);
+            (void)!write(ready[1], "r", 1);
+            char byte = 0;
+            if (read(go[0], &byte, 1) != 1) _exit(3);
+            file.Write(rest);
+            file.Commit();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char byte = 0;
+    const bool started = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    return {started ? child : -1, go[1]};
+}
+
+pid_t StartWriter(const std::string& path, const std::string& bytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        try {
+            WriteFileBytes(path, bytes);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    return child;
+}
+
+int ExitStatus(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Two writers of one file written in place (a second hard link): the second
+// waits for the first, and the file is one of them whole, never a mix.
+TEST_F(OutputFileTest, TwoWritersOfOneFileInPlaceNeverMixTheirBytes) {
+    const std::string path = Path("shared.log");
+    Put(path, "old bytes\n");
+    fs::create_hard_link(path, Path("alias.log"));
+    const std::string first(100000, 'a'), rest(100000, 'A');
+    const std::string second(50000, 'b');
+    const PausedWriter a = StartPausedWriter(path, first, rest);
+    ASSERT_GT(a.pid, 0);
+    const pid_t b = StartWriter(path, second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // b's write, had it not waited
+    ASSERT_EQ(write(a.go, "g", 1), 1);
+    close(a.go);
+    EXPECT_EQ(ExitStatus(a.pid), 0);
+    EXPECT_EQ(ExitStatus(b), 0);
+    const std::string now = Slurp(path);
+    EXPECT_TRUE(now == first + rest || now == second) << now.size() << " bytes, a mix of both writers";
+    EXPECT_TRUE(Journals().empty());
+}
+
+// A writer ended by a signal puts its old bytes back; a second writer that
+// committed meanwhile would lose its bytes to them. It waits instead, and
+// writes after them.
+TEST_F(OutputFileTest, AWriterEndedBySignalDoesNotWriteOldBytesOverASecondWritersCommit) {
+    const std::string path = Path("shared.log");
+    const std::string old = "old bytes\n";
+    Put(path, old);
+    fs::create_hard_link(path, Path("alias.log"));
+    const PausedWriter a = StartPausedWriter(path, std::string(100000, 'a'), "never written");
+    ASSERT_GT(a.pid, 0);
+    const std::string second = "the second writer's bytes\n";
+    const pid_t b = StartWriter(path, second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // b's commit, had it not waited
+    kill(a.pid, SIGTERM);
+    EXPECT_EQ(ExitStatus(a.pid), 128 + SIGTERM);
+    close(a.go);
+    EXPECT_EQ(ExitStatus(b), 0);
+    EXPECT_EQ(Slurp(path), second);
+    EXPECT_EQ(Slurp(Path("alias.log")), second);
+}
+
+template <int Error>
+ssize_t FailingPositionedWrite(int, const void*, std::size_t, off_t) {
+    errno = Error;
+    return -1;
+}
+
+template <std::size_t Room>
+ssize_t FailingAfter(int fd, const void* bytes, std::size_t size) {
+    static std::size_t written = 0;
+    if (written >= Room) {
+        written = 0;
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t now = std::min(size, Room - written);
+    written += now;
+    return ::write(fd, bytes, now);
+}
+
+// A disk that fails part way (EIO) and then takes no more: the old bytes that
+// cannot be written back are kept in the journal, which says where, and the
+// next run puts them back once the disk takes them again.
+TEST_F(OutputFileTest, OldBytesThatCannotGoBackAreKeptForTheNextRun) {
+    const std::string old(300000, 'o');
+    const std::string path = Path("linked.log");
+    Put(path, old);
+    fs::create_hard_link(path, Path("alias.log"));
+    std::string kept;
+    {
+        OutputFile file(path);
+        ASSERT_EQ(file.Way(), WriteWay::InPlace);
+        detail::SetWriteFunction(&FailingAfter<100000>);
+        detail::SetPositionedWriteFunction(&FailingPositionedWrite<EIO>);
+        try {
+            file.Write(std::string(200000, 'n'));
+            ADD_FAILURE() << "the write went through";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.SystemError(), EIO);
+        }
+        kept = file.Abandon();
+        detail::SetWriteFunction(nullptr);
+        detail::SetPositionedWriteFunction(nullptr);
+    }
+    ASSERT_EQ(Journals().size(), 1u);
+    EXPECT_EQ(kept, Journals().front().string());
+    EXPECT_NE(Slurp(path), old);  // torn, as the disk left it
+    const std::vector<RecoveredWrite> found = RecoverUnfinishedWrites();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].restored);
+    EXPECT_EQ(found[0].target, fs::canonical(path).string());
+    EXPECT_EQ(found[0].journal, kept);
+    EXPECT_EQ(Slurp(path), old);
+    EXPECT_TRUE(Journals(true).empty());
+    EXPECT_TRUE(RecoverUnfinishedWrites().empty());
+}
+
+// A journal whose file is no longer at its name is kept, and told as kept.
+TEST_F(OutputFileTest, AJournalWhoseFileHasGoneIsKeptAndTold) {
+    const std::string path = Path("linked.log");
+    Put(path, "old");
+    fs::create_hard_link(path, Path("alias.log"));
+    const pid_t child = fork();
+    if (child == 0) {
+        OutputFile file(path);
+        file.Write("new");
+        raise(SIGKILL);
+    }
+    EXPECT_EQ(ExitStatus(child), 128 + SIGKILL);
+    ASSERT_EQ(Journals().size(), 1u);
+    fs::remove(path);
+    Put(path, "another file");
+    const std::vector<RecoveredWrite> found = RecoverUnfinishedWrites();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_FALSE(found[0].restored);
+    EXPECT_EQ(found[0].error, ESTALE);
+    EXPECT_EQ(Slurp(path), "another file");
+    EXPECT_EQ(Journals().size(), 1u);
+}
+
+// SIGKILL (the OOM killer, a power cut) at any moment of a write: the next
+// run finds the file old, new, or torn with its journal, which it puts back.
+// A replaced file leaves no temporary file. Runs until every phase was hit.
+TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{8} << 20); ++i) bytes += std::to_string(1266822000 + i) + " line\n";
+    const std::string old(200000, 'o');
+    const std::string path = Path("list.log");
+    Put(path, old);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(ExitStatus(StartWriter(path, bytes)), 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int untouched = 0, restored = 0, committed = 0;
+    for (int run = 0; run < 400 && (untouched == 0 || restored == 0 || committed == 0 || run < 20); ++run) {
+        const bool inPlace = run % 4 != 0;
+        const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span.count() * 5 / 4 + 1));
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) + " us");
+        fs::remove(Path("alias.log"));
+        Put(path, old);
+        if (inPlace) fs::create_hard_link(path, Path("alias.log"));
+        const pid_t child = StartWriter(path, bytes);
+        std::this_thread::sleep_for(delay);
+        kill(child, SIGKILL);
+        ExitStatus(child);
+        const bool torn = Slurp(path) != old && Slurp(path) != bytes;
+        const std::vector<RecoveredWrite> found = RecoverUnfinishedWrites();
+        ASSERT_LE(found.size(), 1u);
+        if (!found.empty()) {
+            EXPECT_TRUE(found[0].restored);
+        }
+        const std::string now = Slurp(path);
+        ASSERT_TRUE(now == old || now == bytes) << now.size() << " bytes after the next run: neither old nor new";
+        EXPECT_TRUE(!torn || !found.empty()) << "torn, and no journal to put it back";
+        ++(!found.empty() ? restored : now == old ? untouched : committed);
+        EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u) << "a temporary file left behind";
+        EXPECT_TRUE(Journals(true).empty());
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(untouched, 0);
+    EXPECT_GT(restored, 0);
+    EXPECT_GT(committed, 0);
+    std::cout << "[ figures  ] kills: " << untouched << " before any change, " << restored << " put back, "
+              << committed << " after the commit\n";
+}
+
+// A temporary file of ours beside a target, left by a run that died, goes at
+// the next write of that target; one whose writer lives (holds its lock)
+// stays, as does a file of the user's of a like name.
+TEST_F(OutputFileTest, AStaleTemporaryFileIsRemovedAtTheNextWrite) {
+    const std::string path = Path("t.log");
+    Put(path, "old");
+    const std::string stale = Path(".t.log.tavrolin-Ab3dE9");
+    const std::string live = Path(".t.log.tavrolin-Zz9yY8");
+    const std::string users = Path(".t.log.tavrolin-old");
+    for (const std::string& file : {stale, live, users}) {
+        Put(file, "half a list");
+        const timeval past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+        ASSERT_EQ(utimes(file.c_str(), past), 0);
+    }
+    UniqueFd held(open(live.c_str(), O_RDONLY));
+    ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
+    WriteFileBytes(path, "new");
+    EXPECT_EQ(Slurp(path), "new");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(users));
+}
+
+// A sparse target's holes stay holes, in its journal and when its old bytes
+// go back.
+TEST_F(OutputFileTest, ASparseTargetIsKeptAndPutBackWithItsHoles) {
+    const std::string path = Path("sparse.log");
+    const off_t size = off_t{64} << 20;
+    {
+        UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(pwrite(fd.get(), "head\n", 5, 0), 5);
+        ASSERT_EQ(pwrite(fd.get(), "tail\n", 5, size - 5), 5);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    if (before.st_blocks * 512 > (off_t{1} << 20)) GTEST_SKIP() << "no sparse files here";
+    fs::create_hard_link(path, Path("alias.log"));
+    const std::string old = Slurp(path);
+    {
+        OutputFile file(path);
+        ASSERT_EQ(file.Way(), WriteWay::InPlace);
+        ASSERT_EQ(Journals().size(), 1u);
+        struct stat journal {};
+        ASSERT_EQ(stat(Journals().front().c_str(), &journal), 0);
+        EXPECT_EQ(journal.st_size, size);
+        EXPECT_LT(journal.st_blocks * 512, off_t{1} << 20) << "the holes were copied as zeros";
+        file.Write("a new start, then no commit");
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, size);
+    EXPECT_LT(after.st_blocks * 512, off_t{1} << 20) << "the holes were written back as zeros";
+    EXPECT_TRUE(Slurp(path) == old);
+    EXPECT_TRUE(Journals().empty());
 }
 
 }  // namespace

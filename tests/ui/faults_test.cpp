@@ -5,17 +5,25 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QLocale>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "list_fixture.h"
+#include "tavrolin/output_file.h"
 #include "writer_process.h"
 
 namespace tavrolin::ui {
@@ -139,12 +147,203 @@ TEST_F(FullDiskTest, SavingOntoAFullDiskKeepsTheOldFile) {
     Lines().SetText(big);
     prompter.boxes.clear();
     Save(target);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});
+    // The message is the list's own; the reason below it, in the user's language.
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk is full.")});
     EXPECT_EQ(ReadAll(target), "the user's old file\r\n");
+    {
+        struct Restore {
+            ~Restore() { Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        } restore;
+        Application->SetLanguage(QLocale(QStringLiteral("zh_CN")));
+        prompter.boxes.clear();
+        Save(target);
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.\n\n磁盘已满。")});
+    }
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) entries.push_back(entry.path().filename());
     EXPECT_EQ(entries, std::vector<std::string>{"list.log"});  // no temporary file left
     EXPECT_EQ(Lines().Text(), big);
+}
+
+// A save onto a file system mounted read-only: the list's message, and why.
+TEST_F(FullDiskTest, SavingOntoAReadOnlyFileSystemSaysWhy) {
+    const std::string target = disk + "/list.log";
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Lines().SetText("1266822000 a line\r\n");
+    prompter.boxes.clear();
+    Save(target);
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Cannot create file " + target + ".\n\nThe file system is read-only.")});
+}
+
+// A file an earlier run left half written in place (it was killed): the
+// window puts its old bytes back as it starts, and says so.
+TEST_F(FaultsTest, TheWindowPutsBackAFileAnEarlierRunLeftHalfWritten) {
+    const std::string state = Path("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string target = WriteFile("list.log", "the old list\r\n");
+    ASSERT_EQ(link(target.c_str(), Path("alias.log").c_str()), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        OutputFile file(target);
+        file.Write("half of a new");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(ReadAll(target), "half of a new\n");  // torn: new bytes over the old
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const std::string journal =
+        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    prompter.boxes.clear();
+    form->TellRecoveredWrites();
+    unsetenv("XDG_STATE_HOME");
+    const Box told{"The file " + target +
+                       " was left half written by a run that did not finish. Its old bytes have been put back, "
+                       "from " + journal + ".",
+                   "Unfinished Write", toolkit::MB_OK};
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
+    EXPECT_EQ(ReadAll(target), "the old list\r\n");
+    EXPECT_EQ(ReadAll(Path("alias.log")), "the old list\r\n");
+}
+
+// The file on a failing disk, by its inode: its writes fail with EIO after
+// its first 4096 bytes, and every write back of its old bytes fails.
+ino_t gFailingInode = 0;
+
+bool OnFailingDisk(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_ino == gFailingInode;
+}
+
+ssize_t InputOutputErrorAfter4096(int fd, const void* bytes, std::size_t size) {
+    static std::size_t written = 0;
+    if (!OnFailingDisk(fd)) return ::write(fd, bytes, size);
+    if (written >= 4096) {
+        written = 0;
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t now = std::min(size, 4096 - written);
+    written += now;
+    return ::write(fd, bytes, now);
+}
+
+ssize_t InputOutputError(int fd, const void* bytes, std::size_t size, off_t at) {
+    if (!OnFailingDisk(fd)) return ::pwrite(fd, bytes, size, at);
+    errno = EIO;
+    return -1;
+}
+
+// A disk that fails part way through a save in place, and then refuses the
+// old bytes too: the box says why, and where the old bytes are kept; the
+// next start puts them back.
+TEST_F(FaultsTest, ASaveInPlaceOnAFailingDiskSaysWhereTheOldBytesAreKept) {
+    const std::string state = Path("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string old(10000, 'o');
+    const std::string target = WriteFile("list.log", old);
+    ASSERT_EQ(link(target.c_str(), Path("alias.log").c_str()), 0);
+    std::string big;
+    for (int i = 0; i < 1000; ++i) big += "1266822000 a line of the list\r\n";
+    Lines().SetText(big);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    gFailingInode = st.st_ino;
+    const std::string journal =
+        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    prompter.boxes.clear();
+    detail::SetWriteFunction(&InputOutputErrorAfter4096);
+    detail::SetPositionedWriteFunction(&InputOutputError);
+    Save(target);
+    detail::SetWriteFunction(nullptr);
+    detail::SetPositionedWriteFunction(nullptr);
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk reported an input/output error.\n\nThe file " +
+                                        target + " was left half written by a run that did not finish. Its old bytes "
+                                        "are kept in " + journal + ", and could not be put back: Input/output error")});
+    EXPECT_TRUE(ReadAll(target) != old) << "the old bytes went back on a disk that refuses them";
+    prompter.boxes.clear();
+    form->TellRecoveredWrites();  // as the next start does
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(ReadAll(Path("alias.log")), old);
+}
+
+// Saving over the file the list was loaded from, after another program
+// changed what is at its name: the question says what would be lost, and
+// only "Yes" saves.
+TEST_F(FaultsTest, SavingOverALoadedFileThatChangedSinceAsksFirst) {
+    const std::string loaded = "1266822000 the first line\r\n";
+    const unsigned question = toolkit::MB_YESNO | toolkit::MB_ICONQUESTION;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;  // by another program, after the load
+        std::function<std::string(const std::string& path)> text;  // of the question; empty: none
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&) {}, [](const std::string&) { return std::string(); }},
+        {"appended to",
+         [](const std::string& path) { std::ofstream(path, std::ios::app | std::ios::binary) << "appended\r\n"; },
+         [](const std::string& path) {
+             return "Another program has added 10 bytes to the file " + path +
+                    " since it was loaded. Saving the list over it drops them. Save anyway?";
+         }},
+        {"replaced by another file",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::ofstream(path, std::ios::binary) << "new";
+         },
+         [](const std::string& path) {
+             return "The file " + path +
+                    " is no longer the file that was loaded: another file of 3 bytes has its name now. Saving the "
+                    "list replaces that file. Save anyway?";
+         }},
+        {"now a link to another file",
+         [this](const std::string& path) {
+             std::filesystem::remove(path);
+             std::ofstream(Path("elsewhere.log"), std::ios::binary) << "someone else's file";
+             std::filesystem::create_symlink(Path("elsewhere.log"), path);
+         },
+         [this](const std::string& path) {
+             return "The name " + path + " is now a symbolic link to " + Path("elsewhere.log") +
+                    ", which is not the file that was loaded. Saving the list writes over " + Path("elsewhere.log") +
+                    ". Save anyway?";
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", saved anyway" : ", not saved"));
+            std::filesystem::remove(Path("elsewhere.log"));
+            const std::string path = WriteFile("list.log", loaded);
+            Load(path);
+            c.change(path);
+            const std::string before = ReadAll(path);
+            const std::string asked = c.text(path);
+            prompter.boxes.clear();
+            prompter.boxAnswers = {yes ? toolkit::IDYES : toolkit::IDNO};
+            Save(path);
+            if (asked.empty()) {
+                EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+                prompter.boxAnswers.clear();
+                continue;
+            }
+            const Box box{asked, "Save File", question};
+            const std::vector<Box> expected = yes ? std::vector<Box>{box, kSaved} : std::vector<Box>{box};
+            EXPECT_EQ(prompter.boxes, expected);
+            EXPECT_EQ(ReadAll(path), yes ? Lines().Text() : before);
+            // Saved or not, the next save asks only when the file changes again.
+            prompter.boxes.clear();
+            Save(path);
+            if (yes) {
+                EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+            }
+            std::filesystem::remove(path);
+        }
+    }
 }
 
 // Heap in use, from the allocator's own count.

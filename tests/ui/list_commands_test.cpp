@@ -416,7 +416,7 @@ TEST_F(ListCommandsTest, LoadingOverAChangedListAsksWhetherToSaveItFirst) {
         {"save", byButton, {toolkit::IDYES}, {log, Path("kept.log")}, loaded, {question, kLoaded}},
         {"save, then the dialog cancelled", byButton, {toolkit::IDYES}, {log, std::nullopt}, typed, {question}},
         {"save, and the save fails", byButton, {toolkit::IDYES}, {log, missingFolder}, typed,
-         {question, ErrorBox("Cannot create file " + missingFolder + ".")}},
+         {question, ErrorBox("Cannot create file " + missingFolder + ".\n\nThe folder does not exist.")}},
         {"a dropped file: cancel", byDrop, {toolkit::IDCANCEL}, {}, typed, {question}},
         {"a dropped file: don't save", byDrop, {toolkit::IDNO}, {}, loaded, {question, kLoaded}},
         {"a file handed to the window: cancel", byName, {toolkit::IDCANCEL}, {}, typed, {question}},
@@ -565,19 +565,21 @@ TEST_F(ListCommandsTest, ABatchResultAboveTheCapacityLeavesTheListAndClosesTheBr
 struct CreateFailure {
     const char* what;
     std::string target;
+    std::string reason;  // below the message
 };
 
 TEST_F(ListCommandsTest, AFileThatCannotBeCreatedIsNotWritten) {
     std::filesystem::create_directory(Path("folder"));
     const CreateFailure cases[] = {
-        {"a missing folder", Path("no-such-folder/out.log")},
-        {"a folder as the target", Path("folder")},
-        {"a file as a folder", WriteFile("plain", "x") + "/out.log"},
+        {"a missing folder", Path("no-such-folder/out.log"), "The folder does not exist."},
+        {"a folder as the target", Path("folder"), "The name is that of a folder."},
+        {"a file as a folder", WriteFile("plain", "x") + "/out.log", "A part of the name is not a folder."},
     };
     for (const CreateFailure& c : cases) {
         prompter.boxes.clear();
         Save(c.target);
-        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot create file " + c.target + ".")}) << c.what;
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot create file " + c.target + ".\n\n" + c.reason)})
+            << c.what;
         EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder", "plain"})) << c.what;
         EXPECT_TRUE(std::filesystem::is_empty(Path("folder"))) << c.what;
     }
@@ -591,7 +593,8 @@ TEST_F(ListCommandsTest, SavingOntoANodeOrALinkedFileKeepsItWhatItIs) {
     const std::string fifo = Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Save(fifo);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot create file " + fifo + ".")});
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Cannot create file " + fifo + ".\n\nNo program is reading the FIFO.")});
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 
     const std::string linked = WriteFile("linked.log", "old");
@@ -616,7 +619,7 @@ TEST_F(ListCommandsTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     detail::SetWriteFunction(&testing::FullAfter<5>);  // then a full disk
     Save(target);
     detail::SetWriteFunction(nullptr);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.")});
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk is full.")});
     EXPECT_EQ(ReadAll(target), "the user's old file\r\n");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.log"});
     EXPECT_EQ(Lines().Text(), kInitialText);

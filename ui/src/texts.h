@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <cerrno>
 #include <string_view>
 
 namespace tavrolin::ui::texts {
@@ -72,6 +73,71 @@ inline QString FileChangedQuestion() {
                                        "Load the file again?");
 }
 inline QString FileChangedCaption() { return QCoreApplication::translate("TForm1", "File Changed"); }
+
+// Below the message of a save that failed: the system's reason, in the
+// user's language; `error` is the errno.
+inline QString SaveFailureReason(int error, const QString& systemText) {
+    const char* reason = nullptr;
+    switch (error) {
+    case ENOSPC: reason = QT_TRANSLATE_NOOP("TForm1", "The disk is full."); break;
+    case EDQUOT: reason = QT_TRANSLATE_NOOP("TForm1", "The disk quota is used up."); break;
+    case EROFS: reason = QT_TRANSLATE_NOOP("TForm1", "The file system is read-only."); break;
+    case EACCES:
+    case EPERM: reason = QT_TRANSLATE_NOOP("TForm1", "Permission denied."); break;
+    case EIO: reason = QT_TRANSLATE_NOOP("TForm1", "The disk reported an input/output error."); break;
+    case EFBIG: reason = QT_TRANSLATE_NOOP("TForm1", "The file would be larger than the system allows."); break;
+    case ENOENT: reason = QT_TRANSLATE_NOOP("TForm1", "The folder does not exist."); break;
+    case ENOTDIR: reason = QT_TRANSLATE_NOOP("TForm1", "A part of the name is not a folder."); break;
+    case EISDIR: reason = QT_TRANSLATE_NOOP("TForm1", "The name is that of a folder."); break;
+    case ENAMETOOLONG: reason = QT_TRANSLATE_NOOP("TForm1", "The name is too long."); break;
+    case ENXIO: reason = QT_TRANSLATE_NOOP("TForm1", "No program is reading the FIFO."); break;
+    default: return QCoreApplication::translate("TForm1", "Reason: %1").arg(systemText);
+    }
+    return QCoreApplication::translate("TForm1", reason);
+}
+
+// The boxes when an earlier run was ended (killed, or the power went) while
+// it wrote a file in place: %1 the file, %2 where its old bytes were kept,
+// %3 why they could not be put back.
+inline QString RecoveredWrite() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 was left half written by a run that did not finish. Its old "
+                                       "bytes have been put back, from %2.");
+}
+inline QString KeptWrite() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 was left half written by a run that did not finish. Its old "
+                                       "bytes are kept in %2, and could not be put back: %3");
+}
+inline QString TargetNameTaken() {
+    return QCoreApplication::translate("TForm1", "another file has its name now.");
+}
+inline QString UnfinishedWriteCaption() { return QCoreApplication::translate("TForm1", "Unfinished Write"); }
+
+// The question before the list is saved over the file it was loaded from,
+// which another program changed since (%1 its name): what would be lost.
+inline QString LoadedFileGrewQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "Another program has added %2 bytes to the file %1 since it was loaded. "
+                                       "Saving the list over it drops them. Save anyway?");
+}
+inline QString LoadedFileChangedQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "Another program has written over the file %1 since it was loaded (it now "
+                                       "holds %2 bytes). Saving the list over it drops what that program wrote. "
+                                       "Save anyway?");
+}
+inline QString LoadedFileReplacedQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 is no longer the file that was loaded: another file of %2 bytes "
+                                       "has its name now. Saving the list replaces that file. Save anyway?");
+}
+inline QString LoadedFileNowALinkQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The name %1 is now a symbolic link to %2, which is not the file that was "
+                                       "loaded. Saving the list writes over %2. Save anyway?");
+}
+inline QString SaveCaption() { return QCoreApplication::translate("TForm1", "Save File"); }
 
 // The list's context menu: which digits 转换为北京时间 takes for a Unix time.
 inline QString StampsMenu() { return QCoreApplication::translate("TForm1", "Time Stamps"); }

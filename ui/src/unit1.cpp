@@ -9,6 +9,8 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -21,6 +23,8 @@
 
 #include "tavrolin/batch.h"
 #include "tavrolin/datetime.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/output_file.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
 #include "tavrolin/text/byte_text.h"
@@ -238,12 +242,74 @@ bool TForm1::KeepChangesFirst(const QString& caption) {
     }
 }
 
+namespace {
+
+// What became of a file an unfinished write left: put back, or kept where.
+QString RecoveryText(const RecoveredWrite& write) {
+    const QString file = toolkit::BytesToQString(write.target), journal = toolkit::BytesToQString(write.journal);
+    if (write.restored) return texts::RecoveredWrite().arg(file, journal);
+    const QString reason =
+        write.error == ESTALE ? texts::TargetNameTaken() : QString::fromLocal8Bit(std::strerror(write.error));
+    return texts::KeptWrite().arg(file, journal, reason);
+}
+
+}  // namespace
+
 bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
     CheckListFile();
-    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    if (!SaveOverLoadedFileAllowed(SaveDialog1->FileName())) return false;
+    try {
+        Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+    } catch (Exception& error) {
+        // The message stays the list's own; the reason goes below it, and,
+        // when the old bytes of a file written in place could not go back,
+        // where they are kept.
+        const int reason = error.SystemError();
+        if (error.Hint().empty() && reason != 0) {
+            QString hint = texts::SaveFailureReason(reason, QString::fromLocal8Bit(std::strerror(reason)));
+            for (const RecoveredWrite& write : RecoverUnfinishedWrites()) hint += "\n\n" + RecoveryText(write);
+            error.SetHint(toolkit::QStringToBytes(hint));
+        }
+        throw;
+    }
+    if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);  // what it is now, saved or not
     return true;
+}
+
+bool TForm1::SaveOverLoadedFileAllowed(const std::string& name) {
+    if (loadedName_.empty() || !loaded_.Exists()) return true;
+    const FileIdentity now = FileIdentity::Of(name);
+    const FileChange change = now.ChangeSince(loaded_);
+    // Another name is asked about only when it is the loaded file itself (a
+    // second link, another spelling).
+    const bool sameFile = change == FileChange::None || change == FileChange::Grew || change == FileChange::Changed;
+    if (name != loadedName_ && !sameFile) return true;
+    using namespace toolkit;
+    const QString shown = BytesToQString(name);
+    QString question;
+    switch (change) {
+    case FileChange::None:
+    case FileChange::Gone: return true;
+    case FileChange::Grew:
+        question = texts::LoadedFileGrewQuestion().arg(shown, QString::number(now.Size() - loaded_.Size()));
+        break;
+    case FileChange::Changed: question = texts::LoadedFileChangedQuestion().arg(shown, QString::number(now.Size())); break;
+    case FileChange::Replaced:
+        question = texts::LoadedFileReplacedQuestion().arg(shown, QString::number(now.Size()));
+        break;
+    case FileChange::NowALink: question = texts::LoadedFileNowALinkQuestion().arg(shown, BytesToQString(now.LinkTarget())); break;
+    }
+    return Application->MessageBox(QStringToBytes(question), QStringToBytes(texts::SaveCaption()),
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TForm1::TellRecoveredWrites() {
+    using namespace toolkit;
+    for (const RecoveredWrite& write : RecoverUnfinishedWrites())
+        Application->MessageBox(QStringToBytes(RecoveryText(write)), QStringToBytes(texts::UnfinishedWriteCaption()),
+                                write.restored ? MB_OK : MB_OK | MB_ICONERROR);
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -331,6 +397,8 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
         LoadFile(names.front());
         return;
     }
+    // Told, and kept the list as it is: a save over the file asks no more about this change.
+    if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);
     TellFilesChanged(untold);
 }
 
@@ -350,7 +418,8 @@ StampConverter& TForm1::LineRule() {
                                    .annotate = stampAnnotate_ && stampRule_ != StampRule::Head10,
                                    .zoneOffsetSeconds = BeijingOffsetSeconds,
                                    .fromYear = kStampsFromYear,
-                                   .toYear = kStampsToYear};
+                                   .toYear = kStampsToYear,
+                                   .zone = nullptr};
         lineRule_.emplace(options, timeSep);
     }
     return *lineRule_;
@@ -448,6 +517,8 @@ void TForm1::LoadFile(const std::string& name) {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
+    loadedName_ = name;
+    loaded_ = FileIdentity::Of(name);
     if (lines.Loading()) {
         indexing_ = true;
         ShowLoadProgress();

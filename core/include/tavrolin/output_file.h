@@ -7,9 +7,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
@@ -25,9 +27,12 @@ enum class WriteWay {
     // another owner or group or whose extended attributes (ACL included) a
     // new file could not get, a file mounted over another (a bind mount), or
     // one whose folder takes no temporary file:
-    // written from its start, cut to length on Commit. The old bytes are kept
-    // in an unnamed temporary file and written back when the run fails, so
-    // its names, links and owner stay and a failure still leaves the old file.
+    // written from its start, cut to length on Commit. The target is locked
+    // (flock) for the whole write: a second writer waits for the first to be
+    // done. The old bytes are kept in a journal (a file named after the
+    // target's device and inode under the user's state folder, see
+    // RecoverUnfinishedWrites) and written back when the run fails, so its
+    // names, links and owner stay and a failure still leaves the old file.
     InPlace,
     // A device, a FIFO, or a descriptor the process already has
     // (/dev/stdout, /dev/fd/N, /proc/self/fd/N): written as it goes, never
@@ -35,8 +40,8 @@ enum class WriteWay {
     Through,
 };
 
-// A target to be written in place whose old bytes could not be copied to the
-// temporary folder (TMPDIR, or /tmp). Its message is that of EFCreateError,
+// A target to be written in place whose old bytes could not be kept in the
+// journals' folder. Its message is that of EFCreateError,
 // "Cannot create file TARGET"; Folder() says where the copy was to go.
 class EBackupError : public EFCreateError {
 public:
@@ -47,6 +52,24 @@ public:
 private:
     std::string folder_;
 };
+
+// A write in place that a run left unfinished (it was killed, or the power
+// went), as a later run found it.
+struct RecoveredWrite {
+    std::string target;     // the file written in place
+    std::string journal;    // where its old bytes were kept
+    bool restored = false;  // put back, and the journal removed; else kept in `journal`
+    int error = 0;          // why not: the system's errno (ESTALE: another file has the name now)
+};
+
+// Puts back the old bytes of every file that a run of this user left half
+// written in place, and says which; a file that a live run is writing is left
+// to it. Front ends call it as they start, and tell the user.
+std::vector<RecoveredWrite> RecoverUnfinishedWrites();
+
+namespace detail {
+class WriteJournal;
+}
 
 // What to do when the target is a FIFO that nobody reads yet.
 enum class FifoReader { Wait, Refuse };
@@ -89,6 +112,14 @@ public:
     // Throws EWriteError when the data cannot be made durable, EFCreateError
     // when the rename fails; the target is then as it was.
     void Commit();
+    // Gives up the write now, as the destructor would: the target is as it
+    // was. Empty when it is; else the journal where its old bytes are kept
+    // because they could not be written back (a failing disk), for the next
+    // run to put back.
+    std::string Abandon() noexcept;
+    // Journals of this target left by a run that died, put back before this
+    // write began.
+    const std::vector<RecoveredWrite>& Restored() const { return restored_; }
 
 private:
     void OpenRegular(const std::string& path, bool exists, const struct stat& st);
@@ -98,6 +129,7 @@ private:
     void CopyIntoPlace();
     [[noreturn]] void Refuse(int error) const;
     void Discard() noexcept;
+    void RemoveStaleTemporaries(const std::string& path) const;
 
     std::string target_;  // as given, for messages
     WriteWay way_ = WriteWay::Through;
@@ -106,9 +138,11 @@ private:
     std::uint64_t unsynced_ = 0;  // of those, the last ones the disk was not yet asked to start on
     UniqueFd owned_;       // fd_ when this object opened it
     std::string path_;     // the file a Replace renames over
-    std::string tempPath_; // Replace: the temporary file until Commit
-    UniqueFd oldBytes_;    // InPlace: the target's bytes before the run
-    off_t oldSize_ = 0;
+    std::string tempPath_; // Replace: the temporary file's name, once it has one
+    bool unnamed_ = false; // Replace: the temporary file has no name until Commit
+    std::unique_ptr<detail::WriteJournal> journal_;  // InPlace: the target's bytes before the run
+    std::string keptAt_;   // InPlace: the journal left when the old bytes could not go back
+    std::vector<RecoveredWrite> restored_;
     bool done_ = false;
 };
 

@@ -61,6 +61,10 @@ namespace detail {
 // restores write(2).
 using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 void SetWriteFunction(WriteFunction write);
+// The pwrite(2) that puts the old bytes of a target written in place back
+// (and keeps them), with no copy_file_range then; nullptr restores pwrite(2).
+using PositionedWriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t size, off_t at);
+void SetPositionedWriteFunction(PositionedWriteFunction write);
 }  // namespace detail
 
 }  // namespace tavrolin

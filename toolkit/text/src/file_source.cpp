@@ -170,9 +170,13 @@ void FileSource::ComputeSize() {
 
 void FileSource::Wait(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // Short naps first: a small file is indexed in well under a millisecond,
+    // and a first nap of 2 ms made every such load wait for it.
+    auto nap = std::chrono::microseconds(25);
     while (!done_.load(std::memory_order_acquire)) {
         if (milliseconds >= 0 && std::chrono::steady_clock::now() >= until) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(nap);
+        nap = std::min(nap * 2, std::chrono::microseconds(2000));
     }
     if (worker_.joinable()) worker_.join();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tavrolin/file_identity.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/button.h"
 #include "tavrolin/widgets/edit.h"
@@ -84,6 +85,9 @@ public:
     // first lines at once and the rest as it is indexed, the bar moving;
     // Label9, the bar's maximum and the box follow at the end.
     void LoadFile(const std::string& name);
+    // Puts back the files that an earlier run (the window's or
+    // tavrolin-cli's) left half written in place, each told in a box.
+    void TellRecoveredWrites();
 
     // How Button3 converts a line, and measures one without converting it: by
     // the rule chosen under 时间戳. Lines that
@@ -115,6 +119,11 @@ private:
     // SaveDialog1, then the list written to the chosen file; false when the
     // user cancelled.
     bool SaveList();
+    // Before the list is saved over the file it was loaded from: when another
+    // program appended to that file, wrote over it, or put another file or a
+    // link in its place since, the question saying what would be lost; true
+    // when the save may go on.
+    bool SaveOverLoadedFileAllowed(const std::string& name);
     // While a file is indexed: the bar shows how far, Label9 the lines so far.
     void ShowLoadProgress();
     // The indexing over: the bar shows what it showed before the load.
@@ -146,6 +155,8 @@ private:
     };
     Shown beforeLoad_;
     bool telling_ = false;   // the box about a changed file is open
+    std::string loadedName_;  // the file loaded last, as named, and what it was then
+    FileIdentity loaded_;
     std::vector<std::string> untold_;  // files found changed meanwhile
     bool indexing_ = false;  // the bar and Label9 show a load's indexing
 

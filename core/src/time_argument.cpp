@@ -51,12 +51,21 @@ StampTime FromMilliseconds(std::int64_t ms) {
     return {seconds, static_cast<std::int32_t>((ms - seconds * 1000) * 1000000)};
 }
 
-// "@N": 10, 13, 16 or 19 digits, then an optional fraction of the last unit.
+// "@N": seconds in up to 10 digits (as date(1) takes them: @0 is the epoch),
+// or milliseconds, microseconds, nanoseconds in 13, 16 or 19 digits, then an
+// optional fraction of the last unit. Other lengths are a digit typed too
+// many or too few, and refused.
 std::optional<StampTime> UnixArgument(std::string_view text) {
     const std::size_t dot = text.find('.');
-    const std::string_view whole = text.substr(0, dot);
+    std::string_view whole = text.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    if (whole.size() != 10 && whole.size() != 13 && whole.size() != 16 && whole.size() != 19) return std::nullopt;
+    if (whole.empty() || (whole.size() > 10 && whole.size() != 13 && whole.size() != 16 && whole.size() != 19))
+        return std::nullopt;
+    std::string padded;
+    if (whole.size() < 10) {
+        padded = std::string(10 - whole.size(), '0') + std::string(whole);
+        whole = padded;
+    }
     if (dot != std::string_view::npos && fraction.empty()) return std::nullopt;
     for (const char c : whole)
         if (!IsDigit(c)) return std::nullopt;

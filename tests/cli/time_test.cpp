@@ -143,7 +143,7 @@ TEST_F(TimeTest, TimesAreReadInTheOutputZoneAndBadOnesAreUsageErrors) {
          PlainFilter(kLog, kT + 10, kT + 20), ""},
         {{"--since=@1266822010000", "--until=@1266822020.0"}, 0, PlainFilter(kLog, kT + 10, kT + 20), ""},
         {{"--since=yesterday-ish"}, 2, "", "option --since takes a TIME"},
-        {{"--until=@12345"}, 2, "", "not '@12345'"},
+        {{"--until=@123456789012"}, 2, "", "not '@123456789012'"},  // 12 digits: a digit too many or too few
         {{"--since=now", "--since=now"}, 2, "", "given twice"},
         {{"--disorder=5"}, 2, "", "option --disorder takes a duration"},
         {{"--histogram=0"}, 2, "", "option --histogram takes an interval"},

@@ -38,7 +38,10 @@ TEST_F(TimeArgumentTest, EachFormReadsToItsExactTime) {
         {"@1266822000123.5", 28800, StampTime{kStamp, 123500000}},
         // Past nanoseconds the digits are dropped, as a stamp has no more.
         {"@1266822000.1234567891", 28800, StampTime{kStamp, 123456789}},
-        {"@126682200", 28800, std::nullopt},
+        {"@126682200", 28800, StampTime{126682200, 0}},  // fewer digits are seconds, as date(1) reads them
+        {"@0", 28800, StampTime{0, 0}},
+        {"@0.25", 28800, StampTime{0, 250000000}},
+        {"@12", 0, StampTime{12, 0}},
         {"@12668220001", 28800, std::nullopt},
         {"@1266822000.", 28800, std::nullopt},
         {"@1266822000.5x", 28800, std::nullopt},

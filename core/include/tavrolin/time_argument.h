@@ -13,8 +13,8 @@
 namespace tavrolin {
 
 // A TIME: any date and time the date reader reads (a text without a zone is
-// in the zone `zoneOffsetSeconds` east of UTC); "@N" with 10, 13, 16 or 19
-// digits (s, ms, µs, ns) and an optional fraction; "-90s", "-15m", "-3h",
+// in the zone `zoneOffsetSeconds` east of UTC); "@N" with up to 10 digits
+// (s) or 13, 16 or 19 (ms, µs, ns) and an optional fraction; "-90s", "-15m", "-3h",
 // "-2d" back from now; "now"; "today" and "yesterday" (midnight in the
 // zone). `nowMilliseconds` is the clock's Unix time. Empty when unreadable.
 std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds,

@@ -190,16 +190,28 @@ std::size_t StampConverter::WriteStamp(std::string_view line, const Found& found
 
 void StampConverter::AppendLine(std::string& out, std::string_view line) {
     char text[MaxStampTextBytes];
-    if (options_.rule != StampRule::Any) {
-        Found found;
-        if (!FindStamp(line, found)) {
+    Found found;
+    // The head rules by their own inline Find and Write: a list's save and
+    // search convert every line through here.
+    switch (options_.rule) {
+    case StampRule::Head10:
+        if (!Head10Stamps::Find(line, found)) {
             out.append(line);
             return;
         }
-        out.append(line.substr(0, From(found)));
-        out.append(text, WriteStamp(line, found, text));
+        out.append(text, Head10Stamps::Write(texts_, line.data(), found, text));
         out.append(line.substr(found.end));
         return;
+    case StampRule::Head:
+        if (!HeadStamps::Find(line, found)) {
+            out.append(line);
+            return;
+        }
+        out.append(line.substr(0, head_.From(found)));
+        out.append(text, head_.Write(texts_, line.data(), found, text));
+        out.append(line.substr(found.end));
+        return;
+    case StampRule::Any: break;
     }
     // Copies the bytes between stamps in runs.
     class Appender final : public Sink {

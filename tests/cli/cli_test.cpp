@@ -583,7 +583,10 @@ TEST_F(CliTest, RunningOutOfMemoryIsAnErrorAtAnyLimit) {
             options.addressSpaceLimit = kib << 10;
             const RunResult r = RunCli(args, options);
             SCOPED_TRACE(std::to_string(kib) + " KiB:" + Describe(args));
-            if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+            // The loader's own failures, before the program runs.
+            if (r.status == 127 && (r.err.find("error while loading shared libraries") != std::string::npos ||
+                                    r.err.find("cannot allocate TLS data structures") != std::string::npos))
+                continue;
             if (r.status == 0) continue;
             EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_EQ(r.err, "tavrolin-cli: Out of memory.\n");

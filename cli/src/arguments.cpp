@@ -117,9 +117,7 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
             outputGiven = true;
         } else if (!error.empty()) {
             return {{}, error};
-        } else if (StampOption(args, i, stamps, error)) {
-            if (!error.empty()) return {{}, error};
-        } else if (TimeOption(args, i, time, error)) {
+        } else if (StampOption(args, i, stamps, error) || TimeOption(args, i, time, error)) {
             if (!error.empty()) return {{}, error};
         } else if (const auto* option = detail::FindModeOption(arg)) {
             if (option->mode == Mode::Help) {

@@ -12,8 +12,8 @@ namespace tavrolin::cli {
 
 namespace {
 
-constexpr std::int64_t kMaxInterval = 366 * 86400;
-constexpr std::int64_t kMaxDisorder = 3660 * 86400;
+constexpr std::int64_t kMaxInterval = std::int64_t{366} * 86400;
+constexpr std::int64_t kMaxDisorder = std::int64_t{3660} * 86400;
 
 struct Flag {
     std::string_view name;

@@ -49,12 +49,12 @@ public:
         int fd = STDIN_FILENO;
         if (name != "-") {
             owned_ = UniqueFd(open(name.c_str(), O_RDONLY | O_CLOEXEC));
-            if (owned_.get() < 0) throw Problem(detail::FileMessage(messages::kCannotOpen, name, errno));
+            if (owned_.get() < 0) throw Problem{detail::FileMessage(messages::kCannotOpen, name, errno)};
             fd = owned_.get();
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0) throw Problem(detail::FileMessage(messages::kCannotOpen, name, errno));
-        if (S_ISDIR(st.st_mode)) throw Problem(detail::FileMessage(messages::kCannotOpen, name, EISDIR));
+        if (fstat(fd, &st) != 0) throw Problem{detail::FileMessage(messages::kCannotOpen, name, errno)};
+        if (S_ISDIR(st.st_mode)) throw Problem{detail::FileMessage(messages::kCannotOpen, name, EISDIR)};
         // Standard input may stand anywhere in its file: only a file opened
         // here is read by offset.
         regular_ = S_ISREG(st.st_mode) && name != "-";

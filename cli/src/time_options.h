@@ -9,7 +9,7 @@
 
 namespace tavrolin::cli {
 
-inline constexpr std::int64_t kDefaultDisorderSeconds = 5 * 60;
+inline constexpr std::int64_t kDefaultDisorderSeconds = std::int64_t{5} * 60;
 
 struct TimeOptions {
     std::optional<StampTime> since;  // --since: records at or after it

@@ -23,9 +23,9 @@ void InstallExitHandlers();
 // A temporary file to remove.
 void GuardTemporaryFile(const std::string& path);
 // A target written in place: `journal` holds its first `oldSize` bytes as
-// they were from `offset` on, to be written back; the files `journalPath` and
+// they were from `offset` on, to be written back; the journal `name` and the file
 // `targetName` (when not empty) are removed once they are.
-void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& journalPath,
+void GuardInPlace(int target, int journal, off_t offset, off_t oldSize, const std::string& name,
                   const std::string& targetName);
 void Unguard();
 

@@ -146,7 +146,8 @@ void RecoverFolder(const std::string& folder, std::vector<RecoveredWrite>& found
     while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
     closedir(dir);
     for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
+        std::string path = folder;
+        path.append("/").append(name);
         if (name.find(kPart) != std::string::npos) {
             if (IsStalePart(path)) unlink(path.c_str());
         } else if (name.ends_with(kSuffix)) {
@@ -155,7 +156,8 @@ void RecoverFolder(const std::string& folder, std::vector<RecoveredWrite>& found
         } else if (name.ends_with(kTargetSuffix)) {
             // Its run died before its journal had a name: the target was not touched yet.
             const std::string stem = name.substr(0, name.size() - kTargetSuffix.size());
-            const std::string journal = folder + "/" + stem + std::string(kSuffix);
+            std::string journal = folder;
+            journal.append("/").append(stem).append(kSuffix);
             dev_t device = 0;
             ino_t inode = 0;
             int error = 0;

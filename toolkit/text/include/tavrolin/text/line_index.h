@@ -46,13 +46,13 @@ public:
     std::size_t Starts() const { return visible_; }
     // Takes in what the writer has published; returns whether anything came.
     bool Refresh();
-    FileOffset FileStart(LineNumber line) const;
+    FileOffset FileStart(LineNumber number) const;
     ViewOffset ViewStart(LineNumber line) const;
     // ViewStart(line) - FileStart(line): the one-byte breaks before the line,
     // known without reading the file.
-    std::uint64_t ShortBreaksBefore(LineNumber line) const;
-    // Length of the break ending line `line` (line + 1 < Starts()): 1 or 2.
-    unsigned BreakLength(LineNumber line) const;
+    std::uint64_t ShortBreaksBefore(LineNumber number) const;
+    // Length of the break ending line `number` (number + 1 < Starts()): 1 or 2.
+    unsigned BreakLength(LineNumber number) const;
     // Calls take(fileStart, nextFileStart, oneByteBreak) for each of the
     // lines [first, last), last < Starts(), in order: a walk along the blocks
     // without looking each line up. `bytes`, when given, holds the file's

@@ -71,7 +71,7 @@ public:
     // and the last is empty when the text is empty or ends with a break.
     // A piece's number is a LineNumber, so that it is never taken for an offset.
     std::size_t PieceCount() const { return breaks_ + 1; }
-    std::size_t PieceStart(LineNumber piece) const;
+    std::size_t PieceStart(LineNumber number) const;
     // End of the piece's own bytes, before its CR LF.
     std::size_t PieceEnd(LineNumber piece) const;
     // The piece that holds the byte offset `at` (0 <= at <= Size()).

@@ -6,8 +6,8 @@
 //   (glibc's strtold rounds correctly); any plain decimal truncates to its own
 //   whole part (or, rounded, to the next one);
 // - UnixTextToBeijingText fails exactly when StrToFloat does, or names the
-//   range; otherwise its text is that of the truncated value, found by integer
-//   calendar arithmetic.
+//   range; otherwise its text is that of the second the value falls in (its
+//   floor), found by integer calendar arithmetic.
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +104,7 @@ void CheckUnixText(std::string_view text, const TRegionalSettings& settings) {
     try {
         result = UnixTextToBeijingText(text);
     } catch (const EConvertError& e) {
-        const long double whole = std::trunc(value);
+        const long double whole = std::floor(value);
         const bool inRange = whole >= MinUnixSeconds && whole <= MaxUnixSeconds;
         const std::string expected = FormatMessage(
             number ? messages::kOutsideUnixRange : messages::kNotAFloat, text);
@@ -114,7 +114,8 @@ void CheckUnixText(std::string_view text, const TRegionalSettings& settings) {
         return;
     }
     if (!number) fuzz::Fail("UnixTextToBeijingText accepted what StrToFloat refused", text);
-    const long double whole = std::trunc(value);
+    // A part of a second belongs to the second it falls in: -0.5 is 07:59:59.
+    const long double whole = std::floor(value);
     if (!(whole >= MinUnixSeconds && whole <= MaxUnixSeconds)) {
         fuzz::Fail("UnixTextToBeijingText accepted a time outside the range", text);
     }
@@ -122,7 +123,7 @@ void CheckUnixText(std::string_view text, const TRegionalSettings& settings) {
     detail::WriteBeijingSecondsText(static_cast<std::int64_t>(whole) + BeijingOffsetSeconds,
                                     settings.TimeSep, expected);
     if (result != std::string_view(expected, BeijingTextBytes)) {
-        fuzz::Fail("UnixTextToBeijingText is not the text of the truncated value", text);
+        fuzz::Fail("UnixTextToBeijingText is not the text of the value's second", text);
     }
 }
 

@@ -174,6 +174,8 @@ private:
     TTimer* Make(TTimer* TForm1::*, const ControlDecl& decl) {
         auto* timer = new TTimer(&form_);
         timer->setObjectName(QString::fromLatin1(decl.name));
+        // The form's clock changes with the second it shows.
+        timer->SetOnTheClock(true);
         return timer;
     }
     TOpenDialog* Make(TOpenDialog* TForm1::*, const ControlDecl& decl) {

@@ -259,7 +259,7 @@ TEST_F(ListCommandsTest, ClearingEmptiesTheListAndSavesAsAnEmptyFile) {
 TEST_F(ListCommandsTest, AFileThatCannotBeOpenedChangesNothing) {
     const std::string missing = Path("missing.log");
     Load(missing);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".")});
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")});
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->Label9->Caption(), "100");
     EXPECT_EQ(form->ProgressBar1->Max(), 100);
@@ -281,7 +281,7 @@ TEST_F(ListCommandsTest, AFileNamedAtStartLoadsAsTheButtonLoadsIt) {
     };
     const Case cases[] = {
         {good, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
-        {missing, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+        {missing, {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")}, kInitialText, "100"},
     };
     for (const auto& c : cases) {
         form = std::make_unique<TForm1>();
@@ -315,7 +315,7 @@ TEST_F(ListCommandsTest, AFileDroppedOnTheListLoadsAsTheButtonLoadsIt) {
     const Case cases[] = {
         {"a file", {local(good)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
         {"several: the first", {web, local(good), local(other)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
-        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")}, kInitialText, "100"},
         {"no local file", {web}, {}, "https://example.org/a.log" + kInitialText, "100"},
     };
     for (const auto& c : cases) {

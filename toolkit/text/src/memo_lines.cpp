@@ -110,6 +110,15 @@ EInvalidOperation TMemoLines::TooLarge() const {
 }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
+    try {
+        Load(name);
+    } catch (EFOpenError& error) {  // the message stays as it is; why goes below it, in the user's language
+        if (error.Hint().empty()) error.SetHint(QStringToBytes(texts::CannotOpenReason(error.SystemError())));
+        throw;
+    }
+}
+
+void TMemoLines::Load(const std::string& name) {
     std::shared_ptr<FileSource> file = loading_.Open(name);
     if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
         std::string bytes;

@@ -61,7 +61,8 @@ public:
     // The file's bytes as the new text (SetText with a fresh history: undoing
     // a load would keep the whole earlier text in memory), read in the
     // encoding DetectEncoding finds. Throws EFOpenError "Cannot open file
-    // NAME" or EInvalidOperation; nothing changes then.
+    // NAME" (with the reason as its hint) or EInvalidOperation; nothing
+    // changes then.
     void LoadFromFile(const std::string& name);
     // A regular file is read as needed: the lines indexed within a moment
     // are shown and the rest is indexed while the window answers (Loading;
@@ -140,6 +141,7 @@ public:
     TMemoLines& operator=(const TMemoLines&) = delete;
 
 private:
+    void Load(const std::string& name);
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
     // The loading took in more lines, or ended.
     void LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize);

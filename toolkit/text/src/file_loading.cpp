@@ -21,8 +21,8 @@ FileLoading::FileLoading(Grew grew, Ticked ticked, Ended ended)
 
 FileLoading::~FileLoading() { Cancel(); }
 
-std::shared_ptr<FileSource> FileLoading::Open(const std::string& name) {
-    std::shared_ptr<FileSource> file = FileSource::Open(name);
+std::shared_ptr<FileSource> FileLoading::Open(const std::string& name, UniqueFd* stream) {
+    std::shared_ptr<FileSource> file = FileSource::Open(name, stream);
     if (file == nullptr) return nullptr;
     if (timer_ == nullptr) {
         timer_ = std::make_unique<QTimer>();

@@ -22,10 +22,6 @@
 namespace tavrolin::toolkit {
 namespace {
 
-// Room a loaded text keeps for typing: without it the first key typed
-// would move the whole text to a larger buffer.
-constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
-
 // `name` as one word of a shell command: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
     const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -47,7 +43,12 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
                    if (OnLoadProgress) OnLoadProgress();
                },
                [this](const std::shared_ptr<FileSource>& file) { LoadEnded(file); }),
-      following_([this] { FollowNow(); }) {}
+      following_([this] { FollowNow(); }),
+      stream_([this](std::string crlfText) { StreamArrived(std::move(crlfText)); },
+              [this] {
+                  if (OnLoadProgress) OnLoadProgress();
+              },
+              [this](const std::exception_ptr& error) { StreamEnded(error); }) {}
 
 TMemoLines::~TMemoLines() { CancelLoad(); }
 
@@ -119,22 +120,9 @@ void TMemoLines::LoadFromFile(const std::string& name) {
 }
 
 void TMemoLines::Load(const std::string& name) {
-    std::shared_ptr<FileSource> file = loading_.Open(name);
-    if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
-        std::string bytes;
-        try {
-            bytes = ReadFileBytes(name, capacity_, kSpareBytes);
-        } catch (EInvalidOperation& error) {  // more than the list takes from a pipe
-            error.SetHint(QStringToBytes(texts::TextTooLargeHint()));
-            throw;
-        }
-        const TextEncoding encoding = DetectEncoding(bytes);
-        CancelLoad();
-        Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
-        MarkUnchanged();
-        following_.Forget();
-        return;
-    }
+    UniqueFd stream;
+    std::shared_ptr<FileSource> file = loading_.Open(name, &stream);
+    if (file == nullptr) return LoadStream(std::move(stream), name);
     if (file->Failed() || (file->Indexed() && file->Size() > capacity_)) throw TooLarge(name, file->FileSize());
     CancelLoad();
     {
@@ -162,11 +150,53 @@ void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
     if (OnLoadDone) OnLoadDone(error);
 }
 
-double TMemoLines::LoadProgress() const { return loading_.Progress(); }
+void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
+    CancelLoad();
+    Assign(std::string(), TEditHistory::Fresh, TextEncoding::Utf8);
+    MarkUnchanged();
+    following_.Forget();
+    streamEncoding_ = TextEncoding::Utf8;
+    stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
+}
 
-void TMemoLines::CancelLoad() { loading_.Cancel(); }
+void TMemoLines::StreamArrived(std::string crlfText) {
+    // Whole lines arrive, so a character is never split between two: once a
+    // part is not UTF-8, the whole is shown as GB18030.
+    if (streamEncoding_ == TextEncoding::Utf8 && DetectEncoding(crlfText) != TextEncoding::Utf8) {
+        streamEncoding_ = TextEncoding::Gb18030;
+        display_.ShowInEncoding(streamEncoding_);
+    }
+    display_.AppendArrived(crlfText);
+    MarkUnchanged();
+}
 
-void TMemoLines::WaitLoaded(const std::function<void()>& tick) { loading_.Wait(tick); }
+void TMemoLines::StreamEnded(const std::exception_ptr& error) {
+    std::exception_ptr told = error;
+    try {
+        if (error != nullptr) std::rethrow_exception(error);
+    } catch (EInvalidOperation& tooLarge) {  // more than the list takes from a pipe
+        tooLarge.SetHint(QStringToBytes(texts::TextTooLargeHint()));
+        told = std::make_exception_ptr(tooLarge);
+    } catch (EFOpenError& failed) {
+        failed.SetHint(QStringToBytes(texts::CannotOpenReason(failed.SystemError())));
+        told = std::make_exception_ptr(failed);
+    } catch (...) {
+    }
+    if (OnLoadProgress) OnLoadProgress();
+    if (OnLoadDone) OnLoadDone(told);
+}
+
+double TMemoLines::LoadProgress() const { return stream_.Active() ? stream_.Progress() : loading_.Progress(); }
+
+void TMemoLines::CancelLoad() {
+    loading_.Cancel();
+    stream_.Cancel();
+}
+
+void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
+    loading_.Wait(tick);
+    stream_.Wait(tick);
+}
 
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure) {
     const MemoText& text = display_.Text();

@@ -145,9 +145,10 @@ TEST_F(StreamsTest, ACharacterDeviceIsReadInTheBackgroundWithinTheLimit) {
         std::vector<Box> boxes;
         std::size_t lines;
     } cases[] = {
-        {"zero", 5,
+        {"zero",
+         5,
          {ErrorBox("Text exceeds memo capacity.\n\ntavrolin-cli converts text of any size, from a file or a pipe: "
-                  "tavrolin-cli -o OUTPUT FILE")},
+                   "tavrolin-cli -o OUTPUT FILE")},
          0},
         {"null", 3, {kLoaded}, 0},
     };

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "tavrolin/text/utf8_validation.h"
 #include "tavrolin/utf8.h"
 
 namespace tavrolin::toolkit {
@@ -178,7 +179,7 @@ std::size_t DecodeChar(TextEncoding encoding, std::string_view bytes, std::size_
     return encoding == TextEncoding::Gb18030 ? DecodeGb18030(bytes, at, codePoint) : DecodeUtf8(bytes, at, codePoint);
 }
 
-bool IsValidUtf8(std::string_view bytes) { return IsValid(bytes, DecodeUtf8); }
+bool IsValidUtf8(std::string_view bytes) { return IsUtf8(bytes); }
 
 bool IsValidGb18030(std::string_view bytes) { return IsValid(bytes, DecodeGb18030); }
 

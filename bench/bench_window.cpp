@@ -296,6 +296,7 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
         memo->FindBar()->MatchCase()->setChecked(matchCase);
         return Measure([&] {
             QTest::keyClick(needle, Qt::Key_Return);
+            while (memo->Finding()) QTest::qWait(1);  // a long search goes on in slices
             memo->viewport()->repaint();
         });
     };
@@ -377,9 +378,19 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
     const Timing find = Measure([&] {
         QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+        while (memo->Finding()) QTest::qWait(1);  // a long search goes on in slices
         memo->viewport()->repaint();
     });
-    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+    // The same search again: a scroll while it runs, with its repaint, and Escape.
+    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+    QTest::qWait(20);
+    const bool stillFinding = memo->Finding();
+    const Timing scroll = Measure([&] {
+        QTest::qWait(0);  // the slice under way ends first, as for any event
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
+        memo->viewport()->repaint();
+    });
+    const Timing cancel = Measure([&] { QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape); });
     const bool same = std::system(("sed 's/$/\\r/' '" + cliOutput + "' | cmp -s - '" + output + "'").c_str()) == 0;
 
     const double loadBatchSave = indexed + batch.wall + save.wall;
@@ -398,6 +409,9 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
                 keyMiddle.wall, keyEnd.wall);
     std::printf("         undo of the batch                      %7.3f  (<= 0.050)\n", undo.wall);
     std::printf("         find with no match                     %7.2f  (<= 1.5)\n", find.wall);
+    std::printf("         while it runs%s: a scroll with its repaint %.3f (<= 0.050), Escape to cancelled %.3f "
+                "(<= 0.100)\n",
+                stillFinding ? "" : " (it had ended)", scroll.wall, cancel.wall);
     std::printf("         peak private memory added           %7.0f MiB  (<= 100 + 2%% of the file = %.0f)\n", peakMiB,
                 100 + 0.02 * fileMiB);
     std::printf("         saved file %s tavrolin-cli's output (its LF breaks as CR LF)\n", same ? "equals" : "DIFFERS FROM");

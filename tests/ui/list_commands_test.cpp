@@ -30,6 +30,7 @@
 
 #include "file_faults.h"
 #include "list_fixture.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
 #include "tavrolin/settings.h"
@@ -674,6 +675,32 @@ TEST_F(ListCommandsTest, UndoAndRedoGoThroughEveryStepSinceTheLoad) {
         QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(Lines().Text(), states[i]) << "redo to step " << i;
     }
+}
+
+}  // namespace
+}  // namespace tavrolin::ui
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+// A long search takes the bar over while it runs and gives it back as it was.
+TEST_F(ListCommandsTest, ALongSearchMovesTheBarAndGivesItBack) {
+    Lines().SetText(std::string(8 * toolkit::TMemo::kFindSliceBytes, 'x'), toolkit::TEditHistory::Fresh);
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+    QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->Memo1->FindBar()->Needle(), "no such text");
+    QTest::keyClick(form->Memo1->FindBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(form->Memo1->Finding());
+    EXPECT_EQ(form->ProgressBar1->Max(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ProgressBar1->Position() > 0 || !form->Memo1->Finding(); }, 10000));
+    EXPECT_TRUE(form->Memo1->Finding());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Memo1->Finding(); }, 20000));
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+    EXPECT_TRUE(prompter.boxes.empty());
 }
 
 }  // namespace

@@ -216,6 +216,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
+    Memo1->OnLongCommand = [this](bool running, double done) { ShowLongCommand(running, done); };
     Memo1->OnContextMenu = [this](QMenu& menu) { AddStampsMenu(menu); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
@@ -403,6 +404,19 @@ void TForm1::AddStampsMenu(QMenu& menu) {
 
 void TForm1::WaitForLoad() {
     Memo1->Lines().WaitLoaded([this] { ProgressBar1->repaint(); });
+}
+
+void TForm1::ShowLongCommand(bool running, double done) {
+    if (!running) {
+        if (!beforeLong_) return;
+        ProgressBar1->SetMax(beforeLong_->max);
+        ProgressBar1->SetPosition(beforeLong_->position);
+        beforeLong_.reset();
+        return;
+    }
+    if (!beforeLong_) beforeLong_ = Shown{ProgressBar1->Max(), ProgressBar1->Position(), {}};
+    ProgressBar1->SetMax(kLoadSteps);
+    ProgressBar1->SetPosition(static_cast<std::int32_t>(done * kLoadSteps));
 }
 
 void TForm1::ShowLoadProgress() {

@@ -143,6 +143,7 @@ void TMemo::HoldDisplay(bool held) {
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
     if (lines_.Loading()) return;  // the text is still growing at its end: read only till then
+    if (Finding()) return;         // a search reads it: read only till it ends
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();

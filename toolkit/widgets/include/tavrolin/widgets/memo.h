@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,7 +102,17 @@ public:
     // The find bar, made on first use; Ctrl+F opens it.
     TMemoFindBar* FindBar();
     void OpenFindBar() override;
+    // Also cancels a search still going on, leaving the selection.
     void CloseFindBar() override;
+    // The find bar's search of a long text goes on a slice at a time while
+    // the window answers, the list taking no edits meanwhile; Escape (closing
+    // the bar) cancels it. OnLongCommand: at its start, after each slice and
+    // at its end (running false), with the share done.
+    bool Finding() const { return findRun_ != nullptr; }
+    void CancelFind();
+    std::function<void(bool running, double done)> OnLongCommand;
+    // The bytes a slice of the search takes.
+    static constexpr std::size_t kFindSliceBytes = std::size_t{16} << 20;
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -143,7 +154,11 @@ private:
     void AppendArrived(std::string_view crlfBytes) override;
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);
-    FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
+    void FindNeedle(const QString& needle, bool backward, bool matchCase,
+                    std::function<void(const FindHit& hit)> found) override;
+    // The search's next slice, and its end.
+    void StepFind();
+    void EndFind();
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
     // What a paste from the clipboard or the selection puts in, as CR LF bytes.
@@ -188,6 +203,10 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    std::unique_ptr<FindRun> findRun_;
+    std::size_t findNeedleSize_ = 0;
+    std::function<void(const FindHit& hit)> findFound_;
+    QBasicTimer findTimer_;
     QToolButton* encodingIndicator_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its

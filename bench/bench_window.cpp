@@ -44,6 +44,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest/QTest>

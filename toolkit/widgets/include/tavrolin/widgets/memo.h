@@ -77,8 +77,15 @@ public:
     void Redo();
     bool IsUndoAvailable() const { return text_.CanUndo(); }
     bool IsRedoAvailable() const { return text_.CanRedo(); }
+    // A selection above CopyLimit() is neither copied nor cut: a box says
+    // so and points to saving the list instead, since a program pasting it
+    // would have the whole text made in memory.
     void Cut();
     void Copy() const;
+    static constexpr std::size_t kCopyLimitBytes = std::size_t{128} << 20;
+    std::size_t CopyLimit() const { return copyLimit_; }
+    // A lower limit, for tests.
+    void SetCopyLimit(std::size_t bytes) { copyLimit_ = bytes; }
     void Paste();
     void DeleteSelection();
     void SelectAll();
@@ -203,6 +210,9 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    std::size_t copyLimit_ = kCopyLimitBytes;
+    // False, with the box, for a selection above the copy limit.
+    bool SelectionFitsClipboard() const;
     std::unique_ptr<FindRun> findRun_;
     std::size_t findNeedleSize_ = 0;
     std::function<void(const FindHit& hit)> findFound_;

@@ -30,4 +30,7 @@ QString MatchCase();
 QString WrappedRound();
 QString NotFound();
 
+// A selection too large to copy: %1 its size, %2 the limit, in bytes.
+QString CopyTooLarge();
+
 }  // namespace tavrolin::toolkit::texts

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
@@ -30,6 +31,7 @@
 
 #include "file_faults.h"
 #include "list_fixture.h"
+#include "tavrolin/text/file_saver.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
@@ -701,6 +703,57 @@ TEST_F(ListCommandsTest, ALongSearchMovesTheBarAndGivesItBack) {
     EXPECT_EQ(form->ProgressBar1->Max(), 100);
     EXPECT_EQ(form->ProgressBar1->Position(), 40);
     EXPECT_TRUE(prompter.boxes.empty());
+}
+
+}  // namespace
+}  // namespace tavrolin::ui
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+// A save goes a slice at a time: the window answers in between (a timer
+// ticks), the bar shows how far and comes back; Escape cancels it, the target
+// and the folder as they were and no box.
+TEST_F(ListCommandsTest, ASaveLetsTheWindowAnswerAndEscapeCancelsIt) {
+    std::string text;
+    while (text.size() < 4 * toolkit::FileSaver::kSliceBytes) text += "1266822000 a line of the list to save\r\n";
+    Lines().SetText(text, toolkit::TEditHistory::Fresh);
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+    const std::string target = WriteFile("target.log", "the old file\n");
+
+    QTimer escape;
+    escape.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QCoreApplication::postEvent(form->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    escape.start(0);
+    Save(target);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(ReadAll(target), "the old file\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.log"});
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+    EXPECT_TRUE(Lines().Changed());
+
+    int ticks = 0;
+    int barMax = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        barMax = std::max(barMax, form->ProgressBar1->Max());
+    });
+    ticker.start(0);
+    Save(target);
+    ticker.stop();
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_GT(ticks, 0) << "the event loop ran while the list was saved";
+    EXPECT_EQ(barMax, 1000);
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_TRUE(ReadAll(target) == text);
+    EXPECT_FALSE(Lines().Changed());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -226,7 +228,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->Lines().MarkUnchanged();
 }
 
-bool TForm1::CloseQuery() { return KeepChangesFirst(texts::CloseCaption()); }
+bool TForm1::CloseQuery() { return !saving_ && KeepChangesFirst(texts::CloseCaption()); }
 
 bool TForm1::KeepChangesFirst(const QString& caption) {
     if (!Memo1->Lines().Changed()) return true;
@@ -245,8 +247,7 @@ bool TForm1::SaveList() {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
     CheckListFile();
-    Memo1->Lines().SaveToFile(SaveDialog1->FileName());
-    return true;
+    return SaveAnswering(SaveDialog1->FileName());
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -289,6 +290,7 @@ TForm1::Batch TForm1::BatchConverter() {
 }
 
 void TForm1::Button3Click(TObject*) {
+    if (saving_) return;
     WaitForLoad();
     CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
@@ -303,7 +305,7 @@ void TForm1::Button3Click(TObject*) {
 }
 
 void TForm1::CheckListFile() {
-    if (telling_) return;
+    if (telling_ || saving_) return;
     const std::vector<std::string> names = Memo1->Lines().CheckFiles(true);
     if (!names.empty()) TellFilesChanged(names);
 }
@@ -419,6 +421,62 @@ void TForm1::ShowLongCommand(bool running, double done) {
     ProgressBar1->SetPosition(static_cast<std::int32_t>(done * kLoadSteps));
 }
 
+namespace {
+
+// Ends a save from its slice: Escape was pressed.
+struct SaveCancelled {};
+
+// Takes Escape, anywhere in the program, while it is installed.
+class EscapeWatch final : public QObject {
+public:
+    EscapeWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    EscapeWatch(const EscapeWatch&) = delete;
+    EscapeWatch& operator=(const EscapeWatch&) = delete;
+    bool Pressed() const { return pressed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            pressed_ = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+bool TForm1::SaveAnswering(const std::string& name) {
+    const Shown before{ProgressBar1->Max(), ProgressBar1->Position(), {}};
+    EscapeWatch escape;
+    saving_ = true;
+    const auto restore = [&] {
+        saving_ = false;
+        ProgressBar1->SetMax(before.max);
+        ProgressBar1->SetPosition(before.position);
+    };
+    try {
+        Memo1->Lines().SaveToFile(name, [&](double done) {
+            ProgressBar1->SetMax(kLoadSteps);
+            ProgressBar1->SetPosition(static_cast<std::int32_t>(done * kLoadSteps));
+            QCoreApplication::processEvents();  // the window answers: scrolling, reading, the clock
+            if (escape.Pressed()) throw SaveCancelled{};
+        });
+    } catch (const SaveCancelled&) {
+        restore();
+        return false;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return true;
+}
+
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) return;
@@ -454,13 +512,13 @@ void TForm1::FinishLoad() {
 }
 
 void TForm1::Button4Click(TObject*) {
-    if (!OpenDialog1->Execute()) return;
+    if (saving_ || !OpenDialog1->Execute()) return;
     LoadFile(OpenDialog1->FileName());
 }
 
 void TForm1::LoadFile(const std::string& name) {
     // A load replaces the list for good (it starts a new history).
-    if (!KeepChangesFirst(texts::LoadCaption())) return;
+    if (saving_ || !KeepChangesFirst(texts::LoadCaption())) return;
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
@@ -474,11 +532,12 @@ void TForm1::LoadFile(const std::string& name) {
 }
 
 void TForm1::Button5Click(TObject*) {
-    if (!SaveList()) return;
+    if (saving_ || !SaveList()) return;
     ShowDone(texts::kSaved, texts::kDoneCaption);
 }
 
 void TForm1::Button6Click(TObject*) {
+    if (saving_) return;
     const bool loading = Memo1->Lines().Loading();
     indexing_ = false;
     Memo1->Lines().Clear();

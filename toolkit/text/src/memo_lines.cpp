@@ -230,8 +230,15 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
 }
 
-void TMemoLines::SaveToFile(const std::string& name) const {
-    saver_.Save(display_.Text(), name);
+void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {
+    struct Flag {
+        bool& saving;
+        explicit Flag(bool& on) : saving(on) { saving = true; }
+        ~Flag() { saving = false; }
+        Flag(const Flag&) = delete;
+        Flag& operator=(const Flag&) = delete;
+    } flag(saving_);
+    saver_.Save(display_.Text(), name, slice);
     MarkUnchanged();
     following_.Saved(name);
 }
@@ -257,7 +264,7 @@ void TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t ke
     if (!edited) MarkUnchanged();
 }
 
-bool TMemoLines::ListBusy() const { return updateCount_ > 0; }
+bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }
 
 void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
     if (OnFilesChanged) OnFilesChanged(names);
@@ -270,7 +277,7 @@ void TMemoLines::SetFollowing(bool on) { following_.SetOn(on); }
 void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
-    if (!following_.On() || loading_.Active() || updateCount_ > 0) return;
+    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_) return;
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';

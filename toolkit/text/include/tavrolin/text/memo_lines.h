@@ -99,7 +99,10 @@ public:
 
     // Replaces the file with the text byte for byte, all or nothing. Throws
     // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
-    void SaveToFile(const std::string& name) const;
+    // `slice`: as FileSaver::Save's; the list takes no edits and no
+    // arriving lines meanwhile (Saving).
+    void SaveToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
+    bool Saving() const { return saving_; }
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -174,6 +177,7 @@ private:
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
+    mutable bool saving_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;

@@ -257,6 +257,25 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
     EXPECT_EQ(calls, 4);
 }
 
+// Following is asked for a file: loading another turns it off, so that the
+// next Ctrl+Shift+F turns it on rather than off.
+TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
+    const ScratchFolder folder("tavrolin-follow-next");
+    const std::string first = folder.Write("first.log", "1 first\n");
+    const std::string second = folder.Write("second.log", "2 second\n");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(first);
+    lines.SetFollowing(true);
+    ASSERT_TRUE(lines.Following());
+    lines.LoadFromFile(second);
+    EXPECT_TRUE(lines.CanFollow());
+    EXPECT_FALSE(lines.Following());
+    std::ofstream(second, std::ios::app) << "3 arrived\n";
+    lines.FollowNow();
+    EXPECT_EQ(lines.Text(), "2 second\r\n");
+}
+
 // A file written over while a batch reads it: the batch's result is not
 // taken, whether built in memory or streamed into a file.
 TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {

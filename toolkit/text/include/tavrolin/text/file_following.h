@@ -26,8 +26,8 @@ public:
     FileFollowing(const FileFollowing&) = delete;
     FileFollowing& operator=(const FileFollowing&) = delete;
 
-    // Follows `file` (just loaded) from its end as loaded, on or off as
-    // before; with no converter.
+    // Follows `file` (just loaded) from its end as loaded, off until
+    // switched on; with no converter.
     void Start(const FileSource& file);
     // Forgets the file: nothing to follow, off, no converter.
     void Forget();

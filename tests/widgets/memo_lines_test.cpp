@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -258,19 +259,26 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
 }
 
 // Following is asked for a file: loading another turns it off, so that the
-// next Ctrl+Shift+F turns it on rather than off.
+// next Ctrl+Shift+F turns it on rather than off. Beside the horizontal scroll
+// bar, the list says whether it follows.
 TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
     const ScratchFolder folder("tavrolin-follow-next");
     const std::string first = folder.Write("first.log", "1 first\n");
     const std::string second = folder.Write("second.log", "2 second\n");
     TMemo memo(nullptr);
     TMemoLines& lines = memo.Lines();
+    const QLabel* shown = memo.findChild<QLabel*>(QStringLiteral("following"));
+    ASSERT_NE(shown, nullptr);
     lines.LoadFromFile(first);
+    EXPECT_TRUE(shown->isHidden());
     lines.SetFollowing(true);
     ASSERT_TRUE(lines.Following());
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->text(), QStringLiteral("Following the end"));
     lines.LoadFromFile(second);
     EXPECT_TRUE(lines.CanFollow());
     EXPECT_FALSE(lines.Following());
+    EXPECT_TRUE(shown->isHidden());
     std::ofstream(second, std::ios::app) << "3 arrived\n";
     lines.FollowNow();
     EXPECT_EQ(lines.Text(), "2 second\r\n");

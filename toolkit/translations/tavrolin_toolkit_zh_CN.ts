@@ -58,6 +58,10 @@
         <source>The selection of %1 bytes is larger than the clipboard takes (%2 bytes), so it was not copied. Save the list with 文件另存为 instead.</source>
         <translation>所选内容共 %1 字节，超过剪贴板能容纳的 %2 字节，因此没有复制。请改用 文件另存为 保存列表。</translation>
     </message>
+    <message>
+        <source>Following the end</source>
+        <translation>正在跟随文件末尾</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>

@@ -36,7 +36,9 @@ void FileFollowing::Forget() {
 }
 
 void FileFollowing::SetOn(bool on) {
+    const bool was = on_;
     on_ = on && follower_ != nullptr;
+    if (on_ != was && OnChanged) OnChanged();
     if (!on_) {
         if (timer_ != nullptr) timer_->stop();
         return;

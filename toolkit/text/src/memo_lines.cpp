@@ -48,7 +48,11 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
               [this] {
                   if (OnLoadProgress) OnLoadProgress();
               },
-              [this](const std::exception_ptr& error) { StreamEnded(error); }) {}
+              [this](const std::exception_ptr& error) { StreamEnded(error); }) {
+    following_.OnChanged = [this] {
+        if (OnFollowingChanged) OnFollowingChanged();
+    };
+}
 
 TMemoLines::~TMemoLines() { CancelLoad(); }
 

@@ -23,6 +23,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setAcceptDrops(true);
+    CreateFollowIndicator();
     CreateEncodingIndicator();
     UpdateMetrics();
 }

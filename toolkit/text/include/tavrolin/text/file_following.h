@@ -33,6 +33,8 @@ public:
     void Forget();
     bool CanFollow() const { return follower_ != nullptr; }
     bool On() const { return on_; }
+    // Called when On() changes.
+    std::function<void()> OnChanged;
     // On only with a file to follow.
     void SetOn(bool on);
     // The converter the whole lines that arrive go through from now on

@@ -138,6 +138,8 @@ public:
     void FollowNow();
     // Called after lines arrived.
     std::function<void()> OnLinesArrived;
+    // Called when Following() changes (the list's own indicator).
+    std::function<void()> OnFollowingChanged;
     static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
     // Whether the text differs from what it was when last loaded, saved or

@@ -34,6 +34,8 @@ class QMimeData;
 class QPainter;
 class QToolButton;
 
+class QLabel;
+
 namespace tavrolin::toolkit {
 
 struct TCommand;
@@ -185,6 +187,8 @@ private:
     QMenu* CreateEncodingMenu(QWidget* parent);
     void CreateEncodingIndicator();
     void UpdateEncodingIndicator();
+    // Beside it, shown while the list follows its file's end.
+    void CreateFollowIndicator();
 
     void UpdateMetrics();
     void UpdateScrollBars();
@@ -218,6 +222,7 @@ private:
     std::function<void(const FindHit& hit)> findFound_;
     QBasicTimer findTimer_;
     QToolButton* encodingIndicator_ = nullptr;
+    QLabel* followIndicator_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.

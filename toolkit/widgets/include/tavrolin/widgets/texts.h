@@ -23,6 +23,8 @@ QString EncodingMenu();
 QString EncodingTip();
 // The list's context menu: following the end of the loaded file.
 QString FollowEndOfFile();
+// Beside the horizontal scroll bar while the list follows its file's end.
+QString Following();
 
 // The find bar.
 QString FindLabel();

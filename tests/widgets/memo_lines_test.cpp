@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/text/file_loading.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/prompts.h"
 
@@ -256,6 +259,32 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
     lines.FollowNow();
     EXPECT_EQ(lines.Text(), "[1 loaded]\r\nbad one\r\n[2 good]\r\nbad two\r\n");
     EXPECT_EQ(calls, 4);
+}
+
+// A file cut while it is being indexed, past the lines indexed so far: the
+// load stops and the cut is told, although every line shown stays.
+TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
+    const ScratchFolder folder("tavrolin-cut-while-indexing");
+    std::string bytes;
+    while (bytes.size() < (std::size_t{32} << 20)) bytes += "1266822000 a line of the log being indexed\n";
+    const std::string path = folder.Write("app.log", bytes);
+    struct Restore {
+        ~Restore() { FileLoading::SetReadSizeForTests(0); }
+    } restore;
+    FileLoading::SetReadSizeForTests(8);  // slow enough to be cut on the way
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    bool ended = false;
+    lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
+    lines.LoadFromFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() > 0 || !lines.Loading(); }, 10000));
+    ASSERT_TRUE(lines.Loading()) << "indexed before the cut: the test needs a slower read";
+    const std::size_t shown = lines.Count();
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size() * 3 / 4)), 0);
+    EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
+    EXPECT_FALSE(lines.Loading());
+    EXPECT_FALSE(ended);
+    EXPECT_LE(lines.Count(), shown + 1);
 }
 
 // Following is asked for a file: loading another turns it off, so that the

@@ -14,7 +14,11 @@ namespace {
 constexpr int kFirstScreenMs = 150;
 constexpr int kTickMs = 50;
 
+std::size_t gReadSize = 0;
+
 }  // namespace
+
+void FileLoading::SetReadSizeForTests(std::size_t bytes) { gReadSize = bytes; }
 
 FileLoading::FileLoading(Grew grew, Ticked ticked, Ended ended)
     : grew_(std::move(grew)), ticked_(std::move(ticked)), ended_(std::move(ended)) {}
@@ -24,6 +28,7 @@ FileLoading::~FileLoading() { Cancel(); }
 std::shared_ptr<FileSource> FileLoading::Open(const std::string& name, UniqueFd* stream) {
     std::shared_ptr<FileSource> file = FileSource::Open(name, stream);
     if (file == nullptr) return nullptr;
+    if (gReadSize != 0) file->SetReadSize(gReadSize);
     if (timer_ == nullptr) {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { Tick(); });

@@ -260,12 +260,14 @@ void TMemoLines::MarkUnchanged() const {
 
 const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 
-void TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
+bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
     const bool edited = Changed();
     // Indexing on would take in what the file holds now as if it had been loaded.
-    if (loading_.File() == file) CancelLoad();
+    const bool loading = loading_.File() == file;
+    if (loading) CancelLoad();
     display_.CutSource(file.get(), keep);
     if (!edited) MarkUnchanged();
+    return loading;
 }
 
 bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }

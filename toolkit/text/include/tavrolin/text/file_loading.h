@@ -44,6 +44,9 @@ public:
     // Holds the caller until the file is indexed, calling `tick` every few
     // hundredths of a second.
     void Wait(const std::function<void()>& tick);
+    // Files opened from now on are read this many bytes at a time (at least
+    // 8; 0: as usual), so that a test sees a load under way.
+    static void SetReadSizeForTests(std::size_t bytes);
 
 private:
     // Takes in what the indexing found; ends the load when it is done.

@@ -168,7 +168,7 @@ private:
     static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
     EInvalidOperation TooLarge() const;
     const MemoText& WatchedText() const override;
-    void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
     bool ListBusy() const override;
     void FilesChanged(const std::vector<std::string>& names) override;
 

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 #include <algorithm>
@@ -285,6 +286,37 @@ TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     EXPECT_FALSE(lines.Loading());
     EXPECT_FALSE(ended);
     EXPECT_LE(lines.Count(), shown + 1);
+}
+
+// Cuts at random moments of a load, before, during and after its indexing:
+// every one is told, the load is over, and no line past the cut's block stays.
+TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
+    const ScratchFolder folder("tavrolin-cuts");
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    struct Restore {
+        ~Restore() { FileLoading::SetReadSizeForTests(0); }
+    } restore;
+    std::mt19937 random(32);
+    int whileLoading = 0;
+    for (int run = 0; run < 200; ++run) {
+        const std::string path = folder.Write("app.log", bytes);
+        const std::size_t readSizes[] = {8, 4096, 0, 0};
+        FileLoading::SetReadSizeForTests(readSizes[random() % 4]);
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        QTest::qWait(static_cast<int>(random() % 12));
+        const bool loading = lines.Loading();
+        whileLoading += loading ? 1 : 0;
+        const std::size_t cut = bytes.size() / 10 + random() % (bytes.size() * 8 / 10);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << "run " << run << ", cut at " << cut
+                                                                           << (loading ? " while loading" : "");
+        EXPECT_FALSE(lines.Loading()) << "run " << run;
+        EXPECT_LE(lines.Text().size(), cut + cut / 10) << "run " << run;
+    }
+    EXPECT_GT(whileLoading, 10) << "cuts during the indexing";
 }
 
 // Following is asked for a file: loading another turns it off, so that the

@@ -169,6 +169,7 @@ private:
     EInvalidOperation TooLarge() const;
     const MemoText& WatchedText() const override;
     bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    std::shared_ptr<FileSource> LoadingFile() const override { return loading_.File(); }
     bool ListBusy() const override;
     void FilesChanged(const std::vector<std::string>& names) override;
 

@@ -20,6 +20,9 @@ public:
     // history; losing lines so is no edit of the user's. Returns whether a
     // load of the file was stopped by it (the lines not indexed yet lost).
     virtual bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // The file being loaded, when there is one: watched before any of its
+    // lines is in the text.
+    virtual std::shared_ptr<FileSource> LoadingFile() const = 0;
     // Whether a command is reading the list: the timed check waits then.
     virtual bool ListBusy() const = 0;
     // The timed check found the files `names` changed.

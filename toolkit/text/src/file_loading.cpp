@@ -10,8 +10,10 @@ namespace tavrolin::toolkit {
 namespace {
 
 // How long a load indexes before it shows what it has (the first screen),
-// and how often the indexing is taken in after that.
-constexpr int kFirstScreenMs = 150;
+// and how often the indexing is taken in after that. The scan takes in
+// gigabytes a second: what it found in a longer first wait costs the first
+// screen more to take in than the wait saves.
+constexpr int kFirstScreenMs = 50;
 constexpr int kTickMs = 50;
 
 std::size_t gReadSize = 0;

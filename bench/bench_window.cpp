@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -19,7 +19,10 @@
 // the find bar's Enter does it with the repaint, and for one that is not there.
 // LINESg is a Chinese log of that many lines in UTF-8 and in GB18030: load,
 // Ctrl+End with its repaint, batch and save of each, twice in turn, and the
-// ratio of the best of each.
+// ratio of the best of each. MIBr is a log of about that many MiB as users
+// have them (stamps of seconds and milliseconds, stack traces, Chinese text)
+// in ASCII, Chinese UTF-8 and Chinese GB18030: the first screen and the whole
+// index of each, side by side with `wc -l` on the same file.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,6 +44,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -293,6 +297,7 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
         memo->FindBar()->MatchCase()->setChecked(matchCase);
         return Measure([&] {
             QTest::keyClick(needle, Qt::Key_Return);
+            while (memo->Finding()) QTest::qWait(1);  // a long search goes on in slices
             memo->viewport()->repaint();
         });
     };
@@ -374,9 +379,19 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
     const Timing find = Measure([&] {
         QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+        while (memo->Finding()) QTest::qWait(1);  // a long search goes on in slices
         memo->viewport()->repaint();
     });
-    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+    // The same search again: a scroll while it runs, with its repaint, and Escape.
+    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+    QTest::qWait(20);
+    const bool stillFinding = memo->Finding();
+    const Timing scroll = Measure([&] {
+        QTest::qWait(0);  // the slice under way ends first, as for any event
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
+        memo->viewport()->repaint();
+    });
+    const Timing cancel = Measure([&] { QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape); });
     const bool same = std::system(("sed 's/$/\\r/' '" + cliOutput + "' | cmp -s - '" + output + "'").c_str()) == 0;
 
     const double loadBatchSave = indexed + batch.wall + save.wall;
@@ -395,6 +410,9 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
                 keyMiddle.wall, keyEnd.wall);
     std::printf("         undo of the batch                      %7.3f  (<= 0.050)\n", undo.wall);
     std::printf("         find with no match                     %7.2f  (<= 1.5)\n", find.wall);
+    std::printf("         while it runs%s: a scroll with its repaint %.3f (<= 0.050), Escape to cancelled %.3f "
+                "(<= 0.100)\n",
+                stillFinding ? "" : " (it had ended)", scroll.wall, cancel.wall);
     std::printf("         peak private memory added           %7.0f MiB  (<= 100 + 2%% of the file = %.0f)\n", peakMiB,
                 100 + 0.02 * fileMiB);
     std::printf("         saved file %s tavrolin-cli's output (its LF breaks as CR LF)\n", same ? "equals" : "DIFFERS FROM");
@@ -463,6 +481,59 @@ void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
 
 }  // namespace
 
+// One variant of the realistic log: the best of two loads, first screen and whole index.
+void IndexRealistic(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, const std::string& input,
+                    const char* what) {
+    TimeShell("cat '" + input + "' > /dev/null");  // its pages in the cache
+    double wc = 1e9, firstScreen = 1e9, indexed = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        wc = std::min(wc, TimeShell("wc -l '" + input + "' > /dev/null"));
+        tavrolin::toolkit::TMemoLines& lines = form.Memo1->Lines();
+        prompter.next = input;
+        const auto start = std::chrono::steady_clock::now();
+        const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        form.Button4->click();
+        form.Memo1->viewport()->repaint();
+        firstScreen = std::min(firstScreen, since());
+        while (lines.Loading()) QTest::qWait(2);
+        indexed = std::min(indexed, since());
+        if (round == 0) form.Button6->click();
+    }
+    const std::string_view found = tavrolin::toolkit::EncodingName(form.Memo1->Encoding());
+    std::printf("         %-16s %6.0f MiB: first screen %.3f (<= 0.3), whole index %.2f, wc -l %.2f: %.2f x wc -l"
+                " (shown as %.*s)\n",
+                what, static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), firstScreen, indexed, wc,
+                wc > 0 ? indexed / wc : 0, static_cast<int>(found.size()), found.data());
+    form.Button6->click();
+    std::fflush(stdout);
+}
+
+// The realistic log of about `mebibytes` MiB in ASCII, Chinese UTF-8 and
+// Chinese GB18030 (goals: 2 x wc -l for UTF-8, 3 x for GB18030).
+void RunRealistic(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                  const std::string& folder) {
+    const auto write = [&](const std::string& name, const std::string& block) {
+        const std::string path = folder + "/" + name;
+        std::ofstream file(path, std::ios::binary);
+        for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        return path;
+    };
+    std::string ascii, utf8, gb;
+    for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) ascii.append(line).append("\n");
+    for (const std::string& line : tavrolin::bench::MakeRealisticLogLines(100000)) utf8.append(line).append("\n");
+    tavrolin::toolkit::AppendGb18030(gb, QString::fromStdString(utf8));
+    std::printf("%5zu MiB realistic logs, LF breaks, %.0f bytes a line (UTF-8); best of two, seconds\n", mebibytes,
+                static_cast<double>(utf8.size()) / 100000);
+    const char* const names[] = {"ASCII", "Chinese UTF-8", "Chinese GB18030"};
+    const std::string* const blocks[] = {&ascii, &utf8, &gb};
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = write("realistic-" + std::to_string(i) + ".log", *blocks[i]);
+        IndexRealistic(form, prompter, path, names[i]);
+        std::remove(path.c_str());
+    }
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
@@ -489,6 +560,8 @@ int main(int argc, char** argv) {
                 RunFind(form, prompter, size, folder);
             } else if (run.back() == 'g') {
                 RunEncodings(form, prompter, size, folder);
+            } else if (run.back() == 'r') {
+                RunRealistic(form, prompter, size, folder);
             } else if (run.back() == 'l') {
                 RunLargeLog(form, prompter, size, folder);
             } else if (run.back() == 't') {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,20 @@ inline std::vector<std::string> MakeChineseLogLines(std::size_t count) {
         "---------------------------------------------------------------",
     };
     return detail::MakeLines(count, kMessages, kOtherLines);
+}
+
+// A log as users have them: the Chinese mix above, one stamped line in four
+// with a millisecond stamp (13 digits) instead of a ten-digit one.
+inline std::vector<std::string> MakeRealisticLogLines(std::size_t count) {
+    std::vector<std::string> lines = MakeChineseLogLines(count);
+    std::size_t stamped = 0;
+    for (std::string& line : lines) {
+        const bool stamp = line.size() > 10 && std::all_of(line.begin(), line.begin() + 10, [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (stamp && stamped++ % 4 == 3) line.insert(10, "417");
+    }
+    return lines;
 }
 
 }  // namespace tavrolin::bench

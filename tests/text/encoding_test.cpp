@@ -5,11 +5,13 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
 #include "hex.h"
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/encoding_teller.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -153,6 +155,35 @@ TEST(DetectEncodingTest, UnicodeFirstThenGb18030ElseUnicode) {
     for (const DetectCase& c : cases) {
         EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8) << c.what;
         EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit
+
+namespace tavrolin::toolkit {
+namespace {
+
+// The whole-file check runs in parts: a byte that is not GB18030 in any of
+// them, at a part's edge or inside, makes it UTF-8; a character cut by no
+// part is read whole.
+TEST(EncodingTellerTest, EveryPartOfALargeFileIsChecked) {
+    const std::string line = "1266822000 \xD6\xD0\xCE\xC4 \x81\x30\x81\x30 log\n";  // 22 bytes
+    std::string text;
+    while (text.size() < (std::size_t{48} << 20)) text += line;
+    const std::size_t places[] = {0, text.size() / 4 - 3, text.size() / 2 + 11, text.size() * 3 / 4, text.size() - 2};
+    const std::atomic<bool> stop{false};
+    {
+        EncodingTeller teller;
+        teller.Tell(text.data(), text.size(), stop);
+        EXPECT_EQ(teller.Encoding(), TextEncoding::Gb18030);
+    }
+    for (const std::size_t at : places) {
+        std::string broken = text;
+        broken[at] = '\xFF';
+        EncodingTeller teller;
+        teller.Tell(broken.data(), broken.size(), stop);
+        EXPECT_EQ(teller.Encoding(), TextEncoding::Utf8) << "a byte FF at " << at;
     }
 }
 

@@ -128,6 +128,32 @@ TEST(FileFollower, ALargeAppendComesInSlicesWithNothingLost) {
     EXPECT_EQ(lines[4999], "1266822000 line 4999");
 }
 
+// Bytes with no break (a name replaced by a binary file) are not held whole:
+// a line past the bound is handed over as far as it goes, between characters.
+TEST(FileFollower, ALineWithNoBreakIsHandedOverAtTheBound) {
+    ScratchFolder folder("tavrolin-follow");
+    const std::string path = folder.Path("endless.log");
+    Write(path, "", std::ios::trunc);
+    FileFollower follower(path, UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC)), 0, false);
+    std::string bytes = "x";  // one byte on, so that a character lies across every bound
+    while (bytes.size() < 3 * FileFollower::kOpenLineLimit + 100) bytes += "\xE4\xB8\xAD";
+    Append(path, bytes);
+    Lines lines;
+    while (follower.Poll([&](std::string_view line, bool) { lines.emplace_back(line); })) {
+    }
+    ASSERT_EQ(lines.size(), 3U);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), FileFollower::kOpenLineLimit);
+        EXPECT_GT(line.size(), FileFollower::kOpenLineLimit - 3);
+        EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80u) << "starts on a whole character";
+        joined += line;
+    }
+    Append(path, "\n");
+    follower.Poll([&](std::string_view line, bool) { joined += std::string(line); });
+    EXPECT_TRUE(joined == bytes);
+}
+
 // Saved over by the list itself: nothing in the file is new.
 TEST(FileFollower, SkipToEndTakesNothingOfWhatIsThere) {
     ScratchFolder folder("tavrolin-follow");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tavrolin/text/find.h"
+#include "tavrolin/text/memo_text.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -115,6 +116,57 @@ TEST(FindLong, FindsAMatchAtEveryPlaceOfAGroup) {
                 << c.what << ", at " << place;
         }
     }
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit
+
+namespace tavrolin::toolkit {
+namespace {
+
+// A search taken a slice at a time finds what the whole search finds, both
+// ways and round the ends, with matches across the slices' edges; a text
+// changed under it ends it with nothing found.
+TEST(FindRunTest, SlicesFindWhatTheWholeSearchFinds) {
+    std::string bytes;
+    for (int i = 0; i < 400000; ++i) bytes += "1266822000 line " + std::to_string(i) + "\r\n";
+    MemoText text;
+    text.Replace(0, 0, bytes, TEditKind::Typing);
+    const std::size_t size = text.Size();
+    const struct {
+        const char* needle;
+        std::size_t at;
+    } cases[] = {
+        {"line 399999\r\n", 0}, {"line 0\r\n", size / 2}, {"line 200000\r", size / 2}, {"LINE 5\r\n", size},
+        {"no such text", size / 3}, {"2000 line 1", 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool backward : {false, true}) {
+            for (const bool matchCase : {false, true}) {
+                const FindHit whole = backward ? FindBackward(text, c.needle, c.at, matchCase)
+                                               : FindForward(text, c.needle, c.at, matchCase);
+                FindRun run(text, c.needle, c.at, backward, matchCase);
+                int steps = 0;
+                double progress = 0;
+                while (!run.Step(std::size_t{1} << 20)) {
+                    ++steps;
+                    EXPECT_GE(run.Progress(), progress);
+                    progress = run.Progress();
+                }
+                const std::string what = std::string(c.needle) + (backward ? " backward" : " forward");
+                EXPECT_EQ(run.Hit().at, whole.at) << what;
+                EXPECT_EQ(run.Hit().wrapped, whole.wrapped) << what;
+                if (!whole.Found()) {
+                    EXPECT_GE(steps, 2) << what << ": searched in slices";
+                }
+            }
+        }
+    }
+    FindRun changed(text, "no such text", 0, false, true);
+    EXPECT_FALSE(changed.Step(std::size_t{1} << 20));
+    text.Replace(0, 0, "no such text", TEditKind::Typing);
+    EXPECT_TRUE(changed.Step(std::size_t{1} << 20));
+    EXPECT_FALSE(changed.Hit().Found());
 }
 
 }  // namespace

@@ -34,25 +34,49 @@ using tavrolin::testing::Box;
 
 class FaultsTest : public ListCommandsTest {
 protected:
-    // Loads `path` and expects its open error with nothing changed.
-    void ExpectLoadRefused(const std::string& path) {
+    // Loads `path` and expects its open error, the reason below it, with
+    // nothing changed.
+    void ExpectLoadRefused(const std::string& path, const std::string& reason) {
         prompter.boxes.clear();
         Load(path);
-        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + path + ".")}) << path;
+        EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + path + ".\n\n" + reason)}) << path;
         EXPECT_EQ(Lines().Text(), kInitialText) << path;
         EXPECT_EQ(form->Label9->Caption(), "100") << path;
         EXPECT_EQ(form->ProgressBar1->Max(), 100) << path;
     }
 };
 
-TEST_F(FaultsTest, AFolderIsNotLoaded) { ExpectLoadRefused(dir); }
+TEST_F(FaultsTest, AFolderIsNotLoaded) { ExpectLoadRefused(dir, "It is a folder."); }
+
+// The message is the same in every language; the reason below it is in the user's.
+TEST_F(FaultsTest, WhyAFileCannotBeOpenedIsToldInTheUsersLanguage) {
+    const std::string file = WriteFile("plain.log", "1266822000\n");
+    const struct {
+        const char* locale;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"en_US", Path("missing.log"), "No such file or directory."},
+        {"zh_CN", Path("missing.log"), "没有这个文件或目录。"},
+        {"zh_CN", dir, "这是一个文件夹。"},
+        {"en_US", file + "/inside.log", "A part of the path is not a folder."},
+        {"zh_CN", file + "/inside.log", "路径中有一部分不是文件夹。"},
+    };
+    struct Restore {
+        ~Restore() { Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } restore;
+    for (const auto& c : cases) {
+        Application->SetLanguage(QLocale(QString::fromLatin1(c.locale)));
+        ExpectLoadRefused(c.path, c.reason);
+    }
+}
 
 TEST_F(FaultsTest, AFileAnotherProcessWritesIsNotLoadedUntilItIsClosed) {
     const std::string path = WriteFile("busy.log", "1234567890 busy\n");
     if (!tavrolin::testing::LeasesWork(path)) GTEST_SKIP() << "this file system or user cannot take file leases";
     tavrolin::testing::WriterProcess writer(path);
     ASSERT_TRUE(writer.Opened());
-    ExpectLoadRefused(path);
+    ExpectLoadRefused(path, "Another program has it open for writing; it loads once that program closes it.");
     writer.Release();
     prompter.boxes.clear();
     Load(path);
@@ -64,7 +88,7 @@ TEST_F(FaultsTest, AFileWithoutReadPermissionIsNotLoaded) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads any file; the core's tests check this as another user";
     const std::string path = WriteFile("secret.log", "1234567890\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    ExpectLoadRefused(path);
+    ExpectLoadRefused(path, "Permission denied.");
 }
 
 // One line of 100 MB, with multi-byte characters, bytes that are not UTF-8

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <vector>
 #include <memory>
 
@@ -240,6 +241,40 @@ TEST_F(Form1Test, TheTimerFillsBothClockFieldsInTheSameTick) {
     // Edit3 is written first, and Edit4 follows in the same tick.
     EXPECT_EQ(edit4AtFirstChange, "()");
     EXPECT_EQ(readings.load(), 1);
+}
+
+// The system clock's milliseconds into its second.
+int MillisecondsIntoTheSecond() {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return static_cast<int>(now.count() % 1000);
+}
+
+// The clock changes with the second it shows: every tick lands just after a
+// whole second of the system clock, also when the timer was restarted
+// mid-second and after a tick that held the thread past the next second.
+TEST_F(Form1Test, TheClockTicksJustAfterEachWholeSecond) {
+    constexpr int kLateAtMost = 200;  // ms: a busy test machine, far from the half second it started at
+    EXPECT_EQ(form->Timer1->Interval(), 1000);
+    std::vector<int> phases;
+    bool holdOnce = true;
+    QObject::connect(form->Edit3, &QLineEdit::textChanged, form.get(), [&] {
+        phases.push_back(MillisecondsIntoTheSecond());
+        if (phases.size() == 2 && holdOnce) {
+            holdOnce = false;
+            // Busy past the next second, to half way into the one after.
+            QTest::qSleep(1000 - MillisecondsIntoTheSecond() + 500);
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return MillisecondsIntoTheSecond() >= 500; }, 2000));
+    form->Timer1->SetEnabled(false);
+    form->Timer1->SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phases.size() >= 4; }, 8000));
+    EXPECT_EQ(form->Timer1->Interval(), 1000);
+    // The tick that comes due while the thread is held runs once it is free;
+    // the ones before and after it are on the second.
+    for (std::size_t tick : {0u, 1u, 3u})
+        EXPECT_LT(phases[tick], kLateAtMost) << "tick " << tick << " at ." << phases[tick] << " of " << ::testing::PrintToString(phases);
 }
 
 // The real error box: modal for the whole program, with the message, the

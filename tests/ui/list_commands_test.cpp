@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
@@ -30,6 +31,8 @@
 
 #include "file_faults.h"
 #include "list_fixture.h"
+#include "tavrolin/text/file_saver.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "recording_prompter.h"
 #include "tavrolin/files.h"
 #include "tavrolin/settings.h"
@@ -259,7 +262,7 @@ TEST_F(ListCommandsTest, ClearingEmptiesTheListAndSavesAsAnEmptyFile) {
 TEST_F(ListCommandsTest, AFileThatCannotBeOpenedChangesNothing) {
     const std::string missing = Path("missing.log");
     Load(missing);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".")});
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")});
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->Label9->Caption(), "100");
     EXPECT_EQ(form->ProgressBar1->Max(), 100);
@@ -281,7 +284,7 @@ TEST_F(ListCommandsTest, AFileNamedAtStartLoadsAsTheButtonLoadsIt) {
     };
     const Case cases[] = {
         {good, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
-        {missing, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+        {missing, {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")}, kInitialText, "100"},
     };
     for (const auto& c : cases) {
         form = std::make_unique<TForm1>();
@@ -315,7 +318,7 @@ TEST_F(ListCommandsTest, AFileDroppedOnTheListLoadsAsTheButtonLoadsIt) {
     const Case cases[] = {
         {"a file", {local(good)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
         {"several: the first", {web, local(good), local(other)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
-        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".")}, kInitialText, "100"},
+        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")}, kInitialText, "100"},
         {"no local file", {web}, {}, "https://example.org/a.log" + kInitialText, "100"},
     };
     for (const auto& c : cases) {
@@ -677,6 +680,83 @@ TEST_F(ListCommandsTest, UndoAndRedoGoThroughEveryStepSinceTheLoad) {
         QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(Lines().Text(), states[i]) << "redo to step " << i;
     }
+}
+
+}  // namespace
+}  // namespace tavrolin::ui
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+// A long search takes the bar over while it runs and gives it back as it was.
+TEST_F(ListCommandsTest, ALongSearchMovesTheBarAndGivesItBack) {
+    Lines().SetText(std::string(8 * toolkit::TMemo::kFindSliceBytes, 'x'), toolkit::TEditHistory::Fresh);
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+    QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->Memo1->FindBar()->Needle(), "no such text");
+    QTest::keyClick(form->Memo1->FindBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(form->Memo1->Finding());
+    EXPECT_EQ(form->ProgressBar1->Max(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ProgressBar1->Position() > 0 || !form->Memo1->Finding(); }, 10000));
+    EXPECT_TRUE(form->Memo1->Finding());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Memo1->Finding(); }, 20000));
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+}  // namespace
+}  // namespace tavrolin::ui
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+// A save goes a slice at a time: the window answers in between (a timer
+// ticks), the bar shows how far and comes back; Escape cancels it, the target
+// and the folder as they were and no box.
+TEST_F(ListCommandsTest, ASaveLetsTheWindowAnswerAndEscapeCancelsIt) {
+    std::string text;
+    while (text.size() < 4 * toolkit::FileSaver::kSliceBytes) text += "1266822000 a line of the list to save\r\n";
+    Lines().SetText(text, toolkit::TEditHistory::Fresh);
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+    const std::string target = WriteFile("target.log", "the old file\n");
+
+    QTimer escape;
+    escape.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QCoreApplication::postEvent(form->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    escape.start(0);
+    Save(target);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(ReadAll(target), "the old file\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.log"});
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+    EXPECT_TRUE(Lines().Changed());
+
+    int ticks = 0;
+    int barMax = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        barMax = std::max(barMax, form->ProgressBar1->Max());
+    });
+    ticker.start(0);
+    Save(target);
+    ticker.stop();
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_GT(ticks, 0) << "the event loop ran while the list was saved";
+    EXPECT_EQ(barMax, 1000);
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_TRUE(ReadAll(target) == text);
+    EXPECT_FALSE(Lines().Changed());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST(TMemoFindBar, FindsAndShowsAMatchDeepInAHugeLine) {
     QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(memo.FindBar()->Needle(), "needle");
     QTest::keyClick(memo.FindBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memo.Finding(); }, 20000));
     EXPECT_EQ(memo.Selection(), Span(at, at + 6));
     EXPECT_GT(memo.horizontalScrollBar()->value(), 0);
     // The cursor at the match's end is in view, and so is its start.
@@ -112,6 +114,48 @@ TEST(TMemoFindBar, FindsAndShowsAMatchDeepInAHugeLine) {
     const QRect view = memo.viewport()->geometry();
     EXPECT_TRUE(view.contains(cursor));
     EXPECT_GE(cursor.left() - (memo.XOf(at + 6) - memo.XOf(at)), view.left());
+}
+
+// A search of a long text goes a slice at a time: Enter returns at once, the
+// event loop runs (a timer ticks), the progress is told, the text takes no
+// typing meanwhile, and Escape cancels it with the selection as it was.
+TEST(TMemoFindBar, ALongSearchLetsTheWindowAnswerAndEscapeCancelsIt) {
+    const std::size_t size = 12 * TMemo::kFindSliceBytes;
+    TMemo memo(nullptr);
+    memo.resize(400, 200);
+    memo.show();
+    memo.Lines().SetText(std::string(size, 'x'), TEditHistory::Fresh);
+    memo.SetCursorPosition(5);
+    std::vector<std::pair<bool, double>> told;
+    memo.OnLongCommand = [&](bool running, double done) { told.emplace_back(running, done); };
+    QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(memo.FindBar()->Needle(), "no such text");
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    QTest::keyClick(memo.FindBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(memo.Finding()) << "Enter returns while the search goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 3 || !memo.Finding(); }, 10000));
+    ASSERT_TRUE(memo.Finding()) << "searched " << told.back().second << " so far";
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(told.front().first);
+    EXPECT_GT(told.back().second, told.front().second);
+    EXPECT_LT(told.back().second, 1.0);
+    QTest::keyClick(&memo, Qt::Key_A);
+    EXPECT_EQ(memo.Text().Size(), size) << "no edit while a search reads the text";
+    QTest::keyClick(memo.FindBar()->Needle(), Qt::Key_Escape);
+    EXPECT_FALSE(memo.Finding());
+    EXPECT_EQ(told.back(), std::make_pair(false, 0.0));
+    EXPECT_EQ(memo.Selection(), Span(5, 5));
+    EXPECT_TRUE(memo.FindBar()->Status().isEmpty());
+    // Run to its end, it says it found nothing and the bar is given back.
+    QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(memo.FindBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memo.Finding(); }, 20000));
+    EXPECT_FALSE(told.back().first);
+    EXPECT_EQ(memo.Selection(), Span(5, 5));
+    EXPECT_FALSE(memo.FindBar()->Status().isEmpty());
 }
 
 // A pasted needle's line break shows as a mark and finds a break, whichever

@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 #include <algorithm>
@@ -25,6 +29,7 @@
 #include "tavrolin/errors.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/text/file_loading.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/prompts.h"
 
@@ -255,6 +260,89 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
     lines.FollowNow();
     EXPECT_EQ(lines.Text(), "[1 loaded]\r\nbad one\r\n[2 good]\r\nbad two\r\n");
     EXPECT_EQ(calls, 4);
+}
+
+// A file cut while it is being indexed, past the lines indexed so far: the
+// load stops and the cut is told, although every line shown stays.
+TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
+    const ScratchFolder folder("tavrolin-cut-while-indexing");
+    std::string bytes;
+    while (bytes.size() < (std::size_t{32} << 20)) bytes += "1266822000 a line of the log being indexed\n";
+    const std::string path = folder.Write("app.log", bytes);
+    struct Restore {
+        ~Restore() { FileLoading::SetReadSizeForTests(0); }
+    } restore;
+    FileLoading::SetReadSizeForTests(8);  // slow enough to be cut on the way
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    bool ended = false;
+    lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
+    lines.LoadFromFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() > 0 || !lines.Loading(); }, 10000));
+    ASSERT_TRUE(lines.Loading()) << "indexed before the cut: the test needs a slower read";
+    const std::size_t shown = lines.Count();
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size() * 3 / 4)), 0);
+    EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
+    EXPECT_FALSE(lines.Loading());
+    EXPECT_FALSE(ended);
+    EXPECT_LE(lines.Count(), shown + 1);
+}
+
+// Cuts at random moments of a load, before, during and after its indexing:
+// every one is told, the load is over, and no line past the cut's block stays.
+TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
+    const ScratchFolder folder("tavrolin-cuts");
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
+    struct Restore {
+        ~Restore() { FileLoading::SetReadSizeForTests(0); }
+    } restore;
+    std::mt19937 random(32);
+    int whileLoading = 0;
+    for (int run = 0; run < 200; ++run) {
+        const std::string path = folder.Write("app.log", bytes);
+        const std::size_t readSizes[] = {8, 4096, 0, 0};
+        FileLoading::SetReadSizeForTests(readSizes[random() % 4]);
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        QTest::qWait(static_cast<int>(random() % 12));
+        const bool loading = lines.Loading();
+        whileLoading += loading ? 1 : 0;
+        const std::size_t cut = bytes.size() / 10 + random() % (bytes.size() * 8 / 10);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << "run " << run << ", cut at " << cut
+                                                                           << (loading ? " while loading" : "");
+        EXPECT_FALSE(lines.Loading()) << "run " << run;
+        EXPECT_LE(lines.Text().size(), cut + cut / 10) << "run " << run;
+    }
+    EXPECT_GT(whileLoading, 10) << "cuts during the indexing";
+}
+
+// Following is asked for a file: loading another turns it off, so that the
+// next Ctrl+Shift+F turns it on rather than off. Beside the horizontal scroll
+// bar, the list says whether it follows.
+TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
+    const ScratchFolder folder("tavrolin-follow-next");
+    const std::string first = folder.Write("first.log", "1 first\n");
+    const std::string second = folder.Write("second.log", "2 second\n");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    const QLabel* shown = memo.findChild<QLabel*>(QStringLiteral("following"));
+    ASSERT_NE(shown, nullptr);
+    lines.LoadFromFile(first);
+    EXPECT_TRUE(shown->isHidden());
+    lines.SetFollowing(true);
+    ASSERT_TRUE(lines.Following());
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->text(), QStringLiteral("Following the end"));
+    lines.LoadFromFile(second);
+    EXPECT_TRUE(lines.CanFollow());
+    EXPECT_FALSE(lines.Following());
+    EXPECT_TRUE(shown->isHidden());
+    std::ofstream(second, std::ios::app) << "3 arrived\n";
+    lines.FollowNow();
+    EXPECT_EQ(lines.Text(), "2 second\r\n");
 }
 
 // A file written over while a batch reads it: the batch's result is not

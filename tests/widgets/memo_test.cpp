@@ -408,3 +408,34 @@ TEST(TMemoRobustness, RandomKeysAndClicksKeepTheTextWhole) {
 
 }  // namespace
 }  // namespace tavrolin::toolkit
+
+namespace tavrolin::toolkit {
+namespace {
+
+// A selection above the copy limit is neither copied nor cut: the box says
+// so, the clipboard keeps what it held and the list stays; at the limit it is.
+TEST(TMemoClipboard, ASelectionAboveTheLimitIsNotCopiedNorCut) {
+    tavrolin::testing::RecordingPrompter prompter;
+    TMemo memo(nullptr);
+    memo.Lines().SetText("1266822000 first\r\n1266822001 second\r\n", TEditHistory::Fresh);
+    memo.SetCopyLimit(18);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    memo.SelectAll();
+    memo.Copy();
+    memo.Cut();
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[0].text,
+              "The selection of 37 bytes is larger than the clipboard takes (18 bytes), so it was not copied. Save "
+              "the list with 文件另存为 instead.");
+    EXPECT_EQ(prompter.boxes[0].flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+    EXPECT_EQ(memo.Lines().Count(), 2u);
+    memo.SetCopyLimit(37);
+    memo.Cut();
+    EXPECT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1266822000 first\n1266822001 second\n"));
+    EXPECT_EQ(memo.Lines().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

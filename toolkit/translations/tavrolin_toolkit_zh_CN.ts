@@ -54,6 +54,14 @@
         <source>Follow End of File</source>
         <translation>跟随文件末尾</translation>
     </message>
+    <message>
+        <source>The selection of %1 bytes is larger than the clipboard takes (%2 bytes), so it was not copied. Save the list with 文件另存为 instead.</source>
+        <translation>所选内容共 %1 字节，超过剪贴板能容纳的 %2 字节，因此没有复制。请改用 文件另存为 保存列表。</translation>
+    </message>
+    <message>
+        <source>Following the end</source>
+        <translation>正在跟随文件末尾</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>
@@ -87,6 +95,54 @@
     <message>
         <source>The file %1 was changed by another program while it was being read. Nothing was done.</source>
         <translation>文件 %1 在读取时被其他程序改动，操作未执行。</translation>
+    </message>
+    <message>
+        <source>No such file or directory.</source>
+        <translation>没有这个文件或目录。</translation>
+    </message>
+    <message>
+        <source>Permission denied.</source>
+        <translation>没有读取它的权限。</translation>
+    </message>
+    <message>
+        <source>It is a folder.</source>
+        <translation>这是一个文件夹。</translation>
+    </message>
+    <message>
+        <source>A part of the path is not a folder.</source>
+        <translation>路径中有一部分不是文件夹。</translation>
+    </message>
+    <message>
+        <source>Another program has it open for writing; it loads once that program closes it.</source>
+        <translation>另一个程序正打开它写入；那个程序关闭它之后即可载入。</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links.</source>
+        <translation>符号链接的层数过多。</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>名称太长。</translation>
+    </message>
+    <message>
+        <source>No such device or address.</source>
+        <translation>没有这个设备或地址。</translation>
+    </message>
+    <message>
+        <source>No such device.</source>
+        <translation>没有这个设备。</translation>
+    </message>
+    <message>
+        <source>Input/output error.</source>
+        <translation>输入/输出错误。</translation>
+    </message>
+    <message>
+        <source>Too many open files.</source>
+        <translation>打开的文件过多。</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>内存不足。</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -178,6 +180,8 @@ private:
     TTimer* Make(TTimer* TForm1::*, const ControlDecl& decl) {
         auto* timer = new TTimer(&form_);
         timer->setObjectName(QString::fromLatin1(decl.name));
+        // The form's clock changes with the second it shows.
+        timer->SetOnTheClock(true);
         return timer;
     }
     TOpenDialog* Make(TOpenDialog* TForm1::*, const ControlDecl& decl) {
@@ -218,6 +222,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     SetBounds(kWindow.outer.left, kWindow.outer.top, kWindow.outer.width, kWindow.outer.height);
     for (const ControlDecl& decl : kControls) Bind(*this, decl);
     Memo1->OnDropFile = [this](const std::string& name) { LoadFile(name); };
+    Memo1->OnLongCommand = [this](bool running, double done) { ShowLongCommand(running, done); };
     Memo1->OnContextMenu = [this](QMenu& menu) { AddStampsMenu(menu); };
     Memo1->Lines().OnLoadProgress = [this] { ShowLoadProgress(); };
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
@@ -227,7 +232,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->Lines().MarkUnchanged();
 }
 
-bool TForm1::CloseQuery() { return KeepChangesFirst(texts::CloseCaption()); }
+bool TForm1::CloseQuery() { return !saving_ && KeepChangesFirst(texts::CloseCaption()); }
 
 bool TForm1::KeepChangesFirst(const QString& caption) {
     if (!Memo1->Lines().Changed()) return true;
@@ -260,8 +265,9 @@ bool TForm1::SaveList() {
     WaitForLoad();
     CheckListFile();
     if (!SaveOverLoadedFileAllowed(SaveDialog1->FileName())) return false;
+    bool saved = false;
     try {
-        Memo1->Lines().SaveToFile(SaveDialog1->FileName());
+        saved = SaveAnswering(SaveDialog1->FileName());  // false: cancelled, the file as it was
     } catch (Exception& error) {
         // The message stays the list's own; the reason goes below it, and,
         // when the old bytes of a file written in place could not go back,
@@ -274,6 +280,7 @@ bool TForm1::SaveList() {
         }
         throw;
     }
+    if (!saved) return false;
     if (!loadedName_.empty()) loaded_ = FileIdentity::Of(loadedName_);  // what it is now, saved or not
     return true;
 }
@@ -352,6 +359,7 @@ TForm1::Batch TForm1::BatchConverter() {
 }
 
 void TForm1::Button3Click(TObject*) {
+    if (saving_) return;
     WaitForLoad();
     CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
@@ -366,7 +374,7 @@ void TForm1::Button3Click(TObject*) {
 }
 
 void TForm1::CheckListFile() {
-    if (telling_) return;
+    if (telling_ || saving_) return;
     const std::vector<std::string> names = Memo1->Lines().CheckFiles(true);
     if (!names.empty()) TellFilesChanged(names);
 }
@@ -472,6 +480,75 @@ void TForm1::WaitForLoad() {
     Memo1->Lines().WaitLoaded([this] { ProgressBar1->repaint(); });
 }
 
+void TForm1::ShowLongCommand(bool running, double done) {
+    if (!running) {
+        if (!beforeLong_) return;
+        ProgressBar1->SetMax(beforeLong_->max);
+        ProgressBar1->SetPosition(beforeLong_->position);
+        beforeLong_.reset();
+        return;
+    }
+    if (!beforeLong_) beforeLong_ = Shown{ProgressBar1->Max(), ProgressBar1->Position(), {}};
+    ProgressBar1->SetMax(kLoadSteps);
+    ProgressBar1->SetPosition(static_cast<std::int32_t>(done * kLoadSteps));
+}
+
+namespace {
+
+// Ends a save from its slice: Escape was pressed.
+struct SaveCancelled {};
+
+// Takes Escape, anywhere in the program, while it is installed.
+class EscapeWatch final : public QObject {
+public:
+    EscapeWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    EscapeWatch(const EscapeWatch&) = delete;
+    EscapeWatch& operator=(const EscapeWatch&) = delete;
+    bool Pressed() const { return pressed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            pressed_ = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+bool TForm1::SaveAnswering(const std::string& name) {
+    const Shown before{ProgressBar1->Max(), ProgressBar1->Position(), {}};
+    EscapeWatch escape;
+    saving_ = true;
+    const auto restore = [&] {
+        saving_ = false;
+        ProgressBar1->SetMax(before.max);
+        ProgressBar1->SetPosition(before.position);
+    };
+    try {
+        Memo1->Lines().SaveToFile(name, [&](double done) {
+            ProgressBar1->SetMax(kLoadSteps);
+            ProgressBar1->SetPosition(static_cast<std::int32_t>(done * kLoadSteps));
+            QCoreApplication::processEvents();  // the window answers: scrolling, reading, the clock
+            if (escape.Pressed()) throw SaveCancelled{};
+        });
+    } catch (const SaveCancelled&) {
+        restore();
+        return false;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return true;
+}
+
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) return;
@@ -507,13 +584,13 @@ void TForm1::FinishLoad() {
 }
 
 void TForm1::Button4Click(TObject*) {
-    if (!OpenDialog1->Execute()) return;
+    if (saving_ || !OpenDialog1->Execute()) return;
     LoadFile(OpenDialog1->FileName());
 }
 
 void TForm1::LoadFile(const std::string& name) {
     // A load replaces the list for good (it starts a new history).
-    if (!KeepChangesFirst(texts::LoadCaption())) return;
+    if (saving_ || !KeepChangesFirst(texts::LoadCaption())) return;
     toolkit::TMemoLines& lines = Memo1->Lines();
     if (!lines.Loading()) beforeLoad_ = {ProgressBar1->Max(), ProgressBar1->Position(), Label9->Caption()};
     lines.LoadFromFile(name);
@@ -529,11 +606,12 @@ void TForm1::LoadFile(const std::string& name) {
 }
 
 void TForm1::Button5Click(TObject*) {
-    if (!SaveList()) return;
+    if (saving_ || !SaveList()) return;
     ShowDone(texts::kSaved, texts::kDoneCaption);
 }
 
 void TForm1::Button6Click(TObject*) {
+    if (saving_) return;
     const bool loading = Memo1->Lines().Loading();
     indexing_ = false;
     Memo1->Lines().Clear();

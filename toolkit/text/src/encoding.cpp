@@ -14,7 +14,9 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
+#include "tavrolin/text/utf8_validation.h"
 #include "tavrolin/utf8.h"
 
 namespace tavrolin::toolkit {
@@ -124,28 +126,6 @@ bool EightAscii(const char* p) {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
-template <class Decode>
-bool IsValid(std::string_view bytes, Decode decode) {
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    for (std::size_t at = 0; at < size;) {
-        if (size - at >= 8 && EightAscii(data + at)) {
-            at += 8;
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(data[at]);
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = decode(bytes, at, codePoint);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string_view EncodingName(TextEncoding encoding) {
@@ -178,9 +158,44 @@ std::size_t DecodeChar(TextEncoding encoding, std::string_view bytes, std::size_
     return encoding == TextEncoding::Gb18030 ? DecodeGb18030(bytes, at, codePoint) : DecodeUtf8(bytes, at, codePoint);
 }
 
-bool IsValidUtf8(std::string_view bytes) { return IsValid(bytes, DecodeUtf8); }
+bool IsValidUtf8(std::string_view bytes) { return IsUtf8(bytes); }
 
-bool IsValidGb18030(std::string_view bytes) { return IsValid(bytes, DecodeGb18030); }
+bool IsValidGb18030(std::string_view bytes) {
+    // Each two-byte pair is looked up as a bit of a 3 KiB set that stays in
+    // the cache, rather than as the table's code point.
+    static const std::vector<bool> pairs = [] {
+        std::vector<bool> set((kLeadLast - kLeadFirst + 1) * kTrails);
+        for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead)
+            for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail)
+                if (trail != 0x7F)
+                    set[(lead - kLeadFirst) * kTrails + (trail - kTrailFirst)] =
+                        TwoBytes().Find(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) != 0;
+        return set;
+    }();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    for (const unsigned char* p = begin; p < end;) {
+        if (end - p >= 8 && EightAscii(reinterpret_cast<const char*>(p))) {
+            p += 8;
+            continue;
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        if (!IsLead(*p) || end - p < 2) return false;
+        const unsigned trail = p[1];
+        if (trail >= kTrailFirst && trail <= kTrailLast && trail != 0x7F) {
+            if (!pairs[(p[0] - kLeadFirst) * kTrails + (trail - kTrailFirst)]) return false;
+            p += 2;
+            continue;
+        }
+        char32_t codePoint = 0;
+        if (DecodeGb18030(bytes, static_cast<std::size_t>(p - begin), codePoint) != 4) return false;
+        p += 4;
+    }
+    return true;
+}
 
 TextEncoding DetectEncoding(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return TextEncoding::Utf8;

@@ -64,6 +64,16 @@ void FileFollower::Split(std::string_view bytes, const Take& take) {
     };
     const char* const rest = lines_.Split(bytes.data(), end, onLine);
     pending_.append(rest, static_cast<std::size_t>(end - rest));
+    // Bytes with no break are not held whole: a line past the bound is shown
+    // as far as it goes (cut between UTF-8 characters, seen past the cut),
+    // the rest as the next.
+    while (pending_.size() > kOpenLineLimit + 3) {
+        std::size_t cut = kOpenLineLimit;
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(pending_[cut]) & 0xC0) == 0x80; ++back) --cut;
+        take(std::string_view(pending_).substr(0, cut), continues_);
+        pending_.erase(0, cut);
+        continues_ = false;
+    }
 }
 
 void FileFollower::Emit(const Take& take) {

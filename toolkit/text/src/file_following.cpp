@@ -16,6 +16,8 @@ FileFollowing::FileFollowing(std::function<void()> tick) : tick_(std::move(tick)
 FileFollowing::~FileFollowing() = default;
 
 void FileFollowing::Start(const FileSource& file) {
+    // A new file is not followed until asked: following stays with the file it was asked for.
+    SetOn(false);
     convert_ = nullptr;
     UniqueFd fd = file.Reopen();
     if (fd.get() < 0) {
@@ -34,7 +36,9 @@ void FileFollowing::Forget() {
 }
 
 void FileFollowing::SetOn(bool on) {
+    const bool was = on_;
     on_ = on && follower_ != nullptr;
+    if (on_ != was && OnChanged) OnChanged();
     if (!on_) {
         if (timer_ != nullptr) timer_->stop();
         return;

@@ -10,20 +10,27 @@ namespace tavrolin::toolkit {
 namespace {
 
 // How long a load indexes before it shows what it has (the first screen),
-// and how often the indexing is taken in after that.
-constexpr int kFirstScreenMs = 150;
+// and how often the indexing is taken in after that. The scan takes in
+// gigabytes a second: what it found in a longer first wait costs the first
+// screen more to take in than the wait saves.
+constexpr int kFirstScreenMs = 50;
 constexpr int kTickMs = 50;
 
+std::size_t gReadSize = 0;
+
 }  // namespace
+
+void FileLoading::SetReadSizeForTests(std::size_t bytes) { gReadSize = bytes; }
 
 FileLoading::FileLoading(Grew grew, Ticked ticked, Ended ended)
     : grew_(std::move(grew)), ticked_(std::move(ticked)), ended_(std::move(ended)) {}
 
 FileLoading::~FileLoading() { Cancel(); }
 
-std::shared_ptr<FileSource> FileLoading::Open(const std::string& name) {
-    std::shared_ptr<FileSource> file = FileSource::Open(name);
+std::shared_ptr<FileSource> FileLoading::Open(const std::string& name, UniqueFd* stream) {
+    std::shared_ptr<FileSource> file = FileSource::Open(name, stream);
     if (file == nullptr) return nullptr;
+    if (gReadSize != 0) file->SetReadSize(gReadSize);
     if (timer_ == nullptr) {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { Tick(); });

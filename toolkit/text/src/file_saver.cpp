@@ -3,6 +3,7 @@
 
 #include "tavrolin/text/file_saver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 }  // namespace
 
-void FileSaver::Save(const MemoText& text, const std::string& name) const {
+void FileSaver::Save(const MemoText& text, const std::string& name, const std::function<void(double done)>& slice) const {
     OutputFile file(name, FifoReader::Refuse);
     // Writing over a file the list reads: a Replace writes a new file and
     // the list keeps reading the old one; written in place, the list reads
@@ -43,7 +44,12 @@ void FileSaver::Save(const MemoText& text, const std::string& name) const {
     try {
         // The lines are read (a batch's converted again) while the blocks before are written.
         OutputBuffer out(file, kWriteBlock);
-        text.ForEachRun(0, text.Size(), [&](std::string_view run) { out.Append(run); });
+        const std::size_t size = text.Size();
+        for (std::size_t at = 0; at < size; at += kSliceBytes) {
+            const std::size_t length = std::min(kSliceBytes, size - at);
+            text.ForEachRun(at, length, [&](std::string_view run) { out.Append(run); });
+            if (slice) slice(static_cast<double>(at + length) / static_cast<double>(size));
+        }
         out.Flush();
         // Bytes another program wrote over while they were read are not the list.
         watch_.ThrowIfChanged(std::vector<const FileSource*>(copies.begin(), copies.end()));

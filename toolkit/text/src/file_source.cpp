@@ -44,10 +44,15 @@ bool Populate(const char* map, std::uint64_t from, std::size_t length) {
 
 // --- FileSource ----------------------------------------------------------------
 
-std::shared_ptr<FileSource> FileSource::Open(const std::string& name) {
+std::shared_ptr<FileSource> FileSource::Open(const std::string& name, UniqueFd* stream) {
     struct stat status {};
     UniqueFd fd = OpenToRead(name, status);
-    if (!S_ISREG(status.st_mode)) return nullptr;
+    char first = 0;
+    // A size of 0 is the truth for an empty file, not for /proc's and /sys's.
+    if (!S_ISREG(status.st_mode) || (status.st_size == 0 && pread(fd.get(), &first, 1, 0) == 1)) {
+        if (stream != nullptr) *stream = std::move(fd);
+        return nullptr;
+    }
     std::shared_ptr<FileSource> source(new FileSource());
     source->name_ = name;
     source->fileSize_ = static_cast<std::uint64_t>(status.st_size);

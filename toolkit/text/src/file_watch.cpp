@@ -27,7 +27,7 @@ FileWatch::Watched& FileWatch::WatchOf(const FileSource& file) const {
     std::erase_if(watched_, [](const Watched& w) { return w.file.expired(); });
     Watched& added = watched_.emplace_back();
     // The weak pointer tells a file gone from one at the same address later.
-    for (const std::shared_ptr<FileSource>& shared : list_.WatchedText().FileSources()) {
+    for (const std::shared_ptr<FileSource>& shared : Files()) {
         if (shared.get() == &file) added.file = shared;
     }
     added.key = &file;
@@ -35,9 +35,17 @@ FileWatch::Watched& FileWatch::WatchOf(const FileSource& file) const {
     return added;
 }
 
+std::vector<std::shared_ptr<FileSource>> FileWatch::Files() const {
+    std::vector<std::shared_ptr<FileSource>> files = list_.WatchedText().FileSources();
+    if (std::shared_ptr<FileSource> loading = list_.LoadingFile();
+        loading != nullptr && std::find(files.begin(), files.end(), loading) == files.end())
+        files.push_back(std::move(loading));
+    return files;
+}
+
 std::vector<std::string> FileWatch::Check(bool thorough) {
     std::vector<std::string> names;
-    for (const std::shared_ptr<FileSource>& file : list_.WatchedText().FileSources()) {
+    for (const std::shared_ptr<FileSource>& file : Files()) {
         if (file->Name().empty()) continue;  // a batch's own temporary file: no one else writes it
         Watched& seen = WatchOf(*file);
         const std::optional<FileSource::Status> status = file->StatusNow();
@@ -51,10 +59,11 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;
         const std::size_t shown = list_.WatchedText().Size();
-        list_.CutFile(file, file->ViewKeptUpTo(firstBad));
+        const bool loadStopped = list_.CutFile(file, file->ViewKeptUpTo(firstBad));
         // Of a file only the undo history read (a batch replaced the list),
-        // the history is gone and the list is whole: nothing to tell.
-        if (list_.WatchedText().Size() != shown) names.push_back(file->Name());
+        // the history is gone and the list is whole: nothing to tell. A load
+        // stopped by the cut is told even when the lines shown so far all stay.
+        if (loadStopped || list_.WatchedText().Size() != shown) names.push_back(file->Name());
     }
     return names;
 }
@@ -72,7 +81,7 @@ void FileWatch::Start() {
     if (timer_ == nullptr) {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
-            const std::vector<std::shared_ptr<FileSource>> files = list_.WatchedText().FileSources();
+            const std::vector<std::shared_ptr<FileSource>> files = Files();
             if (std::none_of(files.begin(), files.end(), [](const auto& f) { return !f->Name().empty(); })) {
                 timer_->stop();  // nothing of a named file left to check
                 return;

@@ -202,4 +202,88 @@ FindHit FindBackward(const MemoText& text, std::string_view needle, std::size_t 
     return {};
 }
 
+// --- FindRun: the same passes, a window at a time -----------------------------
+
+struct FindRun::State {
+    State(const MemoText& text, std::string_view needle, bool matchCase) : text(text), searcher(needle, matchCase) {}
+
+    const MemoText& text;
+    const Searcher searcher;
+    FindAccept accept;
+    std::uint64_t version = 0;
+    bool backward = false;
+    bool empty = false;
+    std::size_t at = 0;     // where the search started: `from` or `before`
+    int pass = 0;           // 0: the first pass, 1: round past the end (or start), 2: ended
+    std::size_t next = 0;   // the window's low end (forward) or high end (backward)
+    std::size_t done = 0;   // bytes searched
+    FindHit hit;
+};
+
+FindRun::FindRun(const MemoText& text, std::string_view needle, std::size_t at, bool backward, bool matchCase,
+                 FindAccept accept)
+    : state_(std::make_unique<State>(text, needle, matchCase)) {
+    State& s = *state_;
+    s.accept = std::move(accept);
+    s.version = text.Version();
+    s.backward = backward;
+    s.at = std::min(at, text.Size());
+    s.next = s.at;
+    if (needle.empty()) s.pass = 2;
+}
+
+FindRun::~FindRun() = default;
+
+bool FindRun::Ended() const { return state_->pass == 2; }
+
+FindHit FindRun::Hit() const { return state_->hit; }
+
+double FindRun::Progress() const {
+    const std::size_t size = state_->text.Size();
+    if (Ended() || size == 0) return 1.0;
+    return std::min(1.0, static_cast<double>(state_->done) / static_cast<double>(size));
+}
+
+bool FindRun::Step(std::size_t bytes) {
+    State& s = *state_;
+    if (s.pass == 2) return true;
+    if (s.text.Version() != s.version) {  // changed under the search: nothing it found would hold
+        s.hit = {};
+        s.pass = 2;
+        return true;
+    }
+    const std::size_t size = s.text.Size();
+    for (std::size_t taken = 0; taken < bytes && s.pass < 2;) {
+        // The pass's range: forward [at, size) then [0, at); backward [0, at) then [at, size).
+        const bool first = s.pass == 0;
+        const std::size_t begin = (first != s.backward) ? s.at : 0;
+        const std::size_t end = (first != s.backward) ? size : s.at;
+        std::size_t found = FindHit::kNone;
+        std::size_t low = 0, high = 0;
+        if (!s.backward) {
+            low = s.next;
+            high = std::min(end, low + kWindow);
+            if (low < high) found = FirstIn(s.text, s.searcher, low, high, s.accept);
+            s.next = high;
+        } else {
+            high = s.next;
+            low = high - std::min(kWindow, high - begin);
+            if (low < high) found = LastIn(s.text, s.searcher, low, high, s.accept);
+            s.next = low;
+        }
+        taken += high - low;
+        s.done += high - low;
+        if (found != FindHit::kNone) {
+            s.hit = {found, !first};
+            s.pass = 2;
+            break;
+        }
+        if (s.backward ? s.next <= begin : s.next >= end) {
+            ++s.pass;
+            s.next = s.backward ? size : 0;
+        }
+    }
+    return s.pass == 2;
+}
+
 }  // namespace tavrolin::toolkit

@@ -22,10 +22,6 @@
 namespace tavrolin::toolkit {
 namespace {
 
-// Room a loaded text keeps for typing: without it the first key typed
-// would move the whole text to a larger buffer.
-constexpr std::size_t kSpareBytes = std::size_t{1} << 20;
-
 // `name` as one word of a shell command: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
     const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -47,7 +43,16 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
                    if (OnLoadProgress) OnLoadProgress();
                },
                [this](const std::shared_ptr<FileSource>& file) { LoadEnded(file); }),
-      following_([this] { FollowNow(); }) {}
+      following_([this] { FollowNow(); }),
+      stream_([this](std::string crlfText) { StreamArrived(std::move(crlfText)); },
+              [this] {
+                  if (OnLoadProgress) OnLoadProgress();
+              },
+              [this](const std::exception_ptr& error) { StreamEnded(error); }) {
+    following_.OnChanged = [this] {
+        if (OnFollowingChanged) OnFollowingChanged();
+    };
+}
 
 TMemoLines::~TMemoLines() { CancelLoad(); }
 
@@ -110,22 +115,18 @@ EInvalidOperation TMemoLines::TooLarge() const {
 }
 
 void TMemoLines::LoadFromFile(const std::string& name) {
-    std::shared_ptr<FileSource> file = loading_.Open(name);
-    if (file == nullptr) {  // a pipe or a device: read whole, as it cannot be read again
-        std::string bytes;
-        try {
-            bytes = ReadFileBytes(name, capacity_, kSpareBytes);
-        } catch (EInvalidOperation& error) {  // more than the list takes from a pipe
-            error.SetHint(QStringToBytes(texts::TextTooLargeHint()));
-            throw;
-        }
-        const TextEncoding encoding = DetectEncoding(bytes);
-        CancelLoad();
-        Assign(ToCrLf(std::move(bytes)), TEditHistory::Fresh, encoding);
-        MarkUnchanged();
-        following_.Forget();
-        return;
+    try {
+        Load(name);
+    } catch (EFOpenError& error) {  // the message stays as it is; why goes below it, in the user's language
+        if (error.Hint().empty()) error.SetHint(QStringToBytes(texts::CannotOpenReason(error.SystemError())));
+        throw;
     }
+}
+
+void TMemoLines::Load(const std::string& name) {
+    UniqueFd stream;
+    std::shared_ptr<FileSource> file = loading_.Open(name, &stream);
+    if (file == nullptr) return LoadStream(std::move(stream), name);
     if (file->Failed() || (file->Indexed() && file->Size() > capacity_)) throw TooLarge(name, file->FileSize());
     CancelLoad();
     {
@@ -153,11 +154,53 @@ void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
     if (OnLoadDone) OnLoadDone(error);
 }
 
-double TMemoLines::LoadProgress() const { return loading_.Progress(); }
+void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
+    CancelLoad();
+    Assign(std::string(), TEditHistory::Fresh, TextEncoding::Utf8);
+    MarkUnchanged();
+    following_.Forget();
+    streamEncoding_ = TextEncoding::Utf8;
+    stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
+}
 
-void TMemoLines::CancelLoad() { loading_.Cancel(); }
+void TMemoLines::StreamArrived(std::string crlfText) {
+    // Whole lines arrive, so a character is never split between two: once a
+    // part is not UTF-8, the whole is shown as GB18030.
+    if (streamEncoding_ == TextEncoding::Utf8 && DetectEncoding(crlfText) != TextEncoding::Utf8) {
+        streamEncoding_ = TextEncoding::Gb18030;
+        display_.ShowInEncoding(streamEncoding_);
+    }
+    display_.AppendArrived(crlfText);
+    MarkUnchanged();
+}
 
-void TMemoLines::WaitLoaded(const std::function<void()>& tick) { loading_.Wait(tick); }
+void TMemoLines::StreamEnded(const std::exception_ptr& error) {
+    std::exception_ptr told = error;
+    try {
+        if (error != nullptr) std::rethrow_exception(error);
+    } catch (EInvalidOperation& tooLarge) {  // more than the list takes from a pipe
+        tooLarge.SetHint(QStringToBytes(texts::TextTooLargeHint()));
+        told = std::make_exception_ptr(tooLarge);
+    } catch (EFOpenError& failed) {
+        failed.SetHint(QStringToBytes(texts::CannotOpenReason(failed.SystemError())));
+        told = std::make_exception_ptr(failed);
+    } catch (...) {
+    }
+    if (OnLoadProgress) OnLoadProgress();
+    if (OnLoadDone) OnLoadDone(told);
+}
+
+double TMemoLines::LoadProgress() const { return stream_.Active() ? stream_.Progress() : loading_.Progress(); }
+
+void TMemoLines::CancelLoad() {
+    loading_.Cancel();
+    stream_.Cancel();
+}
+
+void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
+    loading_.Wait(tick);
+    stream_.Wait(tick);
+}
 
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure) {
     const MemoText& text = display_.Text();
@@ -191,8 +234,15 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
 }
 
-void TMemoLines::SaveToFile(const std::string& name) const {
-    saver_.Save(display_.Text(), name);
+void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {
+    struct Flag {
+        bool& saving;
+        explicit Flag(bool& on) : saving(on) { saving = true; }
+        ~Flag() { saving = false; }
+        Flag(const Flag&) = delete;
+        Flag& operator=(const Flag&) = delete;
+    } flag(saving_);
+    saver_.Save(display_.Text(), name, slice);
     MarkUnchanged();
     following_.Saved(name);
 }
@@ -210,15 +260,17 @@ void TMemoLines::MarkUnchanged() const {
 
 const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 
-void TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
+bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
     const bool edited = Changed();
     // Indexing on would take in what the file holds now as if it had been loaded.
-    if (loading_.File() == file) CancelLoad();
+    const bool loading = loading_.File() == file;
+    if (loading) CancelLoad();
     display_.CutSource(file.get(), keep);
     if (!edited) MarkUnchanged();
+    return loading;
 }
 
-bool TMemoLines::ListBusy() const { return updateCount_ > 0; }
+bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }
 
 void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
     if (OnFilesChanged) OnFilesChanged(names);
@@ -231,7 +283,7 @@ void TMemoLines::SetFollowing(bool on) { following_.SetOn(on); }
 void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
-    if (!following_.On() || loading_.Active() || updateCount_ > 0) return;
+    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_) return;
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';

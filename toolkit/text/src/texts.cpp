@@ -3,6 +3,10 @@
 #include "tavrolin/text/texts.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tavrolin::toolkit::texts {
 
@@ -15,6 +19,33 @@ QString TextTooLargeHint() {
     return QCoreApplication::translate("TMemoLines",
                                        "tavrolin-cli converts text of any size, from a file or a pipe: "
                                        "tavrolin-cli -o OUTPUT FILE");
+}
+
+QString CannotOpenReason(int systemError) {
+    static const struct {
+        int error;
+        const char* reason;
+    } kReasons[] = {
+        {ENOENT, QT_TRANSLATE_NOOP("TMemoLines", "No such file or directory.")},
+        {EACCES, QT_TRANSLATE_NOOP("TMemoLines", "Permission denied.")},
+        {EPERM, QT_TRANSLATE_NOOP("TMemoLines", "Permission denied.")},
+        {EISDIR, QT_TRANSLATE_NOOP("TMemoLines", "It is a folder.")},
+        {ENOTDIR, QT_TRANSLATE_NOOP("TMemoLines", "A part of the path is not a folder.")},
+        {EBUSY, QT_TRANSLATE_NOOP("TMemoLines",
+                                  "Another program has it open for writing; it loads once that program closes it.")},
+        {ELOOP, QT_TRANSLATE_NOOP("TMemoLines", "Too many levels of symbolic links.")},
+        {ENAMETOOLONG, QT_TRANSLATE_NOOP("TMemoLines", "The name is too long.")},
+        {ENXIO, QT_TRANSLATE_NOOP("TMemoLines", "No such device or address.")},
+        {ENODEV, QT_TRANSLATE_NOOP("TMemoLines", "No such device.")},
+        {EIO, QT_TRANSLATE_NOOP("TMemoLines", "Input/output error.")},
+        {EMFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
+        {ENFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
+        {ENOMEM, QT_TRANSLATE_NOOP("TMemoLines", "Not enough memory.")},
+    };
+    if (systemError == 0) return {};
+    for (const auto& known : kReasons)
+        if (known.error == systemError) return QCoreApplication::translate("TMemoLines", known.reason);
+    return QString::fromLocal8Bit(std::strerror(systemError)) + QLatin1Char('.');
 }
 
 QString FileChangedWhileRead() {

@@ -10,7 +10,9 @@
 
 #include "tavrolin/lines.h"
 #include "tavrolin/text/byte_text.h"
+#include "tavrolin/widgets/application.h"
 #include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/texts.h"
 
 namespace tavrolin::toolkit {
 
@@ -108,12 +110,21 @@ bool ClipboardHasText() {
     return dynamic_cast<const ClipboardBytes*>(clipboard->mimeData()) != nullptr || !clipboard->text().isEmpty();
 }
 
+bool TMemo::SelectionFitsClipboard() const {
+    const auto [begin, end] = Selection();
+    if (end - begin <= copyLimit_) return true;
+    const QString text = texts::CopyTooLarge().arg(QString::number(end - begin), QString::number(copyLimit_));
+    Application->MessageBox(QStringToBytes(text), Application->Title(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
 void TMemo::Copy() const {
-    if (selection_.Empty()) return;
+    if (selection_.Empty() || !SelectionFitsClipboard()) return;
     QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedSlice(), text_.Encoding()));
 }
 
 void TMemo::Cut() {
+    if (selection_.Empty() || !SelectionFitsClipboard()) return;
     Copy();
     DeleteSelection();
 }

@@ -70,14 +70,15 @@ void TMemoFindBar::FindAgain(bool backward) {
     }
     QString needle = needle_->text();
     needle.replace(kBreakMark, QLatin1Char('\n'));
-    const FindHit hit = target_.FindNeedle(needle, backward, matchCase_->isChecked());
-    if (!hit.Found()) {
-        status_->setText(texts::NotFound());
-    } else if (hit.wrapped) {
-        status_->setText(texts::WrappedRound());
-    } else {
-        status_->clear();
-    }
+    target_.FindNeedle(needle, backward, matchCase_->isChecked(), [this](const FindHit& hit) {
+        if (!hit.Found()) {
+            status_->setText(texts::NotFound());
+        } else if (hit.wrapped) {
+            status_->setText(texts::WrappedRound());
+        } else {
+            status_->clear();
+        }
+    });
 }
 
 bool TMemoFindBar::HandleKey(QKeyEvent* event) {

@@ -46,6 +46,7 @@ void TMemo::OpenFindBar() {
 }
 
 void TMemo::CloseFindBar() {
+    CancelFind();
     if (findBar_ == nullptr || findBar_->isHidden()) return;
     findBar_->hide();
     setViewportMargins(0, 0, 0, 0);
@@ -53,9 +54,49 @@ void TMemo::CloseFindBar() {
     EnsureCursorVisible();
 }
 
-FindHit TMemo::FindNeedle(const QString& needle, bool backward, bool matchCase) {
+void TMemo::FindNeedle(const QString& needle, bool backward, bool matchCase,
+                       std::function<void(const FindHit& hit)> found) {
+    CancelFind();
+    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
     // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
-    return Find(BytesOf(needle), backward, matchCase);
+    const std::string bytes = BytesOf(needle);
+    const auto [begin, end] = Selection();
+    const FindAccept onBoundaries = [this, size = bytes.size()](std::size_t at) {
+        return text_.BoundaryAtOrBefore(at) == at && text_.BoundaryAtOrBefore(at + size) == at + size;
+    };
+    findRun_ = std::make_unique<FindRun>(text_, bytes, backward ? begin : end, backward, matchCase, onBoundaries);
+    findNeedleSize_ = bytes.size();
+    findFound_ = std::move(found);
+    // A short text is searched at once; a long one a slice at a time, the event loop running in between.
+    if (findRun_->Step(2 * kFindSliceBytes)) return EndFind();
+    if (OnLongCommand) OnLongCommand(true, findRun_->Progress());
+    findTimer_.start(0, this);
+}
+
+void TMemo::StepFind() {
+    if (findRun_ == nullptr) return findTimer_.stop();
+    if (findRun_->Step(kFindSliceBytes)) return EndFind();
+    if (OnLongCommand) OnLongCommand(true, findRun_->Progress());
+}
+
+void TMemo::EndFind() {
+    findTimer_.stop();
+    const FindHit hit = findRun_->Hit();
+    findRun_.reset();
+    if (OnLongCommand) OnLongCommand(false, 1.0);
+    if (hit.Found()) {
+        selection_.anchor = hit.at;
+        MoveTo(hit.at + findNeedleSize_, true);
+    }
+    if (const auto found = std::exchange(findFound_, {})) found(hit);
+}
+
+void TMemo::CancelFind() {
+    if (findRun_ == nullptr) return;
+    findTimer_.stop();
+    findRun_.reset();
+    findFound_ = {};
+    if (OnLongCommand) OnLongCommand(false, 0.0);
 }
 
 }  // namespace tavrolin::toolkit

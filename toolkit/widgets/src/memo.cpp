@@ -23,6 +23,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setAcceptDrops(true);
+    CreateFollowIndicator();
     CreateEncodingIndicator();
     UpdateMetrics();
 }
@@ -143,6 +144,7 @@ void TMemo::HoldDisplay(bool held) {
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
     if (lines_.Loading()) return;  // the text is still growing at its end: read only till then
+    if (Finding() || lines_.Saving()) return;  // a search or a save reads it: read only till it ends
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();
@@ -174,14 +176,14 @@ void TMemo::DeleteSelection() {
 }
 
 void TMemo::Undo() {
-    if (!text_.CanUndo()) return;
+    if (!text_.CanUndo() || Finding() || lines_.Saving()) return;
     const std::size_t at = text_.Undo();
     AfterChange();
     MoveTo(at, false);
 }
 
 void TMemo::Redo() {
-    if (!text_.CanRedo()) return;
+    if (!text_.CanRedo() || Finding() || lines_.Saving()) return;
     const std::size_t at = text_.Redo();
     AfterChange();
     MoveTo(at, false);

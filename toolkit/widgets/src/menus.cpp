@@ -2,6 +2,7 @@
 // choice of encoding it holds, also offered by the indicator at the end of
 // the horizontal scroll bar.
 
+#include <QLabel>
 #include <QActionGroup>
 #include <QMenu>
 #include <QScrollBar>
@@ -94,6 +95,18 @@ void TMemo::CreateEncodingIndicator() {
     encodingIndicator_->setFixedHeight(barHeight);
     addScrollBarWidget(encodingIndicator_, Qt::AlignRight);
     UpdateEncodingIndicator();
+}
+
+void TMemo::CreateFollowIndicator() {
+    followIndicator_ = new QLabel(texts::Following(), this);
+    followIndicator_->setObjectName(QStringLiteral("following"));
+    followIndicator_->setContentsMargins(4, 0, 4, 0);
+    QFont small = font();
+    small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
+    followIndicator_->setFont(small);
+    followIndicator_->hide();
+    addScrollBarWidget(followIndicator_, Qt::AlignRight);
+    lines_.OnFollowingChanged = [this] { followIndicator_->setVisible(lines_.Following()); };
 }
 
 void TMemo::UpdateEncodingIndicator() {

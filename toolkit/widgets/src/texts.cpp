@@ -22,4 +22,12 @@ QString MatchCase() { return QCoreApplication::translate("TMemoFindBar", "Match 
 QString WrappedRound() { return QCoreApplication::translate("TMemoFindBar", "Wrapped round"); }
 QString NotFound() { return QCoreApplication::translate("TMemoFindBar", "Not found"); }
 
+QString Following() { return QCoreApplication::translate("TMemo", "Following the end"); }
+
+QString CopyTooLarge() {
+    return QCoreApplication::translate("TMemo",
+                                       "The selection of %1 bytes is larger than the clipboard takes (%2 bytes), so "
+                                       "it was not copied. Save the list with 文件另存为 instead.");
+}
+
 }  // namespace tavrolin::toolkit::texts

@@ -137,6 +137,13 @@ private:
     void FinishLoad();
     // Holds a command that needs every line until the file being loaded is indexed.
     void WaitForLoad();
+    // A long search of the list: the bar shows how far while it runs, and
+    // what it showed before once it ends.
+    void ShowLongCommand(bool running, double done);
+    // Saves the list to `name` a slice at a time, the window answering in
+    // between and the bar showing how far; false when Escape cancelled it
+    // (the file as it was).
+    bool SaveAnswering(const std::string& name);
 
     // The rule 转换为北京时间 converts the list's lines by, for every line it
     // is given: the one chosen in the list's context menu (the first ten
@@ -159,6 +166,8 @@ private:
     FileIdentity loaded_;
     std::vector<std::string> untold_;  // files found changed meanwhile
     bool indexing_ = false;  // the bar and Label9 show a load's indexing
+    std::optional<Shown> beforeLong_;  // the bar before a long search took it over
+    bool saving_ = false;  // a save runs: the list's buttons and closing wait for it
 
     StampRule stampRule_ = StampRule::Head10;
     bool stampAnnotate_ = false;  // kept while head10, which has no annotation, is chosen

@@ -42,6 +42,9 @@ public:
     std::uint64_t Offset() const { return offset_; }
 
     static constexpr std::size_t kPollLimit = std::size_t{8} << 20;
+    // A line with no break yet is handed over as a line once it holds this
+    // many bytes; what follows starts the next one.
+    static constexpr std::size_t kOpenLineLimit = std::size_t{1} << 20;
 
 private:
     // Reads the open file from offset_ to its end, up to `limit` bytes;

@@ -26,13 +26,15 @@ public:
     FileFollowing(const FileFollowing&) = delete;
     FileFollowing& operator=(const FileFollowing&) = delete;
 
-    // Follows `file` (just loaded) from its end as loaded, on or off as
-    // before; with no converter.
+    // Follows `file` (just loaded) from its end as loaded, off until
+    // switched on; with no converter.
     void Start(const FileSource& file);
     // Forgets the file: nothing to follow, off, no converter.
     void Forget();
     bool CanFollow() const { return follower_ != nullptr; }
     bool On() const { return on_; }
+    // Called when On() changes.
+    std::function<void()> OnChanged;
     // On only with a file to follow.
     void SetOn(bool on);
     // The converter the whole lines that arrive go through from now on

@@ -28,9 +28,9 @@ public:
     FileLoading& operator=(const FileLoading&) = delete;
 
     // Opens `name` and indexes it for the first screen; nothing for a file
-    // that is not regular (a pipe or a device: it cannot be read again).
-    // Throws EFOpenError "Cannot open file NAME".
-    std::shared_ptr<FileSource> Open(const std::string& name);
+    // that cannot be read again (a pipe, a device: FileSource::Open), its
+    // descriptor left in `stream`. Throws EFOpenError "Cannot open file NAME".
+    std::shared_ptr<FileSource> Open(const std::string& name, UniqueFd* stream = nullptr);
     // Goes on taking in the indexing of `file` (from Open, not indexed yet)
     // a tick at a time.
     void Continue(std::shared_ptr<FileSource> file);
@@ -44,6 +44,9 @@ public:
     // Holds the caller until the file is indexed, calling `tick` every few
     // hundredths of a second.
     void Wait(const std::function<void()>& tick);
+    // Files opened from now on are read this many bytes at a time (at least
+    // 8; 0: as usual), so that a test sees a load under way.
+    static void SetReadSizeForTests(std::size_t bytes);
 
 private:
     // Takes in what the indexing found; ends the load when it is done.

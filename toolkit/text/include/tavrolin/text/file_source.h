@@ -37,7 +37,10 @@ namespace tavrolin::toolkit {
 class FileSource final : public TextSource {
 public:
     // Opens and maps the file; throws EFOpenError "Cannot open file NAME".
-    static std::shared_ptr<FileSource> Open(const std::string& name);
+    // What cannot be mapped and read again (not a regular file, or one whose
+    // size says 0 yet holds bytes, as /proc's do) gives nothing, its opened
+    // descriptor left in `stream`.
+    static std::shared_ptr<FileSource> Open(const std::string& name, UniqueFd* stream = nullptr);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

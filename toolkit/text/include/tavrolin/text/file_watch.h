@@ -42,6 +42,8 @@ public:
     static constexpr int kTickMs = 1000;
 
 private:
+    // The files the list reads from, with the one being loaded.
+    std::vector<std::shared_ptr<FileSource>> Files() const;
     // Of each named file the list reads from: what was seen of it last.
     struct Watched {
         std::weak_ptr<FileSource> file;

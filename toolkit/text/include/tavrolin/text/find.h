@@ -3,7 +3,9 @@
 // skip-ahead search, so that a list of millions of lines is searched at once.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace tavrolin::toolkit {
@@ -39,5 +41,28 @@ FindHit FindForward(const MemoText& text, std::string_view needle, std::size_t f
                     const FindAccept& accept = {});
 FindHit FindBackward(const MemoText& text, std::string_view needle, std::size_t before, bool matchCase,
                      const FindAccept& accept = {});
+
+// FindForward or FindBackward over the list's text taken a slice at a time,
+// so that the event loop runs between slices. A text that changes ends it
+// with no match.
+class FindRun {
+public:
+    FindRun(const MemoText& text, std::string_view needle, std::size_t at, bool backward, bool matchCase,
+            FindAccept accept = {});
+    ~FindRun();
+    FindRun(const FindRun&) = delete;
+    FindRun& operator=(const FindRun&) = delete;
+
+    // Searches about `bytes` more; true once the search has ended (Hit).
+    bool Step(std::size_t bytes);
+    bool Ended() const;
+    FindHit Hit() const;
+    // The share of the text searched, 0 to 1.
+    double Progress() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tavrolin::toolkit

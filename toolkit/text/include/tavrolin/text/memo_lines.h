@@ -24,6 +24,7 @@
 #include "tavrolin/text/file_watch.h"
 #include "tavrolin/text/memo_display.h"
 #include "tavrolin/text/memo_text.h"
+#include "tavrolin/text/stream_loading.h"
 #include "tavrolin/text/update_bracket.h"
 
 namespace tavrolin::toolkit {
@@ -32,6 +33,9 @@ namespace tavrolin::toolkit {
 // is read as needed and only its line index is held, so what limits a file
 // is the memory its index takes.
 inline constexpr std::size_t MemoCapacityBytes = std::numeric_limits<std::size_t>::max();
+// What a pipe or a device loaded adds at most: it is held in memory, since it
+// cannot be read again.
+inline constexpr std::size_t StreamCapacityBytes = std::size_t{1} << 30;
 
 // The memo's lines: one byte text whose lines are separated by CR LF, a final
 // empty piece not counted. Count and line i are read straight from the bytes
@@ -61,14 +65,18 @@ public:
     // The file's bytes as the new text (SetText with a fresh history: undoing
     // a load would keep the whole earlier text in memory), read in the
     // encoding DetectEncoding finds. Throws EFOpenError "Cannot open file
-    // NAME" or EInvalidOperation; nothing changes then.
+    // NAME" (with the reason as its hint) or EInvalidOperation; nothing
+    // changes then.
     void LoadFromFile(const std::string& name);
     // A regular file is read as needed: the lines indexed within a moment
     // are shown and the rest is indexed while the window answers (Loading;
     // OnLoadProgress after each step, OnLoadDone at the end with the error
-    // that ended it, if any).
-    bool Loading() const { return loading_.Active(); }
-    // Share of the loading file indexed, 0 to 1.
+    // that ended it, if any). A pipe, a device or a /proc file is read the
+    // same way to its end, its lines arriving as they are read, held in
+    // memory up to StreamCapacityBytes (or Capacity(), when lower).
+    bool Loading() const { return loading_.Active() || stream_.Active(); }
+    // Share of the loading file indexed (of a stream: of the bytes it may
+    // add), 0 to 1.
     double LoadProgress() const;
     // Stops indexing the file being loaded: the lines found so far stay.
     void CancelLoad();
@@ -91,7 +99,10 @@ public:
 
     // Replaces the file with the text byte for byte, all or nothing. Throws
     // EFCreateError "Cannot create file NAME" or EWriteError "Stream write error".
-    void SaveToFile(const std::string& name) const;
+    // `slice`: as FileSaver::Save's; the list takes no edits and no
+    // arriving lines meanwhile (Saving).
+    void SaveToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
+    bool Saving() const { return saving_; }
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -127,6 +138,8 @@ public:
     void FollowNow();
     // Called after lines arrived.
     std::function<void()> OnLinesArrived;
+    // Called when Following() changes (the list's own indicator).
+    std::function<void()> OnFollowingChanged;
     static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
     // Whether the text differs from what it was when last loaded, saved or
@@ -140,17 +153,23 @@ public:
     TMemoLines& operator=(const TMemoLines&) = delete;
 
 private:
+    void Load(const std::string& name);
     void Assign(std::string crlfText, TEditHistory history, TextEncoding encoding);
     // The loading took in more lines, or ended.
     void LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize);
     void LoadEnded(const std::shared_ptr<FileSource>& file);
+    // A pipe or a device: its lines arrive, then it ends.
+    void LoadStream(UniqueFd fd, const std::string& name);
+    void StreamArrived(std::string crlfText);
+    void StreamEnded(const std::exception_ptr& error);
     // "Text exceeds memo capacity", with a hint to convert the file `name`
     // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
     // it was loaded from when there is one.
     static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
     EInvalidOperation TooLarge() const;
     const MemoText& WatchedText() const override;
-    void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    std::shared_ptr<FileSource> LoadingFile() const override { return loading_.File(); }
     bool ListBusy() const override;
     void FilesChanged(const std::vector<std::string>& names) override;
 
@@ -160,11 +179,14 @@ private:
     mutable bool arrivedConverted_ = false;
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
+    TextEncoding streamEncoding_ = TextEncoding::Utf8;
+    mutable bool saving_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;
     FileSaver saver_{watch_};
     FileFollowing following_;
+    StreamLoading stream_;
 };
 
 }  // namespace tavrolin::toolkit

@@ -15,6 +15,9 @@ namespace tavrolin::toolkit::texts {
 // text.
 QString FileTooLargeHint();
 QString TextTooLargeHint();
+// Below "Cannot open file NAME": why, from the failed call's errno (the
+// system's own words for one this list does not know).
+QString CannotOpenReason(int systemError);
 // A file changed by another program while a command read it: %1 its name.
 QString FileChangedWhileRead();
 

@@ -17,8 +17,12 @@ public:
     // The text whose files (of its pieces and of its history) are watched.
     virtual const MemoText& WatchedText() const = 0;
     // The pieces of `file` from `keep` on dropped, in the text and in its
-    // history; losing lines so is no edit of the user's.
-    virtual void CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // history; losing lines so is no edit of the user's. Returns whether a
+    // load of the file was stopped by it (the lines not indexed yet lost).
+    virtual bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // The file being loaded, when there is one: watched before any of its
+    // lines is in the text.
+    virtual std::shared_ptr<FileSource> LoadingFile() const = 0;
     // Whether a command is reading the list: the timed check waits then.
     virtual bool ListBusy() const = 0;
     // The timed check found the files `names` changed.

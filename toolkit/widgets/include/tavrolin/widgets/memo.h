@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class QMenu;
 class QMimeData;
 class QPainter;
 class QToolButton;
+
+class QLabel;
 
 namespace tavrolin::toolkit {
 
@@ -76,8 +79,15 @@ public:
     void Redo();
     bool IsUndoAvailable() const { return text_.CanUndo(); }
     bool IsRedoAvailable() const { return text_.CanRedo(); }
+    // A selection above CopyLimit() is neither copied nor cut: a box says
+    // so and points to saving the list instead, since a program pasting it
+    // would have the whole text made in memory.
     void Cut();
     void Copy() const;
+    static constexpr std::size_t kCopyLimitBytes = std::size_t{128} << 20;
+    std::size_t CopyLimit() const { return copyLimit_; }
+    // A lower limit, for tests.
+    void SetCopyLimit(std::size_t bytes) { copyLimit_ = bytes; }
     void Paste();
     void DeleteSelection();
     void SelectAll();
@@ -101,7 +111,17 @@ public:
     // The find bar, made on first use; Ctrl+F opens it.
     TMemoFindBar* FindBar();
     void OpenFindBar() override;
+    // Also cancels a search still going on, leaving the selection.
     void CloseFindBar() override;
+    // The find bar's search of a long text goes on a slice at a time while
+    // the window answers, the list taking no edits meanwhile; Escape (closing
+    // the bar) cancels it. OnLongCommand: at its start, after each slice and
+    // at its end (running false), with the share done.
+    bool Finding() const { return findRun_ != nullptr; }
+    void CancelFind();
+    std::function<void(bool running, double done)> OnLongCommand;
+    // The bytes a slice of the search takes.
+    static constexpr std::size_t kFindSliceBytes = std::size_t{16} << 20;
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -143,7 +163,11 @@ private:
     void AppendArrived(std::string_view crlfBytes) override;
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);
-    FindHit FindNeedle(const QString& needle, bool backward, bool matchCase) override;
+    void FindNeedle(const QString& needle, bool backward, bool matchCase,
+                    std::function<void(const FindHit& hit)> found) override;
+    // The search's next slice, and its end.
+    void StepFind();
+    void EndFind();
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
     // What a paste from the clipboard or the selection puts in, as CR LF bytes.
@@ -163,6 +187,8 @@ private:
     QMenu* CreateEncodingMenu(QWidget* parent);
     void CreateEncodingIndicator();
     void UpdateEncodingIndicator();
+    // Beside it, shown while the list follows its file's end.
+    void CreateFollowIndicator();
 
     void UpdateMetrics();
     void UpdateScrollBars();
@@ -188,7 +214,15 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    std::size_t copyLimit_ = kCopyLimitBytes;
+    // False, with the box, for a selection above the copy limit.
+    bool SelectionFitsClipboard() const;
+    std::unique_ptr<FindRun> findRun_;
+    std::size_t findNeedleSize_ = 0;
+    std::function<void(const FindHit& hit)> findFound_;
+    QBasicTimer findTimer_;
     QToolButton* encodingIndicator_ = nullptr;
+    QLabel* followIndicator_ = nullptr;
 
     // The font drawn with, kerning off so that a run draws as wide as its
     // characters' advances added up, and its metrics.

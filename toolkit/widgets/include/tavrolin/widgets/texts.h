@@ -23,11 +23,16 @@ QString EncodingMenu();
 QString EncodingTip();
 // The list's context menu: following the end of the loaded file.
 QString FollowEndOfFile();
+// Beside the horizontal scroll bar while the list follows its file's end.
+QString Following();
 
 // The find bar.
 QString FindLabel();
 QString MatchCase();
 QString WrappedRound();
 QString NotFound();
+
+// A selection too large to copy: %1 its size, %2 the limit, in bytes.
+QString CopyTooLarge();
 
 }  // namespace tavrolin::toolkit::texts

@@ -66,7 +66,8 @@ using tavrolin::toolkit::FileDialogRequest;
 // file), and every other box with OK.
 class AnsweringPrompter final : public tavrolin::toolkit::Prompter {
 public:
-    int MessageBox(std::string_view, std::string_view, unsigned flags, const tavrolin::toolkit::TAnswerTexts&) override {
+    int MessageBox(std::string_view, std::string_view, unsigned flags,
+                   const tavrolin::toolkit::TAnswerTexts&) override {
         return (flags & 0x0F) == tavrolin::toolkit::MB_YESNOCANCEL ? tavrolin::toolkit::IDNO : tavrolin::toolkit::IDOK;
     }
     std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return next; }
@@ -124,7 +125,8 @@ double PrivateMiB() {
     std::ifstream status("/proc/self/status");
     double kib = 0;
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssShmem:", 0) == 0) kib += std::strtod(line.c_str() + 9, nullptr);
+        if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssShmem:", 0) == 0)
+            kib += std::strtod(line.c_str() + 9, nullptr);
     }
     return kib / 1024;
 }
@@ -132,14 +134,16 @@ double PrivateMiB() {
 // The highest PrivateMiB seen while it lives, sampled every few milliseconds.
 class PrivatePeak {
 public:
-    PrivatePeak() : sampler_([this] {
-        while (!stop_) {
-            const double now = PrivateMiB();
-            double seen = peak_.load();
-            while (now > seen && !peak_.compare_exchange_weak(seen, now)) {}
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }) {}
+    PrivatePeak()
+        : sampler_([this] {
+              while (!stop_) {
+                  const double now = PrivateMiB();
+                  double seen = peak_.load();
+                  while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
     ~PrivatePeak() {
         stop_ = true;
         sampler_.join();
@@ -179,11 +183,13 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     });
     const double peak = PeakMiB();
     const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
-    std::printf("%8zu lines (%zu in the list after the batch), seconds wall/cpu: load %.2f/%.2f, batch %.2f/%.2f, "
-                "save %.2f/%.2f, total %.2f/%.2f; peak memory %.0f MiB\n",
-                lines, form.Memo1->Lines().Count(), load.wall, load.cpu, batch.wall, batch.cpu, save.wall, save.cpu,
-                load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, peak);
-    std::printf("         Select All + Copy of the whole list: %.3f/%.3f s (goal well under 0.5)\n", copy.wall, copy.cpu);
+    std::printf(
+        "%8zu lines (%zu in the list after the batch), seconds wall/cpu: load %.2f/%.2f, batch %.2f/%.2f, "
+        "save %.2f/%.2f, total %.2f/%.2f; peak memory %.0f MiB\n",
+        lines, form.Memo1->Lines().Count(), load.wall, load.cpu, batch.wall, batch.cpu, save.wall, save.cpu,
+        load.wall + batch.wall + save.wall, load.cpu + batch.cpu + save.cpu, peak);
+    std::printf("         Select All + Copy of the whole list: %.3f/%.3f s (goal well under 0.5)\n", copy.wall,
+                copy.cpu);
     // The same conversion by the gawk one-liner of scripts/bench-cli, on the
     // same file, best of three.
     const std::string gawk = "LC_ALL=C gawk -f '" TAVROLIN_BEIJING_AWK "' '" + input + "' > '" + folder + "/gawk.log'";
@@ -201,9 +207,10 @@ void Run(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t li
     std::remove((folder + "/gawk.log").c_str());
     const double total = load.wall + batch.wall + save.wall;
     if (best.wall > 0) {
-        std::printf("         the same file by gawk: %.2f s; load + batch + save take %.2f times gawk's time "
-                    "(goal: at most 0.35)\n",
-                    best.wall, total / best.wall);
+        std::printf(
+            "         the same file by gawk: %.2f s; load + batch + save take %.2f times gawk's time "
+            "(goal: at most 0.35)\n",
+            best.wall, total / best.wall);
     }
     std::printf("         file %.0f MiB, peak memory %.0f MiB, limit 3 x file + 100 = %.0f MiB: %s\n", fileMiB, peak,
                 3 * fileMiB + 100, peak <= 3 * fileMiB + 100 ? "within" : "ABOVE");
@@ -232,10 +239,11 @@ void RunLongLine(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
     const Timing batch = Measure([&] { form.Button3->click(); });
     prompter.next = output;
     const Timing save = Measure([&] { form.Button5->click(); });
-    std::printf("%5zu MiB in one line, seconds wall/cpu: load %.2f/%.2f, End %.2f/%.2f, a typed key %.2f/%.2f then %.3f/%.3f, "
-                "batch %.2f/%.2f, save %.2f/%.2f; peak memory %.0f MiB\n",
-                mebibytes, load.wall, load.cpu, end.wall, end.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu, batch.wall, batch.cpu,
-                save.wall, save.cpu, PeakMiB());
+    std::printf(
+        "%5zu MiB in one line, seconds wall/cpu: load %.2f/%.2f, End %.2f/%.2f, a typed key %.2f/%.2f then %.3f/%.3f, "
+        "batch %.2f/%.2f, save %.2f/%.2f; peak memory %.0f MiB\n",
+        mebibytes, load.wall, load.cpu, end.wall, end.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu,
+        batch.wall, batch.cpu, save.wall, save.cpu, PeakMiB());
     std::fflush(stdout);
     std::remove(input.c_str());
     std::remove(output.c_str());
@@ -266,11 +274,12 @@ void RunTypingAtTop(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std
     const Timing type = TypeKey(memo, Qt::Key_X);
     const Timing typeAgain = TypeKey(memo, Qt::Key_X);
     const Timing erase = TypeKey(memo, Qt::Key_Backspace);
-    std::printf("%5zu MiB of lines (%zu), seconds wall/cpu: load %.2f/%.2f; at the very start, a typed key with its "
-                "repaint %.3f/%.3f, another %.3f/%.3f, Backspace %.3f/%.3f (goal: at most 0.050 each); "
-                "peak memory %.0f MiB\n",
-                limit >> 20, lineCount, load.wall, load.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu,
-                erase.wall, erase.cpu, PeakMiB());
+    std::printf(
+        "%5zu MiB of lines (%zu), seconds wall/cpu: load %.2f/%.2f; at the very start, a typed key with its "
+        "repaint %.3f/%.3f, another %.3f/%.3f, Backspace %.3f/%.3f (goal: at most 0.050 each); "
+        "peak memory %.0f MiB\n",
+        limit >> 20, lineCount, load.wall, load.cpu, type.wall, type.cpu, typeAgain.wall, typeAgain.cpu, erase.wall,
+        erase.cpu, PeakMiB());
     std::fflush(stdout);
     std::remove(input.c_str());
 }
@@ -307,12 +316,13 @@ void RunFind(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     const Timing missing = search("no such text", false);
     const Timing missingByCase = search("no such text", true);
     QTest::keyClick(needle, Qt::Key_Escape);
-    std::printf("%8zu lines (%.0f MiB), seconds wall/cpu of Enter in the find bar with its repaint, goal at most 0.100: "
-                "near the end %.3f/%.3f (any case, found in line %zu of %zu), %.3f/%.3f (by case); "
-                "not there %.3f/%.3f (any case), %.3f/%.3f (by case)\n",
-                lines, static_cast<double>(memo->Text().Size()) / (1 << 20), anyCase.wall, anyCase.cpu,
-                memo->Text().PieceOf(foundAt).value() + 1, memo->Lines().Count(), byCase.wall, byCase.cpu, missing.wall,
-                missing.cpu, missingByCase.wall, missingByCase.cpu);
+    std::printf(
+        "%8zu lines (%.0f MiB), seconds wall/cpu of Enter in the find bar with its repaint, goal at most 0.100: "
+        "near the end %.3f/%.3f (any case, found in line %zu of %zu), %.3f/%.3f (by case); "
+        "not there %.3f/%.3f (any case), %.3f/%.3f (by case)\n",
+        lines, static_cast<double>(memo->Text().Size()) / (1 << 20), anyCase.wall, anyCase.cpu,
+        memo->Text().PieceOf(foundAt).value() + 1, memo->Lines().Count(), byCase.wall, byCase.cpu, missing.wall,
+        missing.cpu, missingByCase.wall, missingByCase.cpu);
     std::fflush(stdout);
     std::remove(input.c_str());
 }
@@ -403,19 +413,22 @@ void RunLargeLog(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
                 cat);
     std::printf("         save                                   %7.2f  synced as tavrolin-cli -o: %.2f\n", save.wall,
                 cliSynced);
-    std::printf("         load + batch + save                    %7.2f  %.2f x tavrolin-cli -o (<= 3), %.2f x its "
-                "standard output\n",
-                loadBatchSave, cliSynced > 0 ? loadBatchSave / cliSynced : 0, cli > 0 ? loadBatchSave / cli : 0);
+    std::printf(
+        "         load + batch + save                    %7.2f  %.2f x tavrolin-cli -o (<= 3), %.2f x its "
+        "standard output\n",
+        loadBatchSave, cliSynced > 0 ? loadBatchSave / cliSynced : 0, cli > 0 ? loadBatchSave / cli : 0);
     std::printf("         key typed at start/middle/end + repaint %.3f / %.3f / %.3f  (<= 0.016)\n", keyStart.wall,
                 keyMiddle.wall, keyEnd.wall);
     std::printf("         undo of the batch                      %7.3f  (<= 0.050)\n", undo.wall);
     std::printf("         find with no match                     %7.2f  (<= 1.5)\n", find.wall);
-    std::printf("         while it runs%s: a scroll with its repaint %.3f (<= 0.050), Escape to cancelled %.3f "
-                "(<= 0.100)\n",
-                stillFinding ? "" : " (it had ended)", scroll.wall, cancel.wall);
+    std::printf(
+        "         while it runs%s: a scroll with its repaint %.3f (<= 0.050), Escape to cancelled %.3f "
+        "(<= 0.100)\n",
+        stillFinding ? "" : " (it had ended)", scroll.wall, cancel.wall);
     std::printf("         peak private memory added           %7.0f MiB  (<= 100 + 2%% of the file = %.0f)\n", peakMiB,
                 100 + 0.02 * fileMiB);
-    std::printf("         saved file %s tavrolin-cli's output (its LF breaks as CR LF)\n", same ? "equals" : "DIFFERS FROM");
+    std::printf("         saved file %s tavrolin-cli's output (its LF breaks as CR LF)\n",
+                same ? "equals" : "DIFFERS FROM");
     std::fflush(stdout);
     form.Button6->click();
     std::remove(input.c_str());
@@ -455,7 +468,8 @@ void RunEncodings(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
         std::ofstream(utf8Input, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
         std::ofstream(gbInput, std::ios::binary).write(gb.data(), static_cast<std::streamsize>(gb.size()));
     }
-    std::printf("%8zu Chinese log lines, seconds wall/cpu: load, Ctrl+End with its repaint, batch, save; total\n", lines);
+    std::printf("%8zu Chinese log lines, seconds wall/cpu: load, Ctrl+End with its repaint, batch, save; total\n",
+                lines);
     // Twice each, taking turns, the best of each: the first run in a process
     // also pays for memory the system hands out for the first time.
     double best[2] = {1e9, 1e9};
@@ -491,7 +505,9 @@ void IndexRealistic(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, con
         tavrolin::toolkit::TMemoLines& lines = form.Memo1->Lines();
         prompter.next = input;
         const auto start = std::chrono::steady_clock::now();
-        const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        const auto since = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         form.Button4->click();
         form.Memo1->viewport()->repaint();
         firstScreen = std::min(firstScreen, since());
@@ -500,10 +516,11 @@ void IndexRealistic(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, con
         if (round == 0) form.Button6->click();
     }
     const std::string_view found = tavrolin::toolkit::EncodingName(form.Memo1->Encoding());
-    std::printf("         %-16s %6.0f MiB: first screen %.3f (<= 0.3), whole index %.2f, wc -l %.2f: %.2f x wc -l"
-                " (shown as %.*s)\n",
-                what, static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), firstScreen, indexed, wc,
-                wc > 0 ? indexed / wc : 0, static_cast<int>(found.size()), found.data());
+    std::printf(
+        "         %-16s %6.0f MiB: first screen %.3f (<= 0.3), whole index %.2f, wc -l %.2f: %.2f x wc -l"
+        " (shown as %.*s)\n",
+        what, static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), firstScreen, indexed, wc,
+        wc > 0 ? indexed / wc : 0, static_cast<int>(found.size()), found.data());
     form.Button6->click();
     std::fflush(stdout);
 }

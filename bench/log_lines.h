@@ -17,7 +17,8 @@ namespace detail {
 // `count` lines: seven in ten a creeping Unix time and one of `messages`,
 // the others one of `others`; all padded with dots to 80 bytes.
 template <std::size_t M, std::size_t O>
-std::vector<std::string> MakeLines(std::size_t count, const char* const (&messages)[M], const char* const (&others)[O]) {
+std::vector<std::string> MakeLines(std::size_t count, const char* const (&messages)[M],
+                                   const char* const (&others)[O]) {
     std::mt19937 rng(20100222);
     std::vector<std::string> lines;
     lines.reserve(count);
@@ -76,9 +77,8 @@ inline std::vector<std::string> MakeRealisticLogLines(std::size_t count) {
     std::vector<std::string> lines = MakeChineseLogLines(count);
     std::size_t stamped = 0;
     for (std::string& line : lines) {
-        const bool stamp = line.size() > 10 && std::all_of(line.begin(), line.begin() + 10, [](char c) {
-            return c >= '0' && c <= '9';
-        });
+        const bool stamp = line.size() > 10 &&
+                           std::all_of(line.begin(), line.begin() + 10, [](char c) { return c >= '0' && c <= '9'; });
         if (stamp && stamped++ % 4 == 3) line.insert(10, "417");
     }
     return lines;

@@ -17,8 +17,8 @@
 
 namespace {
 
-using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
+using tavrolin::toolkit::TextEncoding;
 using namespace tavrolin::toolkit;
 
 bool OnlyKnownEscapes(const QString& text) {
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!OnlyKnownEscapes(gb)) Fail("BytesToQString made a surrogate it does not undo (GB18030)", bytes);
     if (IsWholeText(typed)) {
         const std::string typedGb = QStringToBytes(typed, TextEncoding::Gb18030);
-        if (BytesToQString(typedGb, TextEncoding::Gb18030) != typed) Fail("typed text does not come back from GB18030", bytes);
+        if (BytesToQString(typedGb, TextEncoding::Gb18030) != typed)
+            Fail("typed text does not come back from GB18030", bytes);
     }
     return 0;
 }

@@ -138,8 +138,8 @@ bool StandsAlone(std::string_view line, std::size_t begin, std::size_t end) {
 std::string RunText(std::string_view run, const StampOptions& options) {
     std::int64_t seconds = 0;
     for (std::size_t i = 0; i < 10; ++i) seconds = seconds * 10 + (run[i] - '0');
-    std::string text = FormatDateTime(DateTimePattern, BeijingSecondsToSerial(
-                                                           static_cast<long double>(seconds + options.zoneOffsetSeconds)));
+    std::string text = FormatDateTime(DateTimePattern, BeijingSecondsToSerial(static_cast<long double>(
+                                                           seconds + options.zoneOffsetSeconds)));
     if (run.size() > 10) text += "." + std::string(run.substr(10));
     return options.annotate ? " [" + text + "]" : text;
 }

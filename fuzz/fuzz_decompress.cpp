@@ -39,8 +39,8 @@ Outcome ReadThrough(std::string_view bytes, Compression format, std::size_t piec
     DecompressingSource source(std::make_unique<testing::MemoryByteSource>(bytes, piece), format, "in.z");
     std::vector<char> buffer(chunk);
     try {
-        for (std::size_t got; outcome.out.size() < kOutputBound &&
-                              (got = source.Read(buffer.data(), buffer.size())) > 0;) {
+        for (std::size_t got;
+             outcome.out.size() < kOutputBound && (got = source.Read(buffer.data(), buffer.size())) > 0;) {
             if (got > buffer.size()) fuzz::Fail("a read gave more than it was asked", bytes);
             outcome.out.append(buffer.data(), got);
         }

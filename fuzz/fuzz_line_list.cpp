@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (WithoutBreaks(text) != WithoutBreaks(input)) fuzz::Fail("bytes other than breaks changed", input);
     if (CountBreaks(text) != CountBreaks(input)) fuzz::Fail("number of breaks changed", input);
     if (NormalizeLineBreaks(text) != text) fuzz::Fail("NormalizeLineBreaks not idempotent", input);
-    const std::size_t expectedLines =
-        CountBreaks(input) + (input.empty() || input.back() == '\n' || input.back() == '\r' ? 0 : 1);
+    const std::size_t expectedLines = CountBreaks(input) +
+                                      (input.empty() || input.back() == '\n' || input.back() == '\r' ? 0 : 1);
     if (testing::CrLfLines(text).size() != expectedLines) fuzz::Fail("line count of the normalized text", input);
     CheckConversions(input, text);
     return 0;

@@ -20,12 +20,12 @@
 namespace {
 
 using tavrolin::NormalizeLineBreaks;
-using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
 using tavrolin::toolkit::GlyphAt;
 using tavrolin::toolkit::MemoLayout;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
+using tavrolin::toolkit::TextEncoding;
 
 double Width(char32_t shown) { return shown < 0x80 ? 1 + shown % 3 : 2 + shown % 5; }
 
@@ -74,26 +74,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int operations = 0;
     while (provider.remaining_bytes() > 0 && ++operations < 32) {
         switch (provider.ConsumeIntegralInRange(0, 4)) {
-            case 0:
-            case 1: {
-                const std::size_t at = BoundaryNear(text, provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
-                std::size_t end = at;
-                for (auto n = provider.ConsumeIntegralInRange(0, 4); n > 0 && end < text.Size(); --n)
-                    end = text.NextBoundary(end);
-                text.Replace(at, end - at, Repeated(provider, 8, 8), TEditKind::Typing);
-                break;
-            }
-            case 2:
-                if (text.CanUndo()) text.Undo();
-                break;
-            case 3:  // the other reading: every width and place measured again
-                text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
-                layout.MeasureAll();
-                Check(text, layout, provider, input);
-                continue;
-            default:
-                text.Assign(Repeated(provider, 64, 400), provider.ConsumeBool());
-                break;
+        case 0:
+        case 1: {
+            const std::size_t at = BoundaryNear(text, provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
+            std::size_t end = at;
+            for (auto n = provider.ConsumeIntegralInRange(0, 4); n > 0 && end < text.Size(); --n)
+                end = text.NextBoundary(end);
+            text.Replace(at, end - at, Repeated(provider, 8, 8), TEditKind::Typing);
+            break;
+        }
+        case 2:
+            if (text.CanUndo()) text.Undo();
+            break;
+        case 3:  // the other reading: every width and place measured again
+            text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+            layout.MeasureAll();
+            Check(text, layout, provider, input);
+            continue;
+        default: text.Assign(Repeated(provider, 64, 400), provider.ConsumeBool()); break;
         }
         layout.AfterChange();
         Check(text, layout, provider, input);

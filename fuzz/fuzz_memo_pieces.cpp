@@ -41,19 +41,19 @@ namespace {
 
 using tavrolin::NormalizeLineBreaks;
 using tavrolin::fuzz::Fail;
+using tavrolin::testing::PlainDisplay;
 using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
 using tavrolin::toolkit::TextEncoding;
 using tavrolin::toolkit::TMemoLines;
-using tavrolin::testing::PlainDisplay;
 
 
 // Pieces of log text: stamps, a head the batch below refuses, every kind of
 // break, NUL, GB18030 and UTF-8 characters, and stray bytes.
 const std::string_view kTokens[] = {
-    "1266822000", " -12", "0x0000001F", "word", "\n", "\r\n", "\r", {"\0", 1},
-    "\xD6\xD0\xCE\xC4", "\x81\x30\x81\x30", "\xE4\xB8\xAD", "\xFF", "\t", "\r\r\n\n", "\xD6",
+    "1266822000",       " -12",         "0x0000001F", "word", "\n",       "\r\n", "\r", {"\0", 1}, "\xD6\xD0\xCE\xC4",
+    "\x81\x30\x81\x30", "\xE4\xB8\xAD", "\xFF",       "\t",   "\r\r\n\n", "\xD6",
 };
 
 std::string MakeText(FuzzedDataProvider& provider, int most) {
@@ -225,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             default: {  // an edit between character boundaries
-                const std::size_t at = text.BoundaryAtOrBefore(provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
+                const std::size_t at = text.BoundaryAtOrBefore(
+                    provider.ConsumeIntegralInRange<std::size_t>(0, text.Size()));
                 const std::size_t end = text.BoundaryAtOrBefore(
                     std::min(text.Size(), at + provider.ConsumeIntegralInRange<std::size_t>(0, 40)));
                 const std::string bytes = NormalizeLineBreaks(MakeText(provider, 4));

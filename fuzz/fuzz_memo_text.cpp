@@ -21,11 +21,11 @@
 namespace {
 
 using tavrolin::NormalizeLineBreaks;
-using tavrolin::toolkit::TextEncoding;
 using tavrolin::fuzz::Fail;
 using tavrolin::toolkit::LineNumber;
 using tavrolin::toolkit::MemoText;
 using tavrolin::toolkit::TEditKind;
+using tavrolin::toolkit::TextEncoding;
 
 void CheckPieces(const MemoText& text, std::string_view input) {
     const std::string& bytes = text.Copy();
@@ -59,35 +59,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int operations = 0;
     while (provider.remaining_bytes() > 0 && ++operations < 64) {
         switch (provider.ConsumeIntegralInRange(0, 6)) {
-            case 0:
-            case 1: {
-                const std::size_t at = Walk(text, 0, provider.ConsumeIntegralInRange<std::size_t>(0, 64));
-                const std::size_t end = Walk(text, at, provider.ConsumeIntegralInRange<std::size_t>(0, 8));
-                const std::string bytes = NormalizeLineBreaks(provider.ConsumeRandomLengthString(16));
-                const auto kind = static_cast<TEditKind>(provider.ConsumeIntegralInRange(0, 2));
-                if (text.Replace(at, end - at, bytes, kind) != at + bytes.size()) Fail("end of an edit", input);
-                break;
-            }
-            case 2:
-                if (text.CanUndo()) text.Undo();
-                break;
-            case 3:
-                if (text.CanRedo()) text.Redo();
-                break;
-            case 4:
-                text.CloseStep();
-                break;
-            case 5:  // read the bytes the other way: no byte and no step changes
-                text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
-                break;
-            default: {
-                const bool undoable = provider.ConsumeBool();
-                text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(64)), undoable);
-                // An undoable replacement is one more step: undoing everything
-                // still goes back to the start. Otherwise the history starts here.
-                if (!undoable) base = text.Copy();
-                break;
-            }
+        case 0:
+        case 1: {
+            const std::size_t at = Walk(text, 0, provider.ConsumeIntegralInRange<std::size_t>(0, 64));
+            const std::size_t end = Walk(text, at, provider.ConsumeIntegralInRange<std::size_t>(0, 8));
+            const std::string bytes = NormalizeLineBreaks(provider.ConsumeRandomLengthString(16));
+            const auto kind = static_cast<TEditKind>(provider.ConsumeIntegralInRange(0, 2));
+            if (text.Replace(at, end - at, bytes, kind) != at + bytes.size()) Fail("end of an edit", input);
+            break;
+        }
+        case 2:
+            if (text.CanUndo()) text.Undo();
+            break;
+        case 3:
+            if (text.CanRedo()) text.Redo();
+            break;
+        case 4: text.CloseStep(); break;
+        case 5:  // read the bytes the other way: no byte and no step changes
+            text.SetEncoding(text.Encoding() == TextEncoding::Utf8 ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+            break;
+        default: {
+            const bool undoable = provider.ConsumeBool();
+            text.Assign(NormalizeLineBreaks(provider.ConsumeRandomLengthString(64)), undoable);
+            // An undoable replacement is one more step: undoing everything
+            // still goes back to the start. Otherwise the history starts here.
+            if (!undoable) base = text.Copy();
+            break;
+        }
         }
         CheckPieces(text, input);
     }

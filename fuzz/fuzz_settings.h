@@ -17,23 +17,23 @@ namespace tavrolin::fuzz {
 inline TRegionalSettings SettingsFor(std::uint8_t choice) {
     TRegionalSettings s = IsoRegionalSettings();
     switch (choice % 6) {
-        case 0:  // ISO: 2010-02-22 15:00:00
-            break;
-        case 1:  // US: 2/22/2010 3:00:00 PM
-            s = {'/', TDateOrder::MonthDayYear, ':', '.', "AM", "PM"};
-            break;
-        case 2:  // German: 22.02.2010 15:00:00, decimal comma, no markers
-            s = {'.', TDateOrder::DayMonthYear, ':', ',', "", ""};
-            break;
-        case 3:  // Dotted time: 22/02/2010 15.00.00
-            s = {'/', TDateOrder::DayMonthYear, '.', ',', "", ""};
-            break;
-        case 4:  // Chinese markers: 2010/2/22 下午 3:00:00
-            s = {'/', TDateOrder::YearMonthDay, ':', '.', "上午", "下午"};
-            break;
-        case 5:  // Time and decimal separator alike: 2010-02-22 15.00.00.5
-            s = {'-', TDateOrder::YearMonthDay, '.', '.', "a.m.", "p.m."};
-            break;
+    case 0:  // ISO: 2010-02-22 15:00:00
+        break;
+    case 1:  // US: 2/22/2010 3:00:00 PM
+        s = {'/', TDateOrder::MonthDayYear, ':', '.', "AM", "PM"};
+        break;
+    case 2:  // German: 22.02.2010 15:00:00, decimal comma, no markers
+        s = {'.', TDateOrder::DayMonthYear, ':', ',', "", ""};
+        break;
+    case 3:  // Dotted time: 22/02/2010 15.00.00
+        s = {'/', TDateOrder::DayMonthYear, '.', ',', "", ""};
+        break;
+    case 4:  // Chinese markers: 2010/2/22 下午 3:00:00
+        s = {'/', TDateOrder::YearMonthDay, ':', '.', "上午", "下午"};
+        break;
+    case 5:  // Time and decimal separator alike: 2010-02-22 15.00.00.5
+        s = {'-', TDateOrder::YearMonthDay, '.', '.', "a.m.", "p.m."};
+        break;
     }
     return s;
 }

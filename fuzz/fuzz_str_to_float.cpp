@@ -25,8 +25,8 @@ using namespace tavrolin;
 // A text of the plain form [spaces][+-]digits[SEP digits][spaces], read apart.
 struct PlainDecimal {
     bool plain = false;
-    std::string canonical;     // sign, digits, '.', digits: for strtold
-    std::string wholeDigits;   // the digits before the separator, leading zeros dropped
+    std::string canonical;    // sign, digits, '.', digits: for strtold
+    std::string wholeDigits;  // the digits before the separator, leading zeros dropped
     std::size_t fractionDigits = 0;
 };
 
@@ -106,8 +106,7 @@ void CheckUnixText(std::string_view text, const TRegionalSettings& settings) {
     } catch (const EConvertError& e) {
         const long double whole = std::floor(value);
         const bool inRange = whole >= MinUnixSeconds && whole <= MaxUnixSeconds;
-        const std::string expected = FormatMessage(
-            number ? messages::kOutsideUnixRange : messages::kNotAFloat, text);
+        const std::string expected = FormatMessage(number ? messages::kOutsideUnixRange : messages::kNotAFloat, text);
         if ((number && inRange) || e.Message() != expected) {
             fuzz::Fail("UnixTextToBeijingText error", text);
         }
@@ -120,8 +119,8 @@ void CheckUnixText(std::string_view text, const TRegionalSettings& settings) {
         fuzz::Fail("UnixTextToBeijingText accepted a time outside the range", text);
     }
     char expected[BeijingTextBytes];
-    detail::WriteBeijingSecondsText(static_cast<std::int64_t>(whole) + BeijingOffsetSeconds,
-                                    settings.TimeSep, expected);
+    detail::WriteBeijingSecondsText(static_cast<std::int64_t>(whole) + BeijingOffsetSeconds, settings.TimeSep,
+                                    expected);
     if (result != std::string_view(expected, BeijingTextBytes)) {
         fuzz::Fail("UnixTextToBeijingText is not the text of the value's second", text);
     }

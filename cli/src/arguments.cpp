@@ -21,9 +21,12 @@ struct ModeOption {
 };
 
 constexpr std::array kModeOptions{
-    ModeOption{"--to-beijing", Mode::ToBeijing}, ModeOption{"--to-unix", Mode::ToUnix},
-    ModeOption{"--now", Mode::Now},              ModeOption{"--help", Mode::Help},
-    ModeOption{"-h", Mode::Help},                ModeOption{"--version", Mode::Version},
+    ModeOption{"--to-beijing", Mode::ToBeijing},
+    ModeOption{"--to-unix", Mode::ToUnix},
+    ModeOption{"--now", Mode::Now},
+    ModeOption{"--help", Mode::Help},
+    ModeOption{"-h", Mode::Help},
+    ModeOption{"--version", Mode::Version},
     ModeOption{"-V", Mode::Version},
 };
 
@@ -73,20 +76,17 @@ std::optional<std::string_view> OutputOption(const std::vector<std::string_view>
 // Checks that the operands and -o fit the chosen mode.
 std::string CheckCombination(const Command& command, bool outputGiven) {
     switch (command.mode) {
-    case Mode::Batch:
-        return {};
+    case Mode::Batch: return {};
     case Mode::ToBeijing:
     case Mode::ToUnix:
         if (outputGiven) return "option -o only goes with batch conversion";
-        if (command.operands.empty())
-            return std::string(ModeName(command.mode)) + " needs at least one argument";
+        if (command.operands.empty()) return std::string(ModeName(command.mode)) + " needs at least one argument";
         return {};
     case Mode::Now:
     case Mode::Help:
     case Mode::Version:
         if (outputGiven) return "option -o only goes with batch conversion";
-        if (!command.operands.empty())
-            return std::string(ModeName(command.mode)) + " takes no arguments";
+        if (!command.operands.empty()) return std::string(ModeName(command.mode)) + " takes no arguments";
         return {};
     }
     return {};
@@ -123,8 +123,9 @@ ParseResult ParseArguments(const std::vector<std::string_view>& args) {
             if (option->mode == Mode::Help) {
                 helpAsked = true;
             } else if (modeGiven && command.mode != option->mode) {
-                return {{}, std::string(detail::ModeName(command.mode)) + " and " +
-                                std::string(option->name) + " do not go together"};
+                return {{},
+                        std::string(detail::ModeName(command.mode)) + " and " + std::string(option->name) +
+                            " do not go together"};
             } else {
                 command.mode = option->mode;
                 modeGiven = true;

@@ -14,10 +14,10 @@ enum class Mode { Batch, ToBeijing, ToUnix, Now, Help, Version };
 
 struct Command {
     Mode mode = Mode::Batch;
-    std::string outputPath;              // -o OUT; empty: standard output
-    std::vector<std::string> operands;   // files or texts to convert
-    StampOptions stamps;                 // the batch's rule
-    TimeOptions time;                    // records by time: a range, a merge, a count
+    std::string outputPath;             // -o OUT; empty: standard output
+    std::vector<std::string> operands;  // files or texts to convert
+    StampOptions stamps;                // the batch's rule
+    TimeOptions time;                   // records by time: a range, a merge, a count
 };
 
 // Either a command or, for bad usage, the reason (`error` not empty).

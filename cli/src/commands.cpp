@@ -247,8 +247,7 @@ int WriteToFile(const std::string& outputPath, Console& console,
         if (!kept.empty())
             text += "; its old bytes could not be written back and are kept in " + ShownName(kept) +
                     ", from where the next run puts them back";
-        else if (inPlace)
-            text += "; it holds its old bytes again";
+        else if (inPlace) text += "; it holds its old bytes again";
         console.Say(text);
         return kExitFailed;
     } catch (const EFCreateError& e) {
@@ -294,9 +293,10 @@ std::string RecoveryMessage(const RecoveredWrite& write) {
                                               "bytes are back, from ",
                                               ShownName(write.target)) +
                                 ShownName(write.journal));
-    std::string text = FormatMessage("The old bytes of file %s, left half written by a run that did not finish, "
-                                     "are kept in ",
-                                     ShownName(write.target.empty() ? "?" : write.target)) +
+    std::string text = FormatMessage(
+                           "The old bytes of file %s, left half written by a run that did not finish, "
+                           "are kept in ",
+                           ShownName(write.target.empty() ? "?" : write.target)) +
                        ShownName(write.journal);
     if (write.error == ESTALE) return text + ": another file has its name now";
     return WithReason(std::move(text), write.error);
@@ -362,8 +362,7 @@ int RunToBeijing(const std::vector<std::string>& args, Console& console) {
 }
 
 int RunToUnix(const std::vector<std::string>& args, Console& console) {
-    return detail::ConvertEach(args, console,
-                               [](const std::string& arg) { return BeijingTextToUnixText(arg); });
+    return detail::ConvertEach(args, console, [](const std::string& arg) { return BeijingTextToUnixText(arg); });
 }
 
 int RunNow(Console& console) {

@@ -9,7 +9,8 @@
 namespace tavrolin::cli {
 
 LineReader::LineReader(ByteSource& source, std::size_t bufferBytes)
-    : source_(source), buffer_(new char[std::max<std::size_t>(bufferBytes, 64)]),
+    : source_(source),
+      buffer_(new char[std::max<std::size_t>(bufferBytes, 64)]),
       capacity_(std::max<std::size_t>(bufferBytes, 64)) {}
 
 bool LineReader::NextAfterFill(std::string_view& line) {

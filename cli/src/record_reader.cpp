@@ -75,8 +75,15 @@ std::string DurationText(std::int64_t seconds) {
 
 RecordReader::RecordReader(std::string name, int fd, bool regular, std::int64_t size, const StampConverter& rule,
                            const TimeOptions& options, std::size_t bufferBytes, Warn warn, bool mayStartOver)
-    : name_(std::move(name)), fd_(fd), regular_(regular), size_(size), rule_(rule), options_(options),
-      bufferBytes_(bufferBytes), warn_(std::move(warn)), mayStartOver_(mayStartOver) {
+    : name_(std::move(name)),
+      fd_(fd),
+      regular_(regular),
+      size_(size),
+      rule_(rule),
+      options_(options),
+      bufferBytes_(bufferBytes),
+      warn_(std::move(warn)),
+      mayStartOver_(mayStartOver) {
     trusting_ = !options_.scan && options_.Cuts();
     std::int64_t start = 0;
     if (regular_ && trusting_ && options_.since) start = Seek(AddSeconds(*options_.since, -options_.disorderSeconds));
@@ -87,10 +94,8 @@ RecordReader::RecordReader(std::string name, int fd, bool regular, std::int64_t 
 void RecordReader::OpenAt(std::int64_t offset) {
     start_ = offset;
     lines_.reset();
-    if (regular_)
-        source_ = std::make_unique<FdByteSource>(fd_, offset);
-    else
-        source_ = std::make_unique<InOrderSource>(fd_, name_);
+    if (regular_) source_ = std::make_unique<FdByteSource>(fd_, offset);
+    else source_ = std::make_unique<InOrderSource>(fd_, name_);
     lines_ = std::make_unique<LineReader>(*source_, bufferBytes_);
     linesRead_ = 0;
     recordSeen_ = inRange_ = timed_ = false;
@@ -166,9 +171,9 @@ bool RecordReader::Disorder(StampTime time) {
     if (!warned_) {
         warned_ = true;
         warn_(name_ + ": line " + std::to_string(LinesBeforeStart() + linesRead_) + ": " +
-              TimeText(time, rule_.Options()) + " comes after " +
-              TimeText(*latest_, rule_.Options()) + ", more than --disorder=" +
-              DurationText(options_.disorderSeconds) + " out of order; reading the whole file");
+              TimeText(time, rule_.Options()) + " comes after " + TimeText(*latest_, rule_.Options()) +
+              ", more than --disorder=" + DurationText(options_.disorderSeconds) +
+              " out of order; reading the whole file");
     }
     if (start_ == 0) return false;
     if (!handedOut_ && mayStartOver_) {

@@ -21,11 +21,11 @@ namespace tavrolin::cli {
 class RecordReader {
 public:
     struct Line {
-        std::string_view bytes;         // with its break
-        bool starts = false;            // a stamped line, the first of its record
-        bool timed = false;             // the record has a time (false before a file's first stamp)
-        StampTime time;                 // the record's time, when timed
-        StampConverter::Found stamp;    // where the stamp is, when starts
+        std::string_view bytes;       // with its break
+        bool starts = false;          // a stamped line, the first of its record
+        bool timed = false;           // the record has a time (false before a file's first stamp)
+        StampTime time;               // the record's time, when timed
+        StampConverter::Found stamp;  // where the stamp is, when starts
     };
     // Receives a warning's text (the caller puts it on standard error).
     using Warn = std::function<void(const std::string&)>;
@@ -86,12 +86,12 @@ private:
     std::int64_t start_ = 0;
     std::optional<std::uint64_t> linesBeforeStart_;
     std::uint64_t linesRead_ = 0;
-    bool recordSeen_ = false;   // a stamped line has been read
-    bool inRange_ = false;      // the current record is handed out
+    bool recordSeen_ = false;  // a stamped line has been read
+    bool inRange_ = false;     // the current record is handed out
     bool timed_ = false;
     StampTime time_;
     std::optional<StampTime> latest_;  // the latest time read
-    bool trusting_ = true;      // reading may stop before the end
+    bool trusting_ = true;             // reading may stop before the end
     bool warned_ = false;
     bool handedOut_ = false;
     bool inexact_ = false;

@@ -144,7 +144,7 @@ private:
     Rule rule_;
     LineSplitter lines_;
     char carry_[kCarrySlack] = {};
-    std::size_t carried_ = 0;     // bytes in carry_, the start of a line
+    std::size_t carried_ = 0;      // bytes in carry_, the start of a line
     bool insideLongLine_ = false;  // head already written, copy up to its break
 };
 

@@ -21,7 +21,7 @@ struct Flag {
 };
 
 constexpr std::array kFlags{
-    Flag{"--scan", &TimeOptions::scan}, Flag{"--merge", &TimeOptions::merge},
+    Flag{"--scan", &TimeOptions::scan},     Flag{"--merge", &TimeOptions::merge},
     Flag{"-H", &TimeOptions::withFilename}, Flag{"--with-filename", &TimeOptions::withFilename},
     Flag{"--raw", &TimeOptions::raw},
 };
@@ -31,8 +31,7 @@ constexpr std::array kValueOptions{std::string_view("--since"), std::string_view
 
 }  // namespace
 
-bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, TimeArguments& time,
-                std::string& error) {
+bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, TimeArguments& time, std::string& error) {
     const std::string_view arg = args[next];
     for (const Flag& flag : kFlags) {
         if (arg != flag.name) continue;
@@ -81,8 +80,7 @@ std::string FinishTimeArguments(TimeArguments& time, const Zone& zone, bool batc
         const auto read = ReadTimeArgument(*text, zone, now);
         if (!read)
             return std::string("option ") + (since ? "--since" : "--until") + " takes a TIME (a date and time, " +
-                   "@UNIXTIME, -15m, now, today or yesterday; a time the zone skips is none), not '" +
-                   *text + "'";
+                   "@UNIXTIME, -15m, now, today or yesterday; a time the zone skips is none), not '" + *text + "'";
         (since ? options.since : options.until) = *read;
     }
     if (options.histogramSeconds > 0 && (options.raw || options.withFilename))

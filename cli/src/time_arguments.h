@@ -25,8 +25,7 @@ struct TimeArguments {
 // Reads args[next] when it is one of the options (a value in the same word
 // after '=' or in the next one, `next` then moved past it) and returns true;
 // a bad value or a repeated option sets `error`.
-bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, TimeArguments& time,
-                std::string& error);
+bool TimeOption(const std::vector<std::string_view>& args, std::size_t& next, TimeArguments& time, std::string& error);
 
 // Reads the TIMEs in the zone of the output and checks that the options go
 // together and with the mode; empty, or why not.

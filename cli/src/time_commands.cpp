@@ -234,36 +234,38 @@ public:
         writes_ = std::move(writes);
         if (time_.histogramSeconds > 0) {
             Histogram histogram(time_.histogramSeconds, rule_.Options());
-            for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
-                if (!time_.Cuts() && rule_.Options().rule != StampRule::Any) {
-                    // Every record counts: only the stamps are looked at.
-                    if (rule_.Options().rule == StampRule::Head10) CountAll<Head10Stamps>(input, histogram);
-                    else CountAll<HeadStamps>(input, histogram);
-                    return;
-                }
-                RecordReader::Line line;
-                while (reader.Next(line))
-                    if (line.starts) histogram.Count(line.time);
-            });
+            for (const auto& name : inputs)
+                Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
+                    if (!time_.Cuts() && rule_.Options().rule != StampRule::Any) {
+                        // Every record counts: only the stamps are looked at.
+                        if (rule_.Options().rule == StampRule::Head10) CountAll<Head10Stamps>(input, histogram);
+                        else CountAll<HeadStamps>(input, histogram);
+                        return;
+                    }
+                    RecordReader::Line line;
+                    while (reader.Next(line))
+                        if (line.starts) histogram.Count(line.time);
+                });
             histogram.Write(out, BarColumns(toStdout));
             return ok_;
         }
         RecordWriter writer(out, rule_, time_.raw);
         if (time_.merge) return Merge(inputs, writer);
-        for (const auto& name : inputs) Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
-            const std::string prefix = time_.withFilename ? input.Prefix() : std::string();
-            // Once the rest of a regular file is known to be in range, it is
-            // converted as the batch converts a file, without looking at its records.
-            const bool handOver = input.Regular() && prefix.empty() && !time_.raw;
-            RecordReader::Line line;
-            while (reader.Next(line)) {
-                writer.Write(line, prefix);
-                if (handOver && line.starts && reader.RestInRange()) {
-                    ConvertRest(input.Fd(), reader.Offset(), out);
-                    break;
+        for (const auto& name : inputs)
+            Each(name, kReadBytes, [&](RecordReader& reader, const TimedInput& input) {
+                const std::string prefix = time_.withFilename ? input.Prefix() : std::string();
+                // Once the rest of a regular file is known to be in range, it is
+                // converted as the batch converts a file, without looking at its records.
+                const bool handOver = input.Regular() && prefix.empty() && !time_.raw;
+                RecordReader::Line line;
+                while (reader.Next(line)) {
+                    writer.Write(line, prefix);
+                    if (handOver && line.starts && reader.RestInRange()) {
+                        ConvertRest(input.Fd(), reader.Offset(), out);
+                        break;
+                    }
                 }
-            }
-        });
+            });
         return ok_;
     }
 
@@ -347,8 +349,7 @@ private:
         Reading(name, [&] {
             TimedInput input(name);
             CheckNotOutput(input);
-            RecordReader reader(name, input.Fd(), input.Regular(), input.Size(), rule_, time_, bufferBytes,
-                                Warner());
+            RecordReader reader(name, input.Fd(), input.Regular(), input.Size(), rule_, time_, bufferBytes, Warner());
             read(reader, input);
             if (reader.Inexact()) ok_ = false;
         });
@@ -398,8 +399,8 @@ private:
 
     bool Merge(const std::vector<std::string>& inputs, RecordWriter& writer) {
         RaiseOpenFileLimit();
-        const std::size_t bufferBytes =
-            std::clamp(kMergeBytes / std::max<std::size_t>(inputs.size(), 1), kMinReadBytes, kReadBytes);
+        const std::size_t bufferBytes = std::clamp(kMergeBytes / std::max<std::size_t>(inputs.size(), 1), kMinReadBytes,
+                                                   kReadBytes);
         std::vector<Source> sources;
         sources.reserve(inputs.size());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -464,14 +465,15 @@ int RunTimed(const std::vector<std::string>& inputs, const std::string& outputPa
     const auto& names = inputs.empty() ? kStandardInput : inputs;
     TimedRun run(stamps, time, console);
     if (outputPath.empty() || outputPath == "-") {
-        const bool ok =
-            run.Into(names, console.Out(), [](int fd) { return SameRegularFile(fd, STDOUT_FILENO); }, true);
+        const bool ok = run.Into(
+            names, console.Out(), [](int fd) { return SameRegularFile(fd, STDOUT_FILENO); }, true);
         console.Out().Flush();
         return ok ? kExitOk : kExitFailed;
     }
     if (!detail::CheckInputs(names, console)) return kExitFailed;
     return detail::WriteToFile(outputPath, console, [&](OutputFile& file, OutputBuffer& out) {
-        return run.Into(names, out, [&file](int fd) { return file.Writes(fd); }, false);
+        return run.Into(
+            names, out, [&file](int fd) { return file.Writes(fd); }, false);
     });
 }
 

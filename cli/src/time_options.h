@@ -15,10 +15,10 @@ struct TimeOptions {
     std::optional<StampTime> since;  // --since: records at or after it
     std::optional<StampTime> until;  // --until: records before it
     std::int64_t disorderSeconds = kDefaultDisorderSeconds;
-    bool scan = false;          // --scan: read every record, never seek
-    bool merge = false;         // --merge
-    bool withFilename = false;  // -H
-    bool raw = false;           // --raw: lines as they are
+    bool scan = false;                  // --scan: read every record, never seek
+    bool merge = false;                 // --merge
+    bool withFilename = false;          // -H
+    bool raw = false;                   // --raw: lines as they are
     std::int64_t histogramSeconds = 0;  // --histogram: the interval; 0 for none
 
     bool Cuts() const { return since.has_value() || until.has_value(); }

@@ -28,10 +28,12 @@ constexpr ByteRange Is(unsigned char c) { return {c, c}; }
 // in front of one.
 const std::array<Magic, 6> kMagics{{
     {Compression::Gzip, 4, {Is(0x1f), Is(0x8b), Is(0x08), {0x00, 0x1f}}},
-    {Compression::Bzip2, 10, {Is('B'), Is('Z'), Is('h'), {'1', '9'}, Is(0x31), Is(0x41), Is(0x59), Is(0x26), Is(0x53),
-                          Is(0x59)}},
-    {Compression::Bzip2, 10, {Is('B'), Is('Z'), Is('h'), {'1', '9'}, Is(0x17), Is(0x72), Is(0x45), Is(0x38), Is(0x50),
-                          Is(0x90)}},
+    {Compression::Bzip2,
+     10,
+     {Is('B'), Is('Z'), Is('h'), {'1', '9'}, Is(0x31), Is(0x41), Is(0x59), Is(0x26), Is(0x53), Is(0x59)}},
+    {Compression::Bzip2,
+     10,
+     {Is('B'), Is('Z'), Is('h'), {'1', '9'}, Is(0x17), Is(0x72), Is(0x45), Is(0x38), Is(0x50), Is(0x90)}},
     {Compression::Xz, 6, {Is(0xfd), Is('7'), Is('z'), Is('X'), Is('Z'), Is(0x00)}},
     {Compression::Zstd, 4, {Is(0x28), Is(0xb5), Is(0x2f), Is(0xfd)}},
     {Compression::Zstd, 4, {{0x50, 0x5f}, Is(0x2a), Is(0x4d), Is(0x18)}},

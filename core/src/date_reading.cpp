@@ -111,13 +111,13 @@ private:
         if (!reader_.ReadDigits(width - '0', value)) return false;
         if (!runGoesOn && IsDigit(reader_.Peek())) return false;
         switch (field) {
-            case 'Y': year_ = value, yearLength_ = 4; break;
-            case 'm': month_ = value; break;
-            case 'd': day_ = value; break;
-            case 'H': time_.hour = value, hasTime_ = fieldTime_ = true; break;
-            case 'M': time_.minute = value; break;
-            case 'S': time_.second = value; break;
-            default: return false;
+        case 'Y': year_ = value, yearLength_ = 4; break;
+        case 'm': month_ = value; break;
+        case 'd': day_ = value; break;
+        case 'H': time_.hour = value, hasTime_ = fieldTime_ = true; break;
+        case 'M': time_.minute = value; break;
+        case 'S': time_.second = value; break;
+        default: return false;
         }
         return true;
     }
@@ -140,43 +140,43 @@ private:
 
     Outcome Code(char code, std::string_view rest) {
         switch (code) {
-            case 'Y': {
-                if (!reader_.ReadNumber(year_, yearLength_) || yearLength_ != 4) return Outcome::NotThisForm;
-                return Outcome::Read;
-            }
-            case 'y': return reader_.ReadNumber(year_, yearLength_) ? Outcome::Read : Outcome::NotThisForm;
-            case 'm': return ReadDateNumber(month_) ? Outcome::Read : Outcome::NotThisForm;
-            case 'd': return ReadDateNumber(day_) ? Outcome::Read : Outcome::NotThisForm;
-            case 'b': return ReadMonthName(reader_, month_) ? Outcome::Read : Outcome::NotThisForm;
-            case '/': return reader_.Take(settings_->DateSep) ? Outcome::Read : Outcome::NotThisForm;
-            case 'a': SkipWeekday(reader_); return Outcome::Read;
-            case 'T': return ReadTimeHere() ? Outcome::Read : Outcome::NotThisForm;
-            case 't': {
-                reader_.SkipSpaces();
-                if (reader_.AtEnd()) return Outcome::Read;
-                std::int64_t dayNumber = 0;
-                dateRead_ = Date(dayNumber);
-                if (!ReadTimeHere()) return Outcome::NotThisForm;
-                return ReadZone(reader_, zones_);
-            }
-            case '!': {
-                TextReader ahead = reader_;
-                ahead.SkipSpaces();
-                return IsDigit(ahead.Peek()) ? Outcome::NotThisForm : Outcome::Read;
-            }
-            case 'Z':
-                if (!FinishFieldTime()) return Outcome::NotThisForm;
-                return ReadZone(reader_, zones_);
-            case 'f': {
-                if (reader_.Peek() != '.' && reader_.Peek() != ',') return Outcome::Read;
-                return ReadFraction(reader_, *settings_, time_.millisecond, time_.beyondSecond) ? Outcome::Read
-                                                                                              : Outcome::NotThisForm;
-            }
-            default: {
-                if (!IsDigit(code) || rest.empty()) return Outcome::NotThisForm;
-                const bool runGoesOn = rest.size() >= 3 && rest[1] == '%' && IsDigit(rest[2]);
-                return ReadWidth(code, rest[0], runGoesOn) ? Outcome::Read : Outcome::NotThisForm;
-            }
+        case 'Y': {
+            if (!reader_.ReadNumber(year_, yearLength_) || yearLength_ != 4) return Outcome::NotThisForm;
+            return Outcome::Read;
+        }
+        case 'y': return reader_.ReadNumber(year_, yearLength_) ? Outcome::Read : Outcome::NotThisForm;
+        case 'm': return ReadDateNumber(month_) ? Outcome::Read : Outcome::NotThisForm;
+        case 'd': return ReadDateNumber(day_) ? Outcome::Read : Outcome::NotThisForm;
+        case 'b': return ReadMonthName(reader_, month_) ? Outcome::Read : Outcome::NotThisForm;
+        case '/': return reader_.Take(settings_->DateSep) ? Outcome::Read : Outcome::NotThisForm;
+        case 'a': SkipWeekday(reader_); return Outcome::Read;
+        case 'T': return ReadTimeHere() ? Outcome::Read : Outcome::NotThisForm;
+        case 't': {
+            reader_.SkipSpaces();
+            if (reader_.AtEnd()) return Outcome::Read;
+            std::int64_t dayNumber = 0;
+            dateRead_ = Date(dayNumber);
+            if (!ReadTimeHere()) return Outcome::NotThisForm;
+            return ReadZone(reader_, zones_);
+        }
+        case '!': {
+            TextReader ahead = reader_;
+            ahead.SkipSpaces();
+            return IsDigit(ahead.Peek()) ? Outcome::NotThisForm : Outcome::Read;
+        }
+        case 'Z':
+            if (!FinishFieldTime()) return Outcome::NotThisForm;
+            return ReadZone(reader_, zones_);
+        case 'f': {
+            if (reader_.Peek() != '.' && reader_.Peek() != ',') return Outcome::Read;
+            return ReadFraction(reader_, *settings_, time_.millisecond, time_.beyondSecond) ? Outcome::Read
+                                                                                            : Outcome::NotThisForm;
+        }
+        default: {
+            if (!IsDigit(code) || rest.empty()) return Outcome::NotThisForm;
+            const bool runGoesOn = rest.size() >= 3 && rest[1] == '%' && IsDigit(rest[2]);
+            return ReadWidth(code, rest[0], runGoesOn) ? Outcome::Read : Outcome::NotThisForm;
+        }
         }
     }
 
@@ -241,18 +241,18 @@ constexpr std::string_view kIsoForms[] = {
     "%m-%d%t",        // 02-22 15:00
 };
 constexpr std::string_view kOtherForms[] = {
-    "%Y-%m-%dT%T%Z",          // ISO 8601: 2010-02-22T15:00:00+08:00
-    "%Y/%m/%d[/]%t",          // 2010/2/22 15:00
-    "%Y.%m.%d[.]%t",          // 2010.02.22 15:00
-    "%Y年%m月%d日%a%t",       // 2010年02月22日 星期一 15:00:00 CST
-    "%a%b %d %T%Z %Y",        // date, Java: Mon Feb 22 15:00:00 CST 2010
-    "%a%b %d[,] %Y%t",        // JavaScript: Mon Feb 22 2010 15:00:00 GMT+0800
-    "%a%d[.] %b %Y%t",        // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800; %c: Mon 22 Feb 2010 03:00:00 PM CST
-    "%a%d[.] %b %T%Z %Y",     // date under en_GB, de_DE: Mon 22 Feb 15:00:00 CST 2010, Mo 22. Feb ...
-    "%d/%b/%Y:%T%Z",          // web server logs: 22/Feb/2010:15:00:00 +0800
-    "%d-%b-%Y%t",             // 22-Feb-2010 15:00:00
-    "%a%b %d %T%Z%!",         // syslog: Feb 22 15:00:00
-    "%m月%d日%a%t",           // 2月22日 15:00
+    "%Y-%m-%dT%T%Z",       // ISO 8601: 2010-02-22T15:00:00+08:00
+    "%Y/%m/%d[/]%t",       // 2010/2/22 15:00
+    "%Y.%m.%d[.]%t",       // 2010.02.22 15:00
+    "%Y年%m月%d日%a%t",    // 2010年02月22日 星期一 15:00:00 CST
+    "%a%b %d %T%Z %Y",     // date, Java: Mon Feb 22 15:00:00 CST 2010
+    "%a%b %d[,] %Y%t",     // JavaScript: Mon Feb 22 2010 15:00:00 GMT+0800
+    "%a%d[.] %b %Y%t",     // RFC 2822: Mon, 22 Feb 2010 15:00:00 +0800; %c: Mon 22 Feb 2010 03:00:00 PM CST
+    "%a%d[.] %b %T%Z %Y",  // date under en_GB, de_DE: Mon 22 Feb 15:00:00 CST 2010, Mo 22. Feb ...
+    "%d/%b/%Y:%T%Z",       // web server logs: 22/Feb/2010:15:00:00 +0800
+    "%d-%b-%Y%t",          // 22-Feb-2010 15:00:00
+    "%a%b %d %T%Z%!",      // syslog: Feb 22 15:00:00
+    "%m月%d日%a%t",        // 2月22日 15:00
 };
 
 Outcome ReadWrittenTime(std::string_view text, const TRegionalSettings& settings, WrittenTime& written) {
@@ -339,9 +339,9 @@ std::int64_t UtcMsOfText(std::string_view text, const TRegionalSettings& setting
     if (ReadText(text, settings, written) == Outcome::Read) {
         std::int64_t utcMs = 0;
         switch (Instant(written, unnamed, utcMs)) {
-            case Placed::Instant: return utcMs;
-            case Placed::OutsideRange: throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
-            case Placed::NotATime: break;
+        case Placed::Instant: return utcMs;
+        case Placed::OutsideRange: throw EConvertError(FormatMessage(messages::kOutsideUnixRange, text));
+        case Placed::NotATime: break;
         }
     }
     throw EConvertError(FormatMessage(messages::kNotADateTime, text));

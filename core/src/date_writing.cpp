@@ -62,14 +62,14 @@ std::string FormatDateTime(std::string_view pattern, TDateTime serial, const TRe
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == letter) ++run;
         switch (letter) {
-            case 'y': number(run <= 2 ? date.year % 100 : date.year, run <= 2 ? 2 : 4); break;
-            case 'm': number(afterHour ? minute : date.month, run >= 2 ? 2 : 1); break;
-            case 'd': number(date.day, run >= 2 ? 2 : 1); break;
-            case 'h': number(hour, run >= 2 ? 2 : 1); break;
-            case 'n': number(minute, run >= 2 ? 2 : 1); break;
-            case 's': number(second, run >= 2 ? 2 : 1); break;
-            case ':': text.append(run, settings.TimeSep); break;
-            default: text.append(run, letter); break;
+        case 'y': number(run <= 2 ? date.year % 100 : date.year, run <= 2 ? 2 : 4); break;
+        case 'm': number(afterHour ? minute : date.month, run >= 2 ? 2 : 1); break;
+        case 'd': number(date.day, run >= 2 ? 2 : 1); break;
+        case 'h': number(hour, run >= 2 ? 2 : 1); break;
+        case 'n': number(minute, run >= 2 ? 2 : 1); break;
+        case 's': number(second, run >= 2 ? 2 : 1); break;
+        case ':': text.append(run, settings.TimeSep); break;
+        default: text.append(run, letter); break;
         }
         if (letter == 'h') afterHour = true;
         else if (letter == 'y' || letter == 'd' || letter == 'm') afterHour = false;

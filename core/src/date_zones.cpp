@@ -23,20 +23,45 @@ struct ZoneName {
 };
 
 constexpr std::array kZoneNames{
-    ZoneName{"UT", 0},       ZoneName{"WET", 0},      ZoneName{"WEST", 60},    ZoneName{"CET", 60},
-    ZoneName{"CEST", 120},   ZoneName{"EET", 120},    ZoneName{"EEST", 180},   ZoneName{"MSK", 180},
-    ZoneName{"IST", 330},    ZoneName{"SGT", 480},    ZoneName{"HKT", 480},    ZoneName{"CST", 480},
-    ZoneName{"AWST", 480},   ZoneName{"JST", 540},    ZoneName{"KST", 540},    ZoneName{"ACST", 570},
-    ZoneName{"AEST", 600},   ZoneName{"AEDT", 660},   ZoneName{"NZST", 720},   ZoneName{"NZDT", 780},
-    ZoneName{"HST", -600},   ZoneName{"AKST", -540},  ZoneName{"AKDT", -480},  ZoneName{"PST", -480},
-    ZoneName{"PDT", -420},   ZoneName{"MST", -420},   ZoneName{"MDT", -360},   ZoneName{"EST", -300},
-    ZoneName{"EDT", -240},   ZoneName{"BST", std::nullopt}, ZoneName{"CDT", std::nullopt},
-    ZoneName{"AST", std::nullopt}, ZoneName{"ADT", std::nullopt}, ZoneName{"GST", std::nullopt},
+    ZoneName{"UT", 0},
+    ZoneName{"WET", 0},
+    ZoneName{"WEST", 60},
+    ZoneName{"CET", 60},
+    ZoneName{"CEST", 120},
+    ZoneName{"EET", 120},
+    ZoneName{"EEST", 180},
+    ZoneName{"MSK", 180},
+    ZoneName{"IST", 330},
+    ZoneName{"SGT", 480},
+    ZoneName{"HKT", 480},
+    ZoneName{"CST", 480},
+    ZoneName{"AWST", 480},
+    ZoneName{"JST", 540},
+    ZoneName{"KST", 540},
+    ZoneName{"ACST", 570},
+    ZoneName{"AEST", 600},
+    ZoneName{"AEDT", 660},
+    ZoneName{"NZST", 720},
+    ZoneName{"NZDT", 780},
+    ZoneName{"HST", -600},
+    ZoneName{"AKST", -540},
+    ZoneName{"AKDT", -480},
+    ZoneName{"PST", -480},
+    ZoneName{"PDT", -420},
+    ZoneName{"MST", -420},
+    ZoneName{"MDT", -360},
+    ZoneName{"EST", -300},
+    ZoneName{"EDT", -240},
+    ZoneName{"BST", std::nullopt},
+    ZoneName{"CDT", std::nullopt},
+    ZoneName{"AST", std::nullopt},
+    ZoneName{"ADT", std::nullopt},
+    ZoneName{"GST", std::nullopt},
     ZoneName{"SST", std::nullopt},
 };
 
 // The first parts of the database's Area/City names.
-constexpr std::array<std::string_view, 16> kAreas{"africa",    "america", "antarctica", "arctic", "asia",  "atlantic",
+constexpr std::array<std::string_view, 16> kAreas{"africa",    "america", "antarctica", "arctic",  "asia", "atlantic",
                                                   "australia", "europe",  "indian",     "pacific", "etc",  "us",
                                                   "canada",    "brazil",  "chile",      "mexico"};
 
@@ -198,8 +223,7 @@ Word Classify(std::string_view s, bool adjacent) {
             } else if (next == ' ' && close == '\0') {
                 // UTC -05:00: one zone.
                 const std::size_t sign = s.find_first_not_of(' ', lettersEnd);
-                if (sign != std::string_view::npos && (s[sign] == '+' || s[sign] == '-') &&
-                    IsDigit(At(s, sign + 1))) {
+                if (sign != std::string_view::npos && (s[sign] == '+' || s[sign] == '-') && IsDigit(At(s, sign + 1))) {
                     const Offset offset = ReadOffset(s, sign + 1, true);
                     if (!offset.valid) return Refused();
                     minutes = (s[sign] == '-' ? -1 : 1) * offset.minutes;

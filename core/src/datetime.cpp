@@ -33,8 +33,7 @@ TDateTime BeijingSecondsToSerial(long double beijingSeconds) {
 
 double SerialToUnixSeconds(TDateTime serial) {
     const DecodedSerial decoded = DecodeSerial(serial);
-    const std::int64_t beijingSeconds =
-        (decoded.dayNumber - UnixEpochSerial) * SecondsPerDay + decoded.msOfDay / 1000;
+    const std::int64_t beijingSeconds = (decoded.dayNumber - UnixEpochSerial) * SecondsPerDay + decoded.msOfDay / 1000;
     return static_cast<double>(beijingSeconds - BeijingOffsetSeconds);
 }
 

@@ -12,9 +12,9 @@ namespace tavrolin::detail {
 class Decoder {
 public:
     enum class Result {
-        Going,      // more input or more room may give more
-        MemberEnd,  // a member (a gzip member, a bzip2 stream, an xz stream, a zstd frame) ended whole
-        Corrupt,    // the bytes are not of the format
+        Going,        // more input or more room may give more
+        MemberEnd,    // a member (a gzip member, a bzip2 stream, an xz stream, a zstd frame) ended whole
+        Corrupt,      // the bytes are not of the format
         OutOfMemory,  // the library could not get, or may not take, the memory the data asks for
     };
     struct Step {

@@ -135,8 +135,9 @@ long double StrToFloat(std::string_view text, const TRegionalSettings& settings)
     }
     long double value = 0.0L;
     const auto significantWhole = wholeDigits.find_first_not_of('0');
-    const std::size_t significantDigits =
-        fractionDigits.size() + (significantWhole == std::string_view::npos ? 0 : wholeDigits.size() - significantWhole);
+    const std::size_t significantDigits = fractionDigits.size() + (significantWhole == std::string_view::npos
+                                                                       ? 0
+                                                                       : wholeDigits.size() - significantWhole);
     if (significantDigits <= 19 && scale >= -27 && scale <= 27) {
         // Digit by digit, then one exact power of ten: exact digits and an exact
         // power give the nearest extended value.

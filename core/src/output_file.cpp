@@ -24,9 +24,7 @@ namespace tavrolin {
 
 namespace {
 
-[[noreturn]] void ThrowWriteError(int error) {
-    throw EWriteError(std::string(messages::kStreamWrite), error);
-}
+[[noreturn]] void ThrowWriteError(int error) { throw EWriteError(std::string(messages::kStreamWrite), error); }
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -368,9 +366,7 @@ void OutputFile::Write(std::string_view bytes) {
 
 void OutputFile::Commit() {
     switch (way_) {
-    case WriteWay::Replace:
-        CommitReplace();
-        break;
+    case WriteWay::Replace: CommitReplace(); break;
     case WriteWay::InPlace: {
         // A signal meanwhile waits for the section's end, and finds the file
         // all new and no longer guarded; one that came before finds it
@@ -382,8 +378,7 @@ void OutputFile::Commit() {
         if (journal_ != nullptr) journal_->Remove();
         break;
     }
-    case WriteWay::Through:
-        break;
+    case WriteWay::Through: break;
     }
     done_ = true;
 }
@@ -459,11 +454,8 @@ void OutputFile::Discard() noexcept {
     if (way_ == WriteWay::InPlace && !done_ && journal_ != nullptr) {
         const detail::WriteSection section;
         // Kept when they cannot go back: the next run puts them back.
-        if (detail::CopyBytes(journal_->Fd(), 0, fd_, 0, journal_->Size()) &&
-            fsync(fd_) == 0)
-            journal_->Remove();
-        else
-            keptAt_ = journal_->Path();
+        if (detail::CopyBytes(journal_->Fd(), 0, fd_, 0, journal_->Size()) && fsync(fd_) == 0) journal_->Remove();
+        else keptAt_ = journal_->Path();
         detail::Unguard();
         journal_.reset();
     }

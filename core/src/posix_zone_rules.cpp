@@ -77,8 +77,8 @@ public:
             if (!Number(3, 365, day.number) || day.number < 1) return false;
         } else if (Take('M')) {
             day.kind = PosixZoneRules::Day::Month;
-            if (!Number(2, 12, day.number) || day.number < 1 || !Take('.') || !Number(1, 5, day.week) ||
-                day.week < 1 || !Take('.') || !Number(1, 6, day.weekday)) {
+            if (!Number(2, 12, day.number) || day.number < 1 || !Take('.') || !Number(1, 5, day.week) || day.week < 1 ||
+                !Take('.') || !Number(1, 6, day.weekday)) {
                 return false;
             }
         } else {
@@ -103,10 +103,8 @@ std::int64_t PosixZoneRules::Day::DaysSinceEpoch(std::int64_t year) const {
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         return january1 + number - 1 + (leap && number >= 60 ? 1 : 0);
     }
-    case Zero:
-        return january1 + number;
-    case Month:
-        break;
+    case Zero: return january1 + number;
+    case Month: break;
     }
     const auto month = static_cast<unsigned>(number);
     const std::int64_t first = DaysFromCivil(year, month, 1);

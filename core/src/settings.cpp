@@ -28,12 +28,30 @@ std::string ExpandShorthands(std::string_view format) {
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
             switch (format[i + 1]) {
-                case 'D': expanded += "%m/%d/%y"; ++i; continue;
-                case 'F': expanded += "%Y-%m-%d"; ++i; continue;
-                case 'T': expanded += "%H:%M:%S"; ++i; continue;
-                case 'R': expanded += "%H:%M"; ++i; continue;
-                case 'r': expanded += "%I:%M:%S %p"; ++i; continue;
-                default: expanded += format[i]; expanded += format[++i]; continue;
+            case 'D':
+                expanded += "%m/%d/%y";
+                ++i;
+                continue;
+            case 'F':
+                expanded += "%Y-%m-%d";
+                ++i;
+                continue;
+            case 'T':
+                expanded += "%H:%M:%S";
+                ++i;
+                continue;
+            case 'R':
+                expanded += "%H:%M";
+                ++i;
+                continue;
+            case 'r':
+                expanded += "%I:%M:%S %p";
+                ++i;
+                continue;
+            default:
+                expanded += format[i];
+                expanded += format[++i];
+                continue;
             }
         }
         expanded += format[i];
@@ -53,8 +71,8 @@ std::optional<Conversion> NextConversion(std::string_view format, std::size_t fr
     for (std::size_t i = from; i + 1 < format.size(); ++i) {
         if (format[i] != '%') continue;
         std::size_t j = i + 1;
-        while (j < format.size() && (format[j] == 'E' || format[j] == 'O' || format[j] == '-' ||
-                                     format[j] == '_' || format[j] == '0' || format[j] == '^' || format[j] == '#')) {
+        while (j < format.size() && (format[j] == 'E' || format[j] == 'O' || format[j] == '-' || format[j] == '_' ||
+                                     format[j] == '0' || format[j] == '^' || format[j] == '#')) {
             ++j;
         }
         if (j >= format.size()) return std::nullopt;
@@ -71,10 +89,18 @@ enum class DateField { None, Day, Month, Year };
 
 DateField FieldOf(char letter) {
     switch (letter) {
-        case 'd': case 'e': return DateField::Day;
-        case 'm': case 'b': case 'B': case 'h': return DateField::Month;
-        case 'y': case 'Y': case 'C': case 'G': case 'g': return DateField::Year;
-        default: return DateField::None;
+    case 'd':
+    case 'e': return DateField::Day;
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h': return DateField::Month;
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'G':
+    case 'g': return DateField::Year;
+    default: return DateField::None;
     }
 }
 
@@ -85,10 +111,10 @@ bool IsNumericDateField(char letter) {
 TDateOrder DateOrderOf(std::string_view dateFormat) {
     for (auto c = NextConversion(dateFormat, 0); c; c = NextConversion(dateFormat, c->end)) {
         switch (FieldOf(c->letter)) {
-            case DateField::Day: return TDateOrder::DayMonthYear;
-            case DateField::Month: return TDateOrder::MonthDayYear;
-            case DateField::Year: return TDateOrder::YearMonthDay;
-            case DateField::None: break;
+        case DateField::Day: return TDateOrder::DayMonthYear;
+        case DateField::Month: return TDateOrder::MonthDayYear;
+        case DateField::Year: return TDateOrder::YearMonthDay;
+        case DateField::None: break;
         }
     }
     return TDateOrder::MonthDayYear;

@@ -20,8 +20,8 @@ namespace tavrolin {
 namespace {
 
 constexpr unsigned char kDigit = 1;
-constexpr unsigned char kWord = 2;      // ASCII letters, digits and '_'
-constexpr unsigned char kGbOuter = 4;   // first or third byte of a four-byte GB18030 character
+constexpr unsigned char kWord = 2;     // ASCII letters, digits and '_'
+constexpr unsigned char kGbOuter = 4;  // first or third byte of a four-byte GB18030 character
 
 constexpr auto kByteClass = [] {
     std::array<unsigned char, 256> classes{};
@@ -84,9 +84,9 @@ bool AloneAfter(const char* context, const char* run) {
 }  // namespace
 
 std::string CheckStampOptions(const StampOptions& options) {
-    if (options.zone == nullptr && (options.zoneOffsetSeconds % 60 != 0 ||
-                                    options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
-                                    options.zoneOffsetSeconds > MaxZoneOffsetSeconds))
+    if (options.zone == nullptr &&
+        (options.zoneOffsetSeconds % 60 != 0 || options.zoneOffsetSeconds < -MaxZoneOffsetSeconds ||
+         options.zoneOffsetSeconds > MaxZoneOffsetSeconds))
         return "the zone must be whole minutes from -14:00 to +14:00";
     if (options.annotate && options.rule == StampRule::Head10) return "annotate goes with the head and any rules";
     if (options.fromYear < MinStampYear || options.toYear > MaxStampYear || options.fromYear > options.toYear)
@@ -113,8 +113,7 @@ std::int64_t WindowLast(const StampOptions& options) {
 }
 
 const StampOptions& Checked(const StampOptions& options) {
-    if (const std::string problem = CheckStampOptions(options); !problem.empty())
-        throw std::invalid_argument(problem);
+    if (const std::string problem = CheckStampOptions(options); !problem.empty()) throw std::invalid_argument(problem);
     return options;
 }
 
@@ -127,8 +126,7 @@ StampConverter::StampConverter(const StampOptions& options, char timeSep)
       head_(options.annotate),
       any_(options.annotate, WindowFirst(options), WindowLast(options)) {}
 
-const char* AnyStamps::Scan(const char* context, const char* from, const char* end, bool final,
-                            Sink& sink) const {
+const char* AnyStamps::Scan(const char* context, const char* from, const char* end, bool final, Sink& sink) const {
     const char* p = from;
     for (;;) {
         p = FindDigit(p, end);

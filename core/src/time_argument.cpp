@@ -120,8 +120,7 @@ std::int64_t Midnight(const Zone& zone, std::int64_t unixSeconds, int days) {
 
 }  // namespace
 
-std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds,
-                                          std::int64_t nowMilliseconds) {
+std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds, std::int64_t nowMilliseconds) {
     return ReadTimeArgument(text, Zone::Fixed(zoneOffsetSeconds), nowMilliseconds);
 }
 

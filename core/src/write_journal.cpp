@@ -50,7 +50,8 @@ std::string ReadTargetName(const std::string& path) {
     if (fd.get() < 0) return {};
     std::string text;
     char chunk[4096];
-    for (ssize_t got; (got = ReadSome(fd.get(), chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ReadSome(fd.get(), chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
     if (!text.ends_with('\n')) return {};  // not written whole
     text.pop_back();
     return text;
@@ -205,8 +206,7 @@ std::vector<std::string> WriteJournal::Folders() {
     std::vector<std::string> folders;
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
-    if (state != nullptr && *state == '/')
-        folders.push_back(std::string(state) + "/tavrolin/unfinished-writes");
+    if (state != nullptr && *state == '/') folders.push_back(std::string(state) + "/tavrolin/unfinished-writes");
     else if (home != nullptr && *home == '/')
         folders.push_back(std::string(home) + "/.local/state/tavrolin/unfinished-writes");
     const char* temporary = std::getenv("TMPDIR");
@@ -232,9 +232,7 @@ WriteJournal::WriteJournal(int fd, const std::string& path, const struct stat& s
         }
         if (firstError == 0) firstError = error != 0 ? error : EPERM;  // a folder of another user's
     }
-    auto refuse = [&](int error) {
-        throw EBackupError(FormatMessage(messages::kCannotCreate, shown), error, folder);
-    };
+    auto refuse = [&](int error) { throw EBackupError(FormatMessage(messages::kCannotCreate, shown), error, folder); };
     if (folder.empty()) {
         folder = folders.front();
         refuse(firstError);

@@ -110,13 +110,9 @@ std::optional<Zone> Zone::Named(std::string_view name) {
     return zone;
 }
 
-bool Zone::IsFixed() const {
-    return named_ == nullptr;
-}
+bool Zone::IsFixed() const { return named_ == nullptr; }
 
-const std::string& Zone::Name() const {
-    return name_;
-}
+const std::string& Zone::Name() const { return name_; }
 
 Zone::Span Zone::SpanAt(std::int64_t unixSeconds) const {
     if (!named_) {

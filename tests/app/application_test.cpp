@@ -66,7 +66,8 @@ TEST(RunEntry, ShowsWhatEscapesStartUpAndReturnsZero) {
     const std::string title = Application->Title();
     const EntryCase cases[] = {
         {"clean run", [] {}, {}},
-        {"error of the family", [] { throw EOutOfResources("Not enough timers available"); },
+        {"error of the family",
+         [] { throw EOutOfResources("Not enough timers available"); },
          {{"Not enough timers available.", title, kErrorFlags}}},
         {"standard exception", [] { throw std::runtime_error("lost"); }, {{"", title, kErrorFlags}}},
         {"anything else", [] { throw 42; }, {{"", title, kErrorFlags}}},

@@ -21,8 +21,8 @@ struct TitleCase {
 };
 
 struct CommandLineCase {
-    std::vector<std::string> argv;     // as the program gets it
-    std::vector<std::string> qtLeft;   // what Qt leaves of the words it sees
+    std::vector<std::string> argv;    // as the program gets it
+    std::vector<std::string> qtLeft;  // what Qt leaves of the words it sees
     std::vector<std::string> qtSees;
     std::optional<std::string> file;
 };
@@ -62,13 +62,16 @@ TEST(ApplicationTitle, FileNameCutAtFirstPeriodWithTheRestLowerCase) {
         {"/usr/bin/TAVROLIN", "Tavrolin"},
         {"/usr/bin/tavrolin", "tavrolin"},
         {"tavrolin", "tavrolin"},
-        {"/home/a.b/c/TOOL", "Tool"},            // periods in folders do not count
-        {"/usr/bin/.hidden", ""},                // cut at the first character
+        {"/home/a.b/c/TOOL", "Tool"},  // periods in folders do not count
+        {"/usr/bin/.hidden", ""},      // cut at the first character
         {"/usr/bin/", ""},
         {"/srv/\xC3\x89POQUE.bin", "\xC3\x89poque"},  // first character kept whole
         {"/srv/\xC3\xA9POQUE", "\xC3\xA9poque"},
-        {"/srv/Z\xC3\x89TA", "Z\xC3\xA9ta"},        // non-ASCII lower-cased as text
-        {"/srv/A\xFF" "B", "A\xFF" "b"},             // a stray byte stays as it is
+        {"/srv/Z\xC3\x89TA", "Z\xC3\xA9ta"},  // non-ASCII lower-cased as text
+        {"/srv/A\xFF"
+         "B",
+         "A\xFF"
+         "b"},  // a stray byte stays as it is
     };
     for (const TitleCase& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }

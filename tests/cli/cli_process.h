@@ -47,7 +47,7 @@ struct RunOptions {
     StdoutKind stdoutKind = StdoutKind::Capture;
     mode_t umask = 022;
     std::string stdoutFile = {};
-    bool asNobody = false;         // run as the user nobody (the test runs as root)
+    bool asNobody = false;  // run as the user nobody (the test runs as root)
     rlim_t fileSizeLimit = RLIM_INFINITY;
     // Standard input: the pipe fed with `input`, closed, or this file (a
     // folder too) opened for reading.

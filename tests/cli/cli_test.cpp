@@ -51,10 +51,7 @@ TEST_F(CliTest, SingleConversions) {
          0,
          "1970-01-01 07:59:59\n1970-01-01 00:00:00\n1970-01-01 07:59:59\n1963-10-31 18:44:05\n",
          ""},
-        {{"--to-beijing", "9999999999", "2147454848"},
-         0,
-         "2286-11-21 01:46:39\n2038-01-19 03:14:08\n",
-         ""},
+        {{"--to-beijing", "9999999999", "2147454848"}, 0, "2286-11-21 01:46:39\n2038-01-19 03:14:08\n", ""},
         {{"--to-beijing", "1266822000", "abc", "0"},
          1,
          "2010-02-22 15:00:00\n1970-01-01 08:00:00\n",
@@ -72,10 +69,7 @@ TEST_F(CliTest, SingleConversions) {
          1,
          "1267113600\n",
          "tavrolin-cli: '-5' is not a valid date and time.\n"},
-        {{"--to-unix", "0001-01-01 00:00:00", "9999-12-31 23:59:59"},
-         0,
-         "-62135625600\n253402271999\n",
-         ""},
+        {{"--to-unix", "0001-01-01 00:00:00", "9999-12-31 23:59:59"}, 0, "-62135625600\n253402271999\n", ""},
         {{"--version"}, 0, "tavrolin-cli " TAVROLIN_VERSION "\n", ""},
         {{"-V"}, 0, "tavrolin-cli " TAVROLIN_VERSION "\n", ""},
     };
@@ -158,7 +152,8 @@ TEST_F(CliTest, StampOptionsChooseTheRuleAndTheZone) {
          "{\"t\":1600000000000 [2020-09-13 12:26:40.000]}\n"},
         {{"--stamps=any", "--zone", "-05:00", "--years", "2015-2099"},
          "1266822000123 ts=1266822000 v=1.1266822000\r\n{\"t\":2020-09-13 07:26:40.000}\n"},
-        {{"--zone=+0530", "--stamps=head"}, "2010-02-22 12:30:00.123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
+        {{"--zone=+0530", "--stamps=head"},
+         "2010-02-22 12:30:00.123 ts=1266822000 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
         {{"--zone=+14", "--stamps=any", "--years=2010-2010"},
          "2010-02-22 21:00:00.123 ts=2010-02-22 21:00:00 v=1.1266822000\r\n{\"t\":1600000000000}\n"},
     };
@@ -188,8 +183,7 @@ TEST_F(CliTest, NowGivesTheUnixTimeOfTheSecondShown) {
     ASSERT_TRUE(std::regex_match(r.out, m, form)) << r.out;
     auto num = [&m](int i) { return std::stoll(m[i].str()); };
     const long long beijingSeconds =
-        tavrolin::detail::DaysFromCivil(num(1), static_cast<unsigned>(num(2)),
-                                        static_cast<unsigned>(num(3))) * 86400 +
+        tavrolin::detail::DaysFromCivil(num(1), static_cast<unsigned>(num(2)), static_cast<unsigned>(num(3))) * 86400 +
         num(4) * 3600 + num(5) * 60 + num(6);
     EXPECT_EQ(num(7), beijingSeconds - 28800) << r.out;
     EXPECT_GE(num(7), before);
@@ -197,13 +191,11 @@ TEST_F(CliTest, NowGivesTheUnixTimeOfTheSecondShown) {
 }
 
 TEST_F(CliTest, BatchKeepsBreaksAndBytes) {
-    const std::string input = std::string("1234567890|abc\r\n") + "plain\n" +
-                              "1234455566abcd\n" + "\n" + " 123456789\r\n" + "-2147483648\n" +
-                              "0xDEADBEEF rest\r\n" + "9999999999 far\n" +
+    const std::string input = std::string("1234567890|abc\r\n") + "plain\n" + "1234455566abcd\n" + "\n" +
+                              " 123456789\r\n" + "-2147483648\n" + "0xDEADBEEF rest\r\n" + "9999999999 far\n" +
                               std::string("1\0\n", 3) + "123\r";
-    const std::string expected = std::string("2009-02-14 07:31:30|abc\r\n") + "plain\n" +
-                                 "2009-02-13 00:19:26abcd\n" + "\n" + "1973-11-30 05:33:09\r\n" +
-                                 "1963-03-13 19:40:368\n" + "0xDEADBEEF rest\r\n" +
+    const std::string expected = std::string("2009-02-14 07:31:30|abc\r\n") + "plain\n" + "2009-02-13 00:19:26abcd\n" +
+                                 "\n" + "1973-11-30 05:33:09\r\n" + "1963-03-13 19:40:368\n" + "0xDEADBEEF rest\r\n" +
                                  "2286-11-21 01:46:39 far\n" + std::string("1\0\n", 3) + "1970-01-01 08:02:03\r";
     const fs::path file = Put("in.log", input);
     const std::vector<std::string> ways[] = {{}, {"-"}, {file.string()}, {"--", file.string()}};
@@ -225,8 +217,8 @@ TEST_F(CliTest, BatchMatchesTheLineRuleOnALargeLog) {
 TEST_F(CliTest, LineOfSeveralMegabytesStreamsThrough) {
     const std::string body(5 << 20, 'x');
     const std::string input = "1234567890" + body + "\r\n" + "x234567890" + body + "\n1\n";
-    const std::string expected =
-        "2009-02-14 07:31:30" + body + "\r\n" + "x234567890" + body + "\n1970-01-01 08:00:01\n";
+    const std::string expected = "2009-02-14 07:31:30" + body + "\r\n" + "x234567890" + body +
+                                 "\n1970-01-01 08:00:01\n";
     const RunResult r = RunCli({}, {input});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size(), expected.size());
@@ -353,8 +345,7 @@ TEST_F(CliTest, WriteFailuresOfStandardOutput) {
         {"version to a full device", {"--version"}, "", StdoutKind::File, 1, fullError},
         {"batch to a closed pipe", {}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
         {"conversion to a closed pipe", {"--to-unix", "2010-02-26"}, "", StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
-        {"-o /dev/stdout to a closed pipe", {"-o", "/dev/stdout"}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE,
-         ""},
+        {"-o /dev/stdout to a closed pipe", {"-o", "/dev/stdout"}, bigInput, StdoutKind::ClosedPipe, 128 + SIGPIPE, ""},
         {"batch to a closed descriptor", {}, "1234567890\n", StdoutKind::Closed, 1, closedError},
         {"version to a closed descriptor", {"--version"}, "", StdoutKind::Closed, 1, closedError},
     };
@@ -428,16 +419,31 @@ TEST_F(CliTest, FailuresNameTheFileAndTheSystemsReason) {
         {"closed standard input named, with -o", {"-o", out.string(), in.string(), "-"}, closedInput(), 1, "", closed},
         {"a folder as standard input", {}, folderAsInput(), 1, "", folder},
         {"a folder as standard input, with -o", {"-o", out.string()}, folderAsInput(), 1, "", folder},
-        {"an input that fails to read", {in.string(), "/proc/self/mem"}, {}, 1, "2009-02-14 07:31:30 x\n",
+        {"an input that fails to read",
+         {in.string(), "/proc/self/mem"},
+         {},
+         1,
+         "2009-02-14 07:31:30 x\n",
          "tavrolin-cli: Cannot read file /proc/self/mem: Input/output error\n"},
         {"no folder for the old bytes of a target written in place",
-         {"-o", (dir_ / "linked.log").string(), in.string()}, noTemporaryFolder, 1, "",
+         {"-o", (dir_ / "linked.log").string(), in.string()},
+         noTemporaryFolder,
+         1,
+         "",
          "tavrolin-cli: Cannot back up file " + (dir_ / "linked.log").string() + " in the folder " +
              (dir_ / "out.log" / "state" / "tavrolin" / "unfinished-writes").string() + ": Not a directory\n"},
-        {"control bytes in a value", {"--to-unix", "2010\x1b[2J", "a\tb\n"}, {}, 1, "",
+        {"control bytes in a value",
+         {"--to-unix", "2010\x1b[2J", "a\tb\n"},
+         {},
+         1,
+         "",
          "tavrolin-cli: '2010\\x1b[2J' is not a valid date and time.\n"
          "tavrolin-cli: 'a\\tb\\n' is not a valid date and time.\n"},
-        {"control bytes in an option", {"--\x1b[2J"}, {}, 2, "",
+        {"control bytes in an option",
+         {"--\x1b[2J"},
+         {},
+         2,
+         "",
          "tavrolin-cli: unknown option '--\\x1b[2J'\n" + std::string(tavrolin::cli::UsageText())},
     };
     for (const auto& c : cases) {
@@ -503,7 +509,9 @@ TEST_F(CliTest, OutputIsTheSameUnderEveryLocale) {
         {"fi_FI.UTF-8", {}, "1266822000|x\n", "2010-02-22 15:00:00|x\n"},
         {"fi_FI.UTF-8", {"--to-beijing", "1266822000"}, "", stamp},
         {"fi_FI.UTF-8", {"--to-unix", "22.02.2010 15.00.00", "2010-02-22 15:00:00"}, "", "1266822000\n1266822000\n"},
-        {"de_DE.UTF-8", {"--to-beijing", "1266822000.5", "1266822000,5", "--", "-0.5"}, "",
+        {"de_DE.UTF-8",
+         {"--to-beijing", "1266822000.5", "1266822000,5", "--", "-0.5"},
+         "",
          stamp + stamp + "1970-01-01 07:59:59\n"},
         {"de_DE.UTF-8", {"--to-unix", "22.02.2010 15:00:00"}, "", "1266822000\n"},
         {"de_DE.UTF-8", {}, "1266822000\n", stamp},
@@ -532,9 +540,9 @@ TEST_F(CliTest, DateOutputReadsBackUnderItsLocale) {
         const char* zone;
         const char* format;  // empty: date's default
     };
-    const Form forms[] = {{"Asia/Shanghai", ""},    {"UTC", ""},        {"America/New_York", ""},
+    const Form forms[] = {{"Asia/Shanghai", ""},    {"UTC", ""},           {"America/New_York", ""},
                           {"Asia/Tokyo", ""},       {"Europe/Berlin", ""}, {"Asia/Kolkata", ""},
-                          {"Asia/Shanghai", "+%c"}, {"UTC", "+%c %Z"},  {"America/New_York", "+%c %z"}};
+                          {"Asia/Shanghai", "+%c"}, {"UTC", "+%c %Z"},     {"America/New_York", "+%c %z"}};
     // February 22, a day of one digit in March, summer time, and 1 May (Mai, mei).
     const std::int64_t times[] = {1266822000, 1267840800, 1720000000, 1714546800};
     for (const char* locale : {"en_US", "en_GB", "de_DE", "nl_NL", "fi_FI", "zh_CN"}) {
@@ -569,8 +577,10 @@ TEST_F(CliTest, RunningOutOfMemoryIsAnErrorAtAnyLimit) {
 #else
     const fs::path in = Put("in.log", MakeLogSample(3, 5000, true));
     const fs::path out = dir_ / "out.log";
-    const std::vector<std::vector<std::string>> commands = {
-        {"--version"}, {"--to-beijing", "1266822000"}, {"-o", out.string(), in.string()}, {in.string()}};
+    const std::vector<std::vector<std::string>> commands = {{"--version"},
+                                                            {"--to-beijing", "1266822000"},
+                                                            {"-o", out.string(), in.string()},
+                                                            {in.string()}};
     // Finely where the program has just been loaded and its first
     // allocations fail (the runtime's reserve for exceptions among them).
     std::vector<rlim_t> limits;  // KiB

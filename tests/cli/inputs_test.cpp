@@ -50,14 +50,15 @@ TEST_F(CliTest, ACompressedFileOrStandardInputIsReadDecompressed) {
 TEST_F(CliTest, ConcatenatedMembersAreReadWhole) {
     for (const Compression format : kFormats) {
         // As `cat a.gz b.gz` and logrotate make them; a plain file among them stays plain.
-        const std::string members =
-            Compressed(format, "1266822000 one\n") + Compressed(format, "") + Compressed(format, "1266822001 two\n");
+        const std::string members = Compressed(format, "1266822000 one\n") + Compressed(format, "") +
+                                    Compressed(format, "1266822001 two\n");
         const fs::path file = Put("joined", members);
         const fs::path plain = Put("plain.log", "1266822002 three\n");
         const RunResult r = RunCli({file.string(), plain.string(), "-"}, {members});
         EXPECT_EQ(r.status, 0) << NameOf(format) << r.err;
-        EXPECT_EQ(r.out, "2010-02-22 15:00:00 one\n2010-02-22 15:00:01 two\n2010-02-22 15:00:02 three\n"
-                         "2010-02-22 15:00:00 one\n2010-02-22 15:00:01 two\n")
+        EXPECT_EQ(r.out,
+                  "2010-02-22 15:00:00 one\n2010-02-22 15:00:01 two\n2010-02-22 15:00:02 three\n"
+                  "2010-02-22 15:00:00 one\n2010-02-22 15:00:01 two\n")
             << NameOf(format);
     }
 }
@@ -75,12 +76,15 @@ TEST_F(CliTest, ACutOrCorruptInputFailsAndLeavesTheTargetAsItWas) {
     };
     const Case cases[] = {
         {"a gzip file cut before its trailer", gz.substr(0, gz.size() - 8),
-         "gzip data is cut short (" + std::to_string(gz.size() - 8) + " compressed bytes read, 26 decompressed "
-         "bytes written)"},
+         "gzip data is cut short (" + std::to_string(gz.size() - 8) +
+             " compressed bytes read, 26 decompressed "
+             "bytes written)"},
         {"a bzip2 file with a wrong check", corrupt,
-         "bzip2 data is corrupt (" + std::to_string(corrupt.size()) + " compressed bytes read, 26 decompressed "
-         "bytes written)"},
-        {"an xz file cut in its header", xz.substr(0, 8), "xz data is cut short (8 compressed bytes read, 0 "
+         "bzip2 data is corrupt (" + std::to_string(corrupt.size()) +
+             " compressed bytes read, 26 decompressed "
+             "bytes written)"},
+        {"an xz file cut in its header", xz.substr(0, 8),
+         "xz data is cut short (8 compressed bytes read, 0 "
          "decompressed bytes written)"},
     };
     for (const auto& c : cases) {
@@ -100,8 +104,16 @@ TEST_F(CliTest, ACutOrCorruptInputFailsAndLeavesTheTargetAsItWas) {
 
 TEST_F(CliTest, BytesThatOnlyLookLikeTheStartOfAMagicPassAsTheyAre) {
     const std::string texts[] = {
-        "",           "\x1f",        "\x1f\x8b",         "\x1f\x8b\x08", "BZh9", "\xfd" "7zXZ", "\x28\xb5\x2f",
-        "BZh1 and more\n1266822000\n", "PK\x03\x04 a zip is not read\n",
+        "",
+        "\x1f",
+        "\x1f\x8b",
+        "\x1f\x8b\x08",
+        "BZh9",
+        "\xfd"
+        "7zXZ",
+        "\x28\xb5\x2f",
+        "BZh1 and more\n1266822000\n",
+        "PK\x03\x04 a zip is not read\n",
     };
     for (const std::string& text : texts) {
         const fs::path file = Put("short", text);

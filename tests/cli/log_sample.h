@@ -47,11 +47,11 @@ inline std::string MakeLogSample(std::uint32_t seed, int lines, bool finalBreak)
     static constexpr std::string_view kHeads[] = {
         "1234567890", "1266822000", " 123456789", "+123456789", "-123456789", "-2147483648",
         "9999999999", "0000000000", "123456789|", "0xDEADBEEF", "$FF",        "12345     ",
-        "1",          "\r",         "12\r",        "",           "Xface",      "\t123456789",
+        "1",          "\r",         "12\r",       "",           "Xface",      "\t123456789",
     };
-    static constexpr std::string_view kTails[] = {
-        "", "|abc", " INFO request served in 12 ms", std::string_view("\0nul\0", 5),
-        "\xe5\xa4\x84\xe7\x90\x86", "\r\r", "123"};
+    static constexpr std::string_view kTails[] =
+        {"",     "|abc", " INFO request served in 12 ms", std::string_view("\0nul\0", 5), "\xe5\xa4\x84\xe7\x90\x86",
+         "\r\r", "123"};
     std::string text;
     for (int i = 0; i < lines; ++i) {
         text += kHeads[pick(std::size(kHeads))];
@@ -67,12 +67,30 @@ inline std::string MakeLogSample(std::uint32_t seed, int lines, bool finalBreak)
 inline std::string MakeModernLogSample(std::uint32_t seed, int lines, bool finalBreak) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static constexpr std::string_view kPieces[] = {
-        "1266822000",     "1266822000123", "1266822000123456", "1266822000123456789", "126682200",
-        "12668220001",    " ts=",          "{\"time\":",        "}",                   "v1.",
-        ".5",             "-",             "x",                 "0xdead",              "\xCA\xB1",
-        "\x81\x30\x81", "\r",            "_",                 " ",                   "=",
-        "\xe5\xa4\x84", "0000000000",    "4102444800",        "00000000000000000000000"};
+    static constexpr std::string_view kPieces[] = {"1266822000",
+                                                   "1266822000123",
+                                                   "1266822000123456",
+                                                   "1266822000123456789",
+                                                   "126682200",
+                                                   "12668220001",
+                                                   " ts=",
+                                                   "{\"time\":",
+                                                   "}",
+                                                   "v1.",
+                                                   ".5",
+                                                   "-",
+                                                   "x",
+                                                   "0xdead",
+                                                   "\xCA\xB1",
+                                                   "\x81\x30\x81",
+                                                   "\r",
+                                                   "_",
+                                                   " ",
+                                                   "=",
+                                                   "\xe5\xa4\x84",
+                                                   "0000000000",
+                                                   "4102444800",
+                                                   "00000000000000000000000"};
     std::string text;
     for (int i = 0; i < lines; ++i) {
         for (int n = pick(7); n > 0; --n) text += kPieces[pick(std::size(kPieces))];

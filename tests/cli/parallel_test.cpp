@@ -38,8 +38,8 @@ TEST_F(CliTest, PartsConvertedApartJoinIntoTheWholeRun) {
             SCOPED_TRACE(std::string(c.name) + ", blocks of " + block);
             const fs::path joined = dir_ / "joined";
             const std::string command = std::string("parallel --will-cite --pipepart -a '") + log.string() +
-                                        "' --block " + block + " -k '" TAVROLIN_CLI_PATH "' > '" +
-                                        joined.string() + "'";
+                                        "' --block " + block + " -k '" TAVROLIN_CLI_PATH "' > '" + joined.string() +
+                                        "'";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             EXPECT_TRUE(ReadFile(joined) == whole.out);
         }

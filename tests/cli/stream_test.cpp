@@ -32,24 +32,20 @@ protected:
 
     // Runs ConvertStream, reading `input` in blocks of `blockBytes` from a
     // file (read ahead by a thread) or from a pipe (read in place).
-    static std::string Convert(const std::string& input, std::size_t blockBytes,
-                               std::size_t outputCapacity = 7, bool fromPipe = false,
-                               const tavrolin::StampOptions& rule = {}) {
-        return ConvertWithBuffer(input, tavrolin::cli::StreamBufferBytes(blockBytes),
-                                 outputCapacity, fromPipe, rule);
+    static std::string Convert(const std::string& input, std::size_t blockBytes, std::size_t outputCapacity = 7,
+                               bool fromPipe = false, const tavrolin::StampOptions& rule = {}) {
+        return ConvertWithBuffer(input, tavrolin::cli::StreamBufferBytes(blockBytes), outputCapacity, fromPipe, rule);
     }
 
-    static std::string ConvertWithBuffer(const std::string& input, std::size_t bufferSize,
-                                         std::size_t outputCapacity, bool fromPipe,
-                                         const tavrolin::StampOptions& rule = {}) {
+    static std::string ConvertWithBuffer(const std::string& input, std::size_t bufferSize, std::size_t outputCapacity,
+                                         bool fromPipe, const tavrolin::StampOptions& rule = {}) {
         int inFd = -1;
         std::FILE* inFile = nullptr;
         if (fromPipe) {
             // The whole input fits the pipe, so it is written before reading.
             int ends[2];
             EXPECT_EQ(pipe(ends), 0);
-            EXPECT_EQ(write(ends[1], input.data(), input.size()),
-                      static_cast<ssize_t>(input.size()));
+            EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
             close(ends[1]);
             inFd = ends[0];
         } else {
@@ -97,12 +93,10 @@ TEST_F(StreamTest, KeepsEveryByteButConvertedHeads) {
          "2009-02-14 07:31:30 a\r2010-02-22 15:00:00 b\rc"},
         {"CR CR LF: a lone CR, then CR LF", "1\r\r\n2", "1970-01-01 08:00:01\r\r\n1970-01-01 08:00:02"},
         {"LF CR: two breaks", "1\n\r2\n", "1970-01-01 08:00:01\n\r1970-01-01 08:00:02\n"},
-        {"ten-byte line, then a stamp", "abcdefghij\n1234567890\n",
-         "abcdefghij\n2009-02-14 07:31:30\n"},
+        {"ten-byte line, then a stamp", "abcdefghij\n1234567890\n", "abcdefghij\n2009-02-14 07:31:30\n"},
         {"lone CR inside a head", "12\r34\n", "1970-01-01 08:00:12\r1970-01-01 08:00:34\n"},
         {"breaks only", "\n\r\n\n", "\n\r\n\n"},
-        {"NUL after a stamp", std::string("1234567890\0z\n", 13),
-         std::string("2009-02-14 07:31:30\0z\n", 22)},
+        {"NUL after a stamp", std::string("1234567890\0z\n", 13), std::string("2009-02-14 07:31:30\0z\n", 22)},
         {"eleven-byte negative stamp is cut", "-2147483648\n", "1963-03-13 19:40:368\n"},
         {"hexadecimal head passes", "0xDEADBEEF rest\n$FF\n", "0xDEADBEEF rest\n$FF\n"},
         {"long line with a stamp", "1234567890" + longTail + "\r\n1\n",
@@ -114,8 +108,7 @@ TEST_F(StreamTest, KeepsEveryByteButConvertedHeads) {
     // start into the next block and writing it at once.
     for (const auto& c : cases)
         for (std::size_t size : {1, 2, 3, 9, 10, 11, 12, 13, 16, 29, 1 << 20})
-            EXPECT_EQ(Convert(c.input, size), c.expected)
-                << c.name << ", blocks of " << size << " bytes";
+            EXPECT_EQ(Convert(c.input, size), c.expected) << c.name << ", blocks of " << size << " bytes";
 }
 
 TEST_F(StreamTest, SampleLogsMatchTheLineRuleForEveryBufferSize) {
@@ -123,8 +116,7 @@ TEST_F(StreamTest, SampleLogsMatchTheLineRuleForEveryBufferSize) {
         const std::string input = MakeLogSample(7, 400, finalBreak);
         const std::string expected = ReferenceConvert(input);
         for (std::size_t size = 1; size <= 80; ++size)
-            ASSERT_EQ(Convert(input, size), expected)
-                << "blocks of " << size << " bytes, final break " << finalBreak;
+            ASSERT_EQ(Convert(input, size), expected) << "blocks of " << size << " bytes, final break " << finalBreak;
         ASSERT_EQ(Convert(input, 1 << 16, 1 << 16), expected);
     }
 }
@@ -188,8 +180,7 @@ TEST_F(StreamTest, TheTimeSeparatorIsTheSameUnderEveryLocale) {
     tavrolin::TRegionalSettings dotted = tavrolin::IsoRegionalSettings();
     dotted.TimeSep = '.';
     tavrolin::SetRegionalSettings(dotted);
-    EXPECT_EQ(Convert("1234567890\n1234567891\n", 64),
-              "2009-02-14 07:31:30\n2009-02-14 07:31:31\n");
+    EXPECT_EQ(Convert("1234567890\n1234567891\n", 64), "2009-02-14 07:31:30\n2009-02-14 07:31:31\n");
 }
 
 // Converts `input` into `target` through output buffers of 16 bytes, handed
@@ -241,7 +232,8 @@ TEST_F(StreamTest, AFailedWriteOnTheWriterThreadEndsTheConversion) {
     };
     ASSERT_GT(input.size(), cases[0].limit);
     for (const auto& c : cases) {
-        EXPECT_EXIT(ConvertIntoFailingTarget(input, c.target, c.limit, c.write), ::testing::ExitedWithCode(c.reason), "")
+        EXPECT_EXIT(ConvertIntoFailingTarget(input, c.target, c.limit, c.write), ::testing::ExitedWithCode(c.reason),
+                    "")
             << c.what;
         EXPECT_EQ(std::filesystem::file_size(c.target), 4096u) << c.what;
     }
@@ -257,8 +249,7 @@ TEST_F(StreamTest, ReadFailureIsAStreamError) {
     // A regular file is read by the read-ahead thread, anything else in place:
     // a failed read must reach the caller from both.
     std::FILE* writeOnly = std::tmpfile();
-    const int writeOnlyFd = open(("/proc/self/fd/" + std::to_string(fileno(writeOnly))).c_str(),
-                                 O_WRONLY | O_CLOEXEC);
+    const int writeOnlyFd = open(("/proc/self/fd/" + std::to_string(fileno(writeOnly))).c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writeOnlyFd, 0);
     const struct {
         const char* name;

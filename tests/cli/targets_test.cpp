@@ -60,26 +60,42 @@ TEST_F(CliTest, EachKindOfOutputTargetKeepsItsKind) {
     const Case cases[] = {
         {"regular file",
          [&] { return Put("out.log", "old").string(); },
-         {}, dir_ / "out.log", "file", contentOf(dir_ / "out.log"), kConverted},
+         {},
+         dir_ / "out.log",
+         "file",
+         contentOf(dir_ / "out.log"),
+         kConverted},
         {"hard-linked file",
          [&] {
              Put("linked.log", "old, longer than the new text will be by a good many bytes, to be cut");
              fs::create_hard_link(dir_ / "linked.log", dir_ / "other-name.log");
              return (dir_ / "linked.log").string();
          },
-         {}, dir_ / "other-name.log", "file", contentOf(dir_ / "other-name.log"), kConverted},
+         {},
+         dir_ / "other-name.log",
+         "file",
+         contentOf(dir_ / "other-name.log"),
+         kConverted},
         {"dangling link",
          [&] {
              fs::create_symlink("created.log", dir_ / "dangling");
              return (dir_ / "dangling").string();
          },
-         {}, dir_ / "dangling", "link", contentOf(dir_ / "created.log"), kConverted},
+         {},
+         dir_ / "dangling",
+         "link",
+         contentOf(dir_ / "created.log"),
+         kConverted},
         {"link to /proc/self/fd/1, standard output a pipe",
          [&] {
              fs::create_symlink("/proc/self/fd/1", dir_ / "stdout-pipe");
              return (dir_ / "stdout-pipe").string();
          },
-         {}, dir_ / "stdout-pipe", "link", captured, kConverted},
+         {},
+         dir_ / "stdout-pipe",
+         "link",
+         captured,
+         kConverted},
         {"link to /proc/self/fd/1, standard output appending to a file",
          [&] {
              Put("appended.log", "before\n");
@@ -132,8 +148,8 @@ TEST_F(CliTest, ADeviceTargetIsWrittenAndStaysADevice) {
 TEST_F(CliTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     if (CliForNobody().empty())
-        GTEST_SKIP() << "the user nobody can reach no copy of tavrolin-cli: the scratch folder "
-                     << ::testing::TempDir() << " is closed to other users";
+        GTEST_SKIP() << "the user nobody can reach no copy of tavrolin-cli: the scratch folder " << ::testing::TempDir()
+                     << " is closed to other users";
     const fs::path in = Put("in.log", kInput);
     fs::create_directory(dir_ / "ro");
     const fs::path mine = Put("ro/mine.log", "the old bytes of the user's file\n");
@@ -352,8 +368,11 @@ std::string AclGivingNobodyRead() {
         std::uint32_t id;
     };
     constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
-    const Entry entries[] = {{0x01, 6, kUndefined}, {0x02, 4, kNobody}, {0x04, 4, kUndefined},
-                             {0x10, 4, kUndefined}, {0x20, 0, kUndefined}};
+    const Entry entries[] = {{0x01, 6, kUndefined},
+                             {0x02, 4, kNobody},
+                             {0x04, 4, kUndefined},
+                             {0x10, 4, kUndefined},
+                             {0x20, 0, kUndefined}};
     std::string bytes(4 + sizeof entries, '\0');
     const std::uint32_t version = 2;
     std::memcpy(bytes.data(), &version, 4);
@@ -364,7 +383,8 @@ std::string AclGivingNobodyRead() {
 std::string Attribute(const fs::path& path, const char* name) {
     char value[256];
     const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
-    return size < 0 ? "(none: " + std::string(std::strerror(errno)) + ")" : std::string(value, static_cast<std::size_t>(size));
+    return size < 0 ? "(none: " + std::string(std::strerror(errno)) + ")"
+                    : std::string(value, static_cast<std::size_t>(size));
 }
 
 // Targets that a shell redirection writes, and what they keep.
@@ -393,8 +413,7 @@ TEST_F(CliTest, TargetsAShellCanWriteAreWrittenAndKeepWhatTheyAre) {
              EXPECT_EQ(ReadFile(mnt), "old\n");
          }},
         {"a new name of 255 bytes", [&](std::string&) { return dir_ / longName; }, [](const fs::path&) {}},
-        {"an existing name of 255 bytes", [&](std::string&) { return Put(longName, "old\n"); },
-         [](const fs::path&) {}},
+        {"an existing name of 255 bytes", [&](std::string&) { return Put(longName, "old\n"); }, [](const fs::path&) {}},
         {"a file with an ACL and a user attribute",
          [&](std::string& skip) {
              const fs::path file = Put("acl.log", "old\n");

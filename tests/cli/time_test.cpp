@@ -65,19 +65,19 @@ TEST_F(TimeTest, RangesBeforeAfterBetweenAndAroundTheRecords) {
         std::optional<std::int64_t> since, until;
     } cases[] = {
         {{"--since=" + At(-100), "--until=" + At(-50)}, kT - 100, kT - 50},  // before every record
-        {{"--since=" + At(100)}, kT + 100, std::nullopt},                     // after every record
-        {{"--since=" + At(11), "--until=" + At(20)}, kT + 11, kT + 20},       // between two records
-        {{"--since=" + At(-1), "--until=" + At(31)}, kT - 1, kT + 31},        // around all of them
-        {{"--since=" + At(10), "--until=" + At(20)}, kT + 10, kT + 20},       // since is in, until is out
-        {{"--until=" + At(10)}, std::nullopt, kT + 10},                       // from the start: the untimed record too
+        {{"--since=" + At(100)}, kT + 100, std::nullopt},                    // after every record
+        {{"--since=" + At(11), "--until=" + At(20)}, kT + 11, kT + 20},      // between two records
+        {{"--since=" + At(-1), "--until=" + At(31)}, kT - 1, kT + 31},       // around all of them
+        {{"--since=" + At(10), "--until=" + At(20)}, kT + 10, kT + 20},      // since is in, until is out
+        {{"--until=" + At(10)}, std::nullopt, kT + 10},                      // from the start: the untimed record too
         {{"--since=" + At(0)}, kT, std::nullopt},
-        {{"--since=" + At(30)}, kT + 30, std::nullopt},                       // the last record and its line
+        {{"--since=" + At(30)}, kT + 30, std::nullopt},  // the last record and its line
     };
     for (const auto& c : cases) {
         const std::string expected = PlainFilter(kLog, c.since, c.until);
         for (const std::vector<std::string>& way : {std::vector<std::string>{"--raw", log.string()},
-                                                   std::vector<std::string>{"--raw", "--scan", log.string()},
-                                                   std::vector<std::string>{"--raw", "--disorder=0", log.string()}}) {
+                                                    std::vector<std::string>{"--raw", "--scan", log.string()},
+                                                    std::vector<std::string>{"--raw", "--disorder=0", log.string()}}) {
             std::vector<std::string> args = c.range;
             args.insert(args.end(), way.begin(), way.end());
             const RunResult r = RunCli(args);
@@ -137,10 +137,14 @@ TEST_F(TimeTest, TimesAreReadInTheOutputZoneAndBadOnesAreUsageErrors) {
         std::string errPart;
     } cases[] = {
         {{"--since=2010-02-22 15:00:10", "--until=2010-02-22 15:00:20"}, 0, PlainFilter(kLog, kT + 10, kT + 20), ""},
-        {{"--zone=UTC", "--since=2010-02-22 07:00:10", "--until=2010-02-22 07:00:20"}, 0,
-         PlainFilter(kLog, kT + 10, kT + 20), ""},
-        {{"--zone=UTC", "--since=2010-02-22T15:00:10+08:00", "--until=@1266822020"}, 0,
-         PlainFilter(kLog, kT + 10, kT + 20), ""},
+        {{"--zone=UTC", "--since=2010-02-22 07:00:10", "--until=2010-02-22 07:00:20"},
+         0,
+         PlainFilter(kLog, kT + 10, kT + 20),
+         ""},
+        {{"--zone=UTC", "--since=2010-02-22T15:00:10+08:00", "--until=@1266822020"},
+         0,
+         PlainFilter(kLog, kT + 10, kT + 20),
+         ""},
         {{"--since=@1266822010000", "--until=@1266822020.0"}, 0, PlainFilter(kLog, kT + 10, kT + 20), ""},
         {{"--since=yesterday-ish"}, 2, "", "option --since takes a TIME"},
         {{"--until=@123456789012"}, 2, "", "not '@123456789012'"},  // 12 digits: a digit too many or too few
@@ -182,11 +186,11 @@ TEST_F(TimeTest, DisorderWithinTheWindowIsCutExactlyAndBeyondItIsSaidAndReadWhol
         std::int64_t since, until;
         bool warned;
     } cases[] = {
-        {20000, 30, "--disorder=1m", 4000, 4010, false},  // within the window: found by seeking
-        {20000, 30, "--disorder=0", 6000, 6010, false},   // far from the range: not read, not seen
-        {20000, 30, "--disorder=10s", 4990, 5010, true},  // in the part read, before anything is written
-        {20004, 3000, "--disorder=10s", 5000, 5010, true}, // late into the range from far before it
-        {20040, 30, "--disorder=10s", 4990, 5100, true},  // seen after lines of the range were written
+        {20000, 30, "--disorder=1m", 4000, 4010, false},    // within the window: found by seeking
+        {20000, 30, "--disorder=0", 6000, 6010, false},     // far from the range: not read, not seen
+        {20000, 30, "--disorder=10s", 4990, 5010, true},    // in the part read, before anything is written
+        {20004, 3000, "--disorder=10s", 5000, 5010, true},  // late into the range from far before it
+        {20040, 30, "--disorder=10s", 4990, 5100, true},    // seen after lines of the range were written
     };
     for (const auto& c : cases) {
         const std::string log = LargeLog(40000, c.lateAt, c.lateBy);
@@ -208,8 +212,8 @@ TEST_F(TimeTest, DisorderWithinTheWindowIsCutExactlyAndBeyondItIsSaidAndReadWhol
     // The line named is the late record's, counted from the file's start.
     const std::string log = LargeLog(40000, 20000, 30);
     const fs::path path = Put("large.log", log);
-    const RunResult r =
-        RunCli({"--raw", "--disorder=10s", "--since=" + At(4990), "--until=" + At(5010), path.string()});
+    const RunResult r = RunCli(
+        {"--raw", "--disorder=10s", "--since=" + At(4990), "--until=" + At(5010), path.string()});
     const std::string before = log.substr(0, log.find(" record 20000 "));
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     EXPECT_NE(r.err.find(": line " + std::to_string(line) + ": 2010-02-22 16:22:50 comes after 2010-02-22 16:23:19"),
@@ -297,8 +301,8 @@ TEST_F(TimeTest, SeekingCutEqualsThePlainFilter) {
 }
 
 TEST_F(TimeTest, MergeInterleavesRecordsKeepingEachFilesOrder) {
-    const fs::path a =
-        Put("a.log", "a head\n" + Stamped(0, "a0") + "  a0 more\n" + Stamped(5, "a5") + Stamped(3, "a3 late"));
+    const fs::path a = Put("a.log",
+                           "a head\n" + Stamped(0, "a0") + "  a0 more\n" + Stamped(5, "a5") + Stamped(3, "a3 late"));
     const fs::path b = Put("b.log", Stamped(0, "b0") + Stamped(4, "b4") + "  b4 more\n" + Stamped(5, "b5"));
     const std::string stdinLog = Stamped(5, "s5");
     const struct {
@@ -366,7 +370,8 @@ TEST_F(TimeTest, HistogramCountsRecordsPerIntervalWithTheEmptyOnes) {
         {{"--histogram=1d"}, "2010-02-22 00:00:00\t4\n"},
         {{"--histogram=1d", "--zone=UTC"}, "2010-02-22 00:00:00\t4\n"},
         {{"--histogram=1h", "--zone=+05:30"}, "2010-02-22 12:00:00\t4\n"},
-        {{"--histogram=1m", "--since=" + At(100)}, "2010-02-22 15:02:00\t1\n2010-02-22 15:03:00\t0\n"
+        {{"--histogram=1m", "--since=" + At(100)},
+         "2010-02-22 15:02:00\t1\n2010-02-22 15:03:00\t0\n"
          "2010-02-22 15:04:00\t0\n2010-02-22 15:05:00\t0\n2010-02-22 15:06:00\t0\n2010-02-22 15:07:00\t1\n"},
         {{"--histogram=1m", "--until=" + At(0)}, ""},
     };
@@ -473,7 +478,8 @@ TEST_F(TimeTest, NamedZonesAtTheirSummerTimeChanges) {
         std::string out;
         std::string errPart = {};
     } cases[] = {
-        {{"--zone=America/New_York", path.string()}, 0,
+        {{"--zone=America/New_York", path.string()},
+         0,
          "2024-11-03 01:00:00 a\n2024-11-03 01:30:00 b\n2024-11-03 01:59:59 c\n2024-11-03 01:00:00 d\n"
          "2024-11-03 01:30:00 e\n2024-11-03 02:00:00 f\n"},
         {{"--zone=Europe/London", londonPath.string()}, 0, "2024-03-31 00:59:59 x\n2024-03-31 02:00:00 y\n"},
@@ -492,11 +498,13 @@ TEST_F(TimeTest, NamedZonesAtTheirSummerTimeChanges) {
         {{"--zone=Europe/London", "--since=2024-03-31 01:30:00", londonPath.string()}, 2, "", "'2024-03-31 01:30:00'"},
         {{"--zone=Mars/Olympus_Mons", londonPath.string()}, 2, "", "'Mars/Olympus_Mons'"},
         // The intervals of the zone's clock: the hour from 01:00 counts both of its runs.
-        {{"--zone=America/New_York", "--histogram=1h", path.string()}, 0,
+        {{"--zone=America/New_York", "--histogram=1h", path.string()},
+         0,
          "2024-11-03 01:00:00\t5\n2024-11-03 02:00:00\t1\n"},
         {{"--zone=Europe/London", "--histogram=1d", londonPath.string()}, 0, "2024-03-31 00:00:00\t2\n"},
         // The hour from 01:00 does not occur that day: no interval for it.
-        {{"--zone=Europe/London", "--histogram=1h", Put("gap.log", "1711846799 x\n1711846800 y\n").string()}, 0,
+        {{"--zone=Europe/London", "--histogram=1h", Put("gap.log", "1711846799 x\n1711846800 y\n").string()},
+         0,
          "2024-03-31 00:00:00\t1\n2024-03-31 02:00:00\t1\n"},
     };
     for (const auto& c : cases) {
@@ -521,10 +529,11 @@ TEST_F(TimeTest, CompressedInputsAndLoneCrsInTheTimeModes) {
     const std::string log = Stamped(0, "a") + "  at a\n" + Stamped(60, "b") + Stamped(125, "c") + Stamped(180, "d");
     const std::vector<std::string> range = {"--raw", "--since=" + At(60), "--until=" + At(180)};
     const std::string inRange = Stamped(60, "b") + Stamped(125, "c");
-    const std::string counts = "2010-02-22 15:00:00\t1\n2010-02-22 15:01:00\t1\n2010-02-22 15:02:00\t1\n"
-                               "2010-02-22 15:03:00\t1\n";
-    for (const Compression format : {Compression::None, Compression::Gzip, Compression::Bzip2, Compression::Xz,
-                                     Compression::Zstd}) {
+    const std::string counts =
+        "2010-02-22 15:00:00\t1\n2010-02-22 15:01:00\t1\n2010-02-22 15:02:00\t1\n"
+        "2010-02-22 15:03:00\t1\n";
+    for (const Compression format :
+         {Compression::None, Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
         const std::string bytes = Compressed(format, log);
         const fs::path path = Put("in.log", bytes);
         const std::string name(tavrolin::CompressionName(format));

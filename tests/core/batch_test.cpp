@@ -68,17 +68,26 @@ TEST_F(BatchTest, ConvertLineReplacesOnlyDecimalHeads) {
         {"0", "0"},
         {"userful help:", "userful help:"},
         {"", ""},
-        {" ", ""
-              " "},
+        {" ",
+         ""
+         " "},
         {"          ", "          "},
         {"\t123456789", "\t123456789"},
         {"- 12345678", "- 12345678"},
         {"+-12345678", "+-12345678"},
         {"12 3456789", "12 3456789"},
         {"。。。。。", "。。。。。"},
-        {"\xEF\xBB\xBF" "1234567890", "\xEF\xBB\xBF" "1234567890"},
+        {"\xEF\xBB\xBF"
+         "1234567890",
+         "\xEF\xBB\xBF"
+         "1234567890"},
         {"123456789\r", "123456789\r"},
-        {std::string("12345\0" "6789", 10), std::string("12345\0" "6789", 10)},
+        {std::string("12345\0"
+                     "6789",
+                     10),
+         std::string("12345\0"
+                     "6789",
+                     10)},
         // Hexadecimal heads pass through instead of stopping the batch.
         {"x1f", "x1f"},
         {"$FF", "$FF"},
@@ -98,8 +107,7 @@ TEST_F(BatchTest, ConvertLinesEndsEveryLineWithCrLfAndReportsEachLine) {
     VectorSource source({"1234567890|abcbdklskd", "1234455566abcdklkslkdl", "userful help:", "", " "});
     std::vector<std::size_t> progress;
     const std::string text = ConvertLines(source, [&](std::size_t i) { progress.push_back(i); });
-    EXPECT_EQ(text,
-              "2009-02-14 07:31:30|abcbdklskd\r\n2009-02-13 00:19:26abcdklkslkdl\r\nuserful help:\r\n\r\n \r\n");
+    EXPECT_EQ(text, "2009-02-14 07:31:30|abcbdklskd\r\n2009-02-13 00:19:26abcdklkslkdl\r\nuserful help:\r\n\r\n \r\n");
     EXPECT_EQ(progress, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(source.countCalls, 6);  // asked anew before every line and once at the end
 }

@@ -95,8 +95,15 @@ TEST(CompressedInput, FormatsAreToldByTheirFirstBytes) {
         {"bzip2 header alone", "BZh9", Compression::None, true},
         {"text starting like bzip2", "BZh1 is a name", Compression::None, false},
         {"bzip2, block size 0", "BZh01AY&SY", Compression::None, false},
-        {"xz", std::string("\xfd" "7zXZ\0", 6), Compression::Xz, false},
-        {"xz, five bytes", "\xfd" "7zXZ", Compression::None, true},
+        {"xz",
+         std::string("\xfd"
+                     "7zXZ\0",
+                     6),
+         Compression::Xz, false},
+        {"xz, five bytes",
+         "\xfd"
+         "7zXZ",
+         Compression::None, true},
         {"zstd", "\x28\xb5\x2f\xfd", Compression::Zstd, false},
         {"zstd skippable frame", "\x5e\x2a\x4d\x18", Compression::Zstd, false},
         {"zstd, three bytes", "\x28\xb5\x2f", Compression::None, true},
@@ -199,7 +206,8 @@ TEST(CompressedInput, StandardInputIsNamedSo) {
         ADD_FAILURE() << "a cut stream was read";
     } catch (const tavrolin::EDecompressError& e) {
         EXPECT_EQ(e.Message(), "Cannot read standard input: the gzip data is cut short (" +
-                                   std::to_string(gz.size() - 8) + " compressed bytes read, 13 decompressed bytes "
+                                   std::to_string(gz.size() - 8) +
+                                   " compressed bytes read, 13 decompressed bytes "
                                    "written)");
     }
 }
@@ -213,7 +221,8 @@ TEST(CompressedInput, BytesThatOnlyStartLikeAMagicAreReadAsTheyAre) {
         "\x1f\x8b\x08",
         "BZh9",
         "BZh9\x31",
-        "\xfd" "7zXZ",
+        "\xfd"
+        "7zXZ",
         "\x28\xb5\x2f",
         "P*M",
         "BZh1 is the name of a part\n",

@@ -98,12 +98,15 @@ TEST_F(DateTimeTest, UnixTextToBeijingTextGivesTheTrueBeijingTime) {
 }
 
 TEST_F(DateTimeTest, UnixTextToBeijingTextRefusesTextsThatAreNotNumbers) {
-    for (const char* text : {"", " ", "-", "+", "abc", "1,5", "0x10", "$10", "12:00", "1e5000", "1.2.3", "1e+5x",
-                             "\t1", "1 2", "--1", "+-1", "1e--1", "e5", "1.5.", "1\n"}) {
-        ExpectError<EConvertError>([&] { UnixTextToBeijingText(text); },
-                                   FormatMessage(messages::kNotAFloat, text), std::string("input: [") + text + "]");
+    for (const char* text : {"",      " ",     "-",   "+",   "abc", "1,5", "0x10",  "$10", "12:00", "1e5000",
+                             "1.2.3", "1e+5x", "\t1", "1 2", "--1", "+-1", "1e--1", "e5",  "1.5.",  "1\n"}) {
+        ExpectError<EConvertError>([&] { UnixTextToBeijingText(text); }, FormatMessage(messages::kNotAFloat, text),
+                                   std::string("input: [") + text + "]");
     }
-    const std::string withNul("12\0" "3", 4);
+    const std::string withNul(
+        "12\0"
+        "3",
+        4);
     ExpectError<EConvertError>([&] { UnixTextToBeijingText(withNul); }, FormatMessage(messages::kNotAFloat, withNul),
                                "input with NUL");
 }
@@ -128,8 +131,9 @@ TEST_F(DateTimeTest, UnixTextToBeijingTextRefusesTimesOutsideYearsOneToNineThous
 // that is not all zeros.
 TEST_F(DateTimeTest, UnixTimesWithFractionsFallInTheSecondBelowThem) {
     std::mt19937_64 random(194706954);
-    std::vector<std::string> texts = {"-194706954.21", "-0.5", "-0.000000001", "-1.000", "-62135625599.999999",
-                                      "-2209190400.5", "-2209190401.0000001", "0.999999999", "1266822000.5"};
+    std::vector<std::string> texts = {"-194706954.21",       "-0.5",          "-0.000000001",        "-1.000",
+                                      "-62135625599.999999", "-2209190400.5", "-2209190401.0000001", "0.999999999",
+                                      "1266822000.5"};
     for (int n = 0; n < 3000; ++n) {
         const bool negative = random() % 4 != 0;
         const std::int64_t whole = static_cast<std::int64_t>(random() % 62135625599ULL);
@@ -142,8 +146,8 @@ TEST_F(DateTimeTest, UnixTimesWithFractionsFallInTheSecondBelowThem) {
         const bool negative = text[0] == '-';
         const std::size_t point = text.find('.');
         const std::int64_t whole = std::stoll(text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)));
-        const bool fractionWritten =
-            point != std::string::npos && text.find_first_not_of('0', point + 1) != std::string::npos;
+        const bool fractionWritten = point != std::string::npos &&
+                                     text.find_first_not_of('0', point + 1) != std::string::npos;
         const std::int64_t floor = negative ? -whole - (fractionWritten ? 1 : 0) : whole;
         char expected[20] = {};
         detail::WriteBeijingSecondsText(floor + BeijingOffsetSeconds, ':', expected);
@@ -245,12 +249,12 @@ TEST_F(DateTimeTest, BeijingTextToUnixTextGivesTheExactUnixTime) {
 }
 
 TEST_F(DateTimeTest, BeijingTextToUnixTextRefusesTextsThatAreNotDateTimes) {
-    for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:01", "2010-02-26 15", "2010-02-26 15:00:",
-                             "15:00:00 1", "20100-02-26", "1266822000", "2010-02-26 00:00:00.",
+    for (const char* text : {"", "   ", "2010-02-30", "2010-02-26 24:00:01", "2010-02-26 15",
+                             "2010-02-26 15:00:", "15:00:00 1", "20100-02-26", "1266822000", "2010-02-26 00:00:00.",
                              "2010-02-26 13:00 PM", "2010-02-26 0:00 AM", "0000-01-01", "2010-13-01", "2010-02",
                              "2010-02-26 12:60", "2010-02-26 12:00:60", "2010-02-26 12:00:00.", "abc"}) {
-        ExpectError<EConvertError>([&] { BeijingTextToUnixText(text); },
-                                   FormatMessage(messages::kNotADateTime, text), std::string("input: [") + text + "]");
+        ExpectError<EConvertError>([&] { BeijingTextToUnixText(text); }, FormatMessage(messages::kNotADateTime, text),
+                                   std::string("input: [") + text + "]");
     }
 }
 
@@ -327,10 +331,18 @@ TEST(FloatToStr, WritesWholeNumbersAsPlainDigits) {
         long double value;
         const char* text;
     } cases[] = {
-        {0.0L, "0"}, {-0.0L, "0"}, {1.0L, "1"}, {-28800.0L, "-28800"},
-        {253402271999.0L, "253402271999"}, {-62135625600.0L, "-62135625600"},
-        {999999999999999.0L, "999999999999999"}, {0.5L, "0.5"}, {-1.25L, "-1.25"},
-        {1e15L, "1E+15"}, {123456789012345678.0L, "1.23456789012346E+17"}, {1e-7L, "1E-07"},
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {1.0L, "1"},
+        {-28800.0L, "-28800"},
+        {253402271999.0L, "253402271999"},
+        {-62135625600.0L, "-62135625600"},
+        {999999999999999.0L, "999999999999999"},
+        {0.5L, "0.5"},
+        {-1.25L, "-1.25"},
+        {1e15L, "1E+15"},
+        {123456789012345678.0L, "1.23456789012346E+17"},
+        {1e-7L, "1E-07"},
         {0.0001L, "0.0001"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << "value: " << static_cast<double>(c.value);
@@ -339,12 +351,30 @@ TEST(FloatToStr, WritesWholeNumbersAsPlainDigits) {
 TEST(FloatFaults, AreRaisedAsMathErrorsWithTheirMessages) {
     volatile long double zero = 0.0L;
     volatile long double huge = 1e4900L;
-    ExpectError<EInvalidOp>([&] { detail::FloatFaultCheck check; volatile long double r = zero / zero; (void)r; check.Check(); },
-                            "Invalid floating point operation", "0/0");
-    ExpectError<EZeroDivide>([&] { detail::FloatFaultCheck check; volatile long double r = 1.0L / zero; (void)r; check.Check(); },
-                             "Floating point division by zero", "1/0");
-    ExpectError<EOverflow>([&] { detail::FloatFaultCheck check; volatile long double r = huge * huge; (void)r; check.Check(); },
-                           "Floating point overflow", "overflow");
+    ExpectError<EInvalidOp>(
+        [&] {
+            detail::FloatFaultCheck check;
+            volatile long double r = zero / zero;
+            (void)r;
+            check.Check();
+        },
+        "Invalid floating point operation", "0/0");
+    ExpectError<EZeroDivide>(
+        [&] {
+            detail::FloatFaultCheck check;
+            volatile long double r = 1.0L / zero;
+            (void)r;
+            check.Check();
+        },
+        "Floating point division by zero", "1/0");
+    ExpectError<EOverflow>(
+        [&] {
+            detail::FloatFaultCheck check;
+            volatile long double r = huge * huge;
+            (void)r;
+            check.Check();
+        },
+        "Floating point overflow", "overflow");
     ExpectError<EInvalidOp>([] { FormatDateTime(DateTimePattern, std::nan("")); }, "Invalid floating point operation",
                             "NaN serial");
     ExpectError<EInvalidOp>([] { SerialToUnixSeconds(HUGE_VAL); }, "Invalid floating point operation", "inf serial");
@@ -358,13 +388,13 @@ TEST_F(DateTimeTest, DatesAndTimesReadAsTheirSerialValues) {
         const char* text;
         TDateTime serial;
     } cases[] = {
-        {"1970-01-01", 25569.0},  {"0001-01-01", -693593.0}, {"9999-12-31", 2958465.0},
-        {"1899-12-30", 0.0},      {"2000-02-29", 36585.0},   {"12:00", 0.5},
-        {"06:00", 0.25},          {"1899-12-29 06:00", -1.25}, {"24:00", 1.0},
+        {"1970-01-01", 25569.0}, {"0001-01-01", -693593.0},   {"9999-12-31", 2958465.0},
+        {"1899-12-30", 0.0},     {"2000-02-29", 36585.0},     {"12:00", 0.5},
+        {"06:00", 0.25},         {"1899-12-29 06:00", -1.25}, {"24:00", 1.0},
     };
     for (const auto& c : cases) EXPECT_EQ(StrToDateTime(c.text), c.serial) << c.text;
-    for (const char* text : {"2010-02-29", "1900-02-29", "0000-01-01", "2010-00-01", "2010-01-32", "24:00:01",
-                             "23:60", "13:00 PM"}) {
+    for (const char* text :
+         {"2010-02-29", "1900-02-29", "0000-01-01", "2010-00-01", "2010-01-32", "24:00:01", "23:60", "13:00 PM"}) {
         ExpectError<EConvertError>([&] { StrToDateTime(text); }, FormatMessage(messages::kNotADateTime, text), text);
     }
 }

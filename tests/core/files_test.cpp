@@ -51,7 +51,10 @@ protected:
 };
 
 TEST_F(ReadFileBytesTest, GivesEveryByteAsOnDisk) {
-    const std::string bytes("\xEF\xBB\xBF" "a\r\nb\nc\rd\0e\xFF\xFE", 15);
+    const std::string bytes(
+        "\xEF\xBB\xBF"
+        "a\r\nb\nc\rd\0e\xFF\xFE",
+        15);
     EXPECT_EQ(ReadFileBytes(Write("mixed.log", bytes), 1 << 20), bytes);
     EXPECT_EQ(ReadFileBytes(Write("empty.log", ""), 1 << 20), "");
 }

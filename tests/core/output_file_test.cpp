@@ -330,14 +330,9 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWritten) {
     };
     Put(Path("regular"), "a file, not a folder");
     const Case cases[] = {
-        {Path("folder"), EISDIR},
-        {Path("folder/"), EISDIR},
-        {Path("regular/"), ENOTDIR},
-        {Path("missing/a.log"), ENOENT},
-        {Path("socket"), ENXIO},
-        {Path("read-end"), EBADF},
-        {Path("closed-descriptor"), EBADF},
-        {Path("loop-a"), ELOOP},
+        {Path("folder"), EISDIR},           {Path("folder/"), EISDIR}, {Path("regular/"), ENOTDIR},
+        {Path("missing/a.log"), ENOENT},    {Path("socket"), ENXIO},   {Path("read-end"), EBADF},
+        {Path("closed-descriptor"), EBADF}, {Path("loop-a"), ELOOP},
     };
     for (const auto& c : cases) {
         try {
@@ -443,7 +438,8 @@ TEST_F(OutputFileTest, AnOrdinaryUsersFileKeepsItsNameAndGroup) {
 // or, once the new bytes are complete and synced, its new self.
 TEST_F(OutputFileTest, ASaveEndedBySignalAtAnyMomentLeavesTheFileOldOrNew) {
     std::string bytes;
-    for (int i = 0; bytes.size() < (std::size_t{12} << 20); ++i) bytes += std::to_string(1266822000 + i) + " saved line\r\n";
+    for (int i = 0; bytes.size() < (std::size_t{12} << 20); ++i)
+        bytes += std::to_string(1266822000 + i) + " saved line\r\n";
     const std::string old(100000, 'o');
     const std::string path = Path("list.log");
     auto save = [&] {
@@ -473,7 +469,8 @@ TEST_F(OutputFileTest, ASaveEndedBySignalAtAnyMomentLeavesTheFileOldOrNew) {
         const bool inPlace = run % 2 == 0;
         const int sig = run % 3 == 0 ? SIGINT : SIGTERM;
         const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span.count() * 5 / 4 + 1));
-        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) + " us");
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) +
+                     " us");
         fs::remove(Path("alias.log"));
         Put(path, old);
         if (inPlace) fs::create_hard_link(path, Path("alias.log"));
@@ -733,7 +730,8 @@ TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
     for (int run = 0; run < 400 && (untouched == 0 || restored == 0 || committed == 0 || run < 20); ++run) {
         const bool inPlace = run % 4 != 0;
         const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span.count() * 5 / 4 + 1));
-        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) + " us");
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + " after " + std::to_string(delay.count()) +
+                     " us");
         fs::remove(Path("alias.log"));
         Put(path, old);
         if (inPlace) fs::create_hard_link(path, Path("alias.log"));
@@ -758,8 +756,8 @@ TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
     EXPECT_GT(untouched, 0);
     EXPECT_GT(restored, 0);
     EXPECT_GT(committed, 0);
-    std::cout << "[ figures  ] kills: " << untouched << " before any change, " << restored << " put back, "
-              << committed << " after the commit\n";
+    std::cout << "[ figures  ] kills: " << untouched << " before any change, " << restored << " put back, " << committed
+              << " after the commit\n";
 }
 
 // A temporary file of ours beside a target, left by a run that died, goes at

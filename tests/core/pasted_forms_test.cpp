@@ -180,22 +180,14 @@ TEST_F(PastedFormsTest, EachLocaleReadsItsOwnFormsWithTheirZones) {
         const char* settingsName;
         FormCase form;
     } cases[] = {
-        {"ISO", {"2010-02-22 15:00:00.5", k1500}},
-        {"ISO", {"2010-02-22 15.00.00", nullptr}},
-        {"en_US", {"02/22/2010 3:00:00 PM", k1500}},
-        {"en_US", {"02/22/2010 3:00:00 p.m.", k1500}},
-        {"en_US", {"02/22/2010 7:00:00 AM UTC", k1500}},
-        {"de_DE", {"22.02.2010 15:00:00,5", k1500}},
-        {"de_DE", {"22.02.2010 07:00:00,5 UTC", k1500}},
-        {"de_DE", {"22.02.2010 07:00:00.750Z", k1500}},
-        {"de_DE", {"2010-02-22 07:00:00.750Z", k1500}},
-        {"fi_FI", {"22.02.2010 15.00.00", k1500}},
-        {"fi_FI", {"2010-02-22 15.00.00", k1500}},
-        {"fi_FI", {"2010-02-22 07.00.00,5Z", k1500}},
-        {"fi_FI", {"2010.02.22 15.00", k1500}},
-        {"zh_CN", {"2010-02-22 下午 3:00:00", k1500}},
-        {"zh_CN", {"2010年2月22日 下午3:00", k1500}},
-        {"zh_CN", {"2010/02/22 上午 7:00 UTC", k1500}},
+        {"ISO", {"2010-02-22 15:00:00.5", k1500}},       {"ISO", {"2010-02-22 15.00.00", nullptr}},
+        {"en_US", {"02/22/2010 3:00:00 PM", k1500}},     {"en_US", {"02/22/2010 3:00:00 p.m.", k1500}},
+        {"en_US", {"02/22/2010 7:00:00 AM UTC", k1500}}, {"de_DE", {"22.02.2010 15:00:00,5", k1500}},
+        {"de_DE", {"22.02.2010 07:00:00,5 UTC", k1500}}, {"de_DE", {"22.02.2010 07:00:00.750Z", k1500}},
+        {"de_DE", {"2010-02-22 07:00:00.750Z", k1500}},  {"fi_FI", {"22.02.2010 15.00.00", k1500}},
+        {"fi_FI", {"2010-02-22 15.00.00", k1500}},       {"fi_FI", {"2010-02-22 07.00.00,5Z", k1500}},
+        {"fi_FI", {"2010.02.22 15.00", k1500}},          {"zh_CN", {"2010-02-22 下午 3:00:00", k1500}},
+        {"zh_CN", {"2010年2月22日 下午3:00", k1500}},    {"zh_CN", {"2010/02/22 上午 7:00 UTC", k1500}},
         {"zh_CN", {"2010-02-22 13:00 下午", nullptr}},
     };
     for (const auto& c : cases) {
@@ -419,7 +411,8 @@ TEST_F(PastedFormsTest, EachFormReadsAsItsInstantOrIsRefusedWithItsReason) {
         SetRegionalSettings(s.settings);
         ++locales;
         for (const auto& c : cases) {
-            if (std::string(c.settingsName) == "*" || c.settingsName == std::string(s.name)) ExpectReading(c.form, s.name);
+            if (std::string(c.settingsName) == "*" || c.settingsName == std::string(s.name))
+                ExpectReading(c.form, s.name);
         }
     }
     EXPECT_EQ(locales, 7U);
@@ -579,12 +572,15 @@ TEST_F(PastedFormsTest, ATextWithAZoneWordReadsInThatZoneOrIsRefused) {
         {"Asia/Nowhere", std::nullopt},
         {"asia/tokyo", std::nullopt},
     };
-    std::vector<std::string> texts = {"2010-02-22 15:00:00", "2010-02-22T15:00:00", "2010/02/22 15:00",
-                                      "Mon Feb 22 15:00:00 2010", "Mon, 22 Feb 2010 15:00:00", "22/Feb/2010:15:00:00",
-                                      "2010年02月22日 15:00:00", "20100222150000", "2010-02-22 3:00 PM",
-                                      "2010-02-22 15:00:00.999", "Mon 22 Feb 15:00:00 2010", "15:00:00",
-                                      "2024-11-03 01:30:00", "2024-03-10 02:30:00", "2024-03-31 01:30:00",
-                                      "2024-10-27 01:30:00", "2021-10-03 02:15:00"};
+    std::vector<std::string> texts = {"2010-02-22 15:00:00",       "2010-02-22T15:00:00",
+                                      "2010/02/22 15:00",          "Mon Feb 22 15:00:00 2010",
+                                      "Mon, 22 Feb 2010 15:00:00", "22/Feb/2010:15:00:00",
+                                      "2010年02月22日 15:00:00",   "20100222150000",
+                                      "2010-02-22 3:00 PM",        "2010-02-22 15:00:00.999",
+                                      "Mon 22 Feb 15:00:00 2010",  "15:00:00",
+                                      "2024-11-03 01:30:00",       "2024-03-10 02:30:00",
+                                      "2024-03-31 01:30:00",       "2024-10-27 01:30:00",
+                                      "2021-10-03 02:15:00"};
     std::mt19937_64 random(34);
     std::uniform_int_distribution<std::int64_t> anySecond(0, 2200000000);
     for (int n = 0; n < 300; ++n) {
@@ -620,8 +616,9 @@ TEST_F(PastedFormsTest, ATextWithAZoneWordReadsInThatZoneOrIsRefused) {
 
 // What the window shows and --to-beijing prints reads back to its second.
 TEST_F(PastedFormsTest, TheToolsOwnTextsReadBackUnderEveryRegionalSetting) {
-    std::vector<std::int64_t> seconds = {MinUnixSeconds, MinUnixSeconds + 1, -2209190401, -2209190400, -28800, -1, 0,
-                                         1266822000,     2147483647,         MaxUnixSeconds - 1, MaxUnixSeconds};
+    std::vector<std::int64_t> seconds =
+        {MinUnixSeconds, MinUnixSeconds + 1, -2209190401,        -2209190400,   -28800, -1, 0,
+         1266822000,     2147483647,         MaxUnixSeconds - 1, MaxUnixSeconds};
     std::mt19937_64 random(22022010);
     std::uniform_int_distribution<std::int64_t> anySecond(MinUnixSeconds, MaxUnixSeconds);
     for (int n = 0; n < 5000; ++n) seconds.push_back(anySecond(random));

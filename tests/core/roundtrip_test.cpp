@@ -75,8 +75,9 @@ TEST_F(RoundTripTest, BatchTextsEqualTheTextsOfTheirSerialValues) {
     auto check = [](std::int64_t head) {
         const std::string line = std::to_string(head);
         if (line.size() > BatchHeadBytes || head == 0) return;
-        const std::string viaSerial = FormatDateTime(
-            DateTimePattern, BeijingSecondsToSerial(static_cast<long double>(head) + BeijingOffsetSeconds));
+        const std::string viaSerial =
+            FormatDateTime(DateTimePattern,
+                           BeijingSecondsToSerial(static_cast<long double>(head) + BeijingOffsetSeconds));
         std::string converted;
         AppendConvertedLine(converted, line);
         ASSERT_EQ(converted, viaSerial) << "head " << line;

@@ -42,15 +42,14 @@ struct LineCase {
 void ExpectLines(const StampOptions& options, const std::vector<LineCase>& cases) {
     StampConverter converter(options, ':');
     for (const auto& c : cases)
-        EXPECT_EQ(converter.ConvertLine(c.line), c.converted) << "rule " << StampRuleName(options.rule)
-                                                            << ", line [" << c.line << "]";
+        EXPECT_EQ(converter.ConvertLine(c.line), c.converted)
+            << "rule " << StampRuleName(options.rule) << ", line [" << c.line << "]";
 }
 
 TEST_F(StampsTest, Head10IsTheBatchRule) {
     StampConverter converter(Options(StampRule::Head10), RegionalSettings().TimeSep);
-    for (const std::string line : {"1234567890|abc", "1234567890123", " 123456789", "-2147483648", "x1f",
-                                   "0000000000", "123456789|abc", "1", "1266822000.5"})
-    {
+    for (const std::string line : {"1234567890|abc", "1234567890123", " 123456789", "-2147483648", "x1f", "0000000000",
+                                   "123456789|abc", "1", "1266822000.5"}) {
         std::string batch;
         AppendConvertedLine(batch, line);
         EXPECT_EQ(converter.ConvertLine(line), batch) << line;
@@ -59,104 +58,121 @@ TEST_F(StampsTest, Head10IsTheBatchRule) {
 
 TEST_F(StampsTest, HeadTakesRunsOfStampLengthsAtTheLineStart) {
     ExpectLines(Options(StampRule::Head), {
-        {"1266822000|x", "2010-02-22 15:00:00|x"},
-        {"1266822000123|x", "2010-02-22 15:00:00.123|x"},
-        {"1266822000123456 x", "2010-02-22 15:00:00.123456 x"},
-        {"1266822000123456789 x", "2010-02-22 15:00:00.123456789 x"},
-        {"1266822000", "2010-02-22 15:00:00"},
-        {"1266822000123\r", "2010-02-22 15:00:00.123\r"},
-        {"0000000001000", "1970-01-01 08:00:01.000"},
-        {"0000000000001", "1970-01-01 08:00:00.001"},
-        {"9999999999999999999", "2286-11-21 01:46:39.999999999"},
-        // Ended by any other byte, as the batch rule's head.
-        {"1266822000abc", "2010-02-22 15:00:00abc"},
-        {"1266822000.5 s", "2010-02-22 15:00:00.5 s"},
-        {"1266822000\xD6\xD0", "2010-02-22 15:00:00\xD6\xD0"},
-        // Runs of other lengths, zeros, spaces and signs stay.
-        {"126682200|x", "126682200|x"},
-        {"12668220001|x", "12668220001|x"},
-        {"126682200012|x", "126682200012|x"},
-        {"12668220001234|x", "12668220001234|x"},
-        {"12668220001234567890", "12668220001234567890"},
-        {"0000000000", "0000000000"},
-        {"0000000000000", "0000000000000"},
-        {" 1266822000", " 1266822000"},
-        {"-1266822000", "-1266822000"},
-        {"+1266822000", "+1266822000"},
-        {"x 1266822000", "x 1266822000"},
-        // Hexadecimal heads are not decimal runs: left, never an error.
-        {"0x4B824F70", "0x4B824F70"},
-        {"$4B824F70", "$4B824F70"},
-        {"Xface", "Xface"},
-        {"", ""},
-    });
+                                              {"1266822000|x", "2010-02-22 15:00:00|x"},
+                                              {"1266822000123|x", "2010-02-22 15:00:00.123|x"},
+                                              {"1266822000123456 x", "2010-02-22 15:00:00.123456 x"},
+                                              {"1266822000123456789 x", "2010-02-22 15:00:00.123456789 x"},
+                                              {"1266822000", "2010-02-22 15:00:00"},
+                                              {"1266822000123\r", "2010-02-22 15:00:00.123\r"},
+                                              {"0000000001000", "1970-01-01 08:00:01.000"},
+                                              {"0000000000001", "1970-01-01 08:00:00.001"},
+                                              {"9999999999999999999", "2286-11-21 01:46:39.999999999"},
+                                              // Ended by any other byte, as the batch rule's head.
+                                              {"1266822000abc", "2010-02-22 15:00:00abc"},
+                                              {"1266822000.5 s", "2010-02-22 15:00:00.5 s"},
+                                              {"1266822000\xD6\xD0", "2010-02-22 15:00:00\xD6\xD0"},
+                                              // Runs of other lengths, zeros, spaces and signs stay.
+                                              {"126682200|x", "126682200|x"},
+                                              {"12668220001|x", "12668220001|x"},
+                                              {"126682200012|x", "126682200012|x"},
+                                              {"12668220001234|x", "12668220001234|x"},
+                                              {"12668220001234567890", "12668220001234567890"},
+                                              {"0000000000", "0000000000"},
+                                              {"0000000000000", "0000000000000"},
+                                              {" 1266822000", " 1266822000"},
+                                              {"-1266822000", "-1266822000"},
+                                              {"+1266822000", "+1266822000"},
+                                              {"x 1266822000", "x 1266822000"},
+                                              // Hexadecimal heads are not decimal runs: left, never an error.
+                                              {"0x4B824F70", "0x4B824F70"},
+                                              {"$4B824F70", "$4B824F70"},
+                                              {"Xface", "Xface"},
+                                              {"", ""},
+                                          });
 }
 
 TEST_F(StampsTest, AnyTakesRunsStandingAloneAnywhere) {
-    ExpectLines(Options(StampRule::Any), {
-        {"ts=1266822000 ok", "ts=2010-02-22 15:00:00 ok"},
-        {"{\"time\":1266822000123}", "{\"time\":2010-02-22 15:00:00.123}"},
-        {"1266822000", "2010-02-22 15:00:00"},
-        {"a 1266822000123456 b 1266822000123456789", "a 2010-02-22 15:00:00.123456 b 2010-02-22 15:00:00.123456789"},
-        {"at 1266822000.", "at 2010-02-22 15:00:00."},
-        {"1266822000\r", "2010-02-22 15:00:00\r"},
-        {"(1266822000,1266822001)", "(2010-02-22 15:00:00,2010-02-22 15:00:01)"},
-        {"job-1266822000123", "job-2010-02-22 15:00:00.123"},
-        {"2010-1266822000", "2010-2010-02-22 15:00:00"},
-        {"file.1266822000", "file.2010-02-22 15:00:00"},
-        {"\"1266822000\"", "\"2010-02-22 15:00:00\""},
-        // Other lengths, and runs in longer numbers, words, ids and versions.
-        {"n=126682200 m=12668220001 k=12668220001234567890", "n=126682200 m=12668220001 k=12668220001234567890"},
-        {"id=a1266822000 id=1266822000f id=_1266822000 id=1266822000_", "id=a1266822000 id=1266822000f id=_1266822000 id=1266822000_"},
-        {"deadbeef1266822000cafe 0x1266822000", "deadbeef1266822000cafe 0x1266822000"},
-        {"v1.1266822000 v1266822000.2 1.2.1266822000.3", "v1.1266822000 v1266822000.2 1.2.1266822000.3"},
-        {"t=1266822000.123", "t=1266822000.123"},
-        {"d=-1266822000 d=+1266822000 -1266822000", "d=-1266822000 d=+1266822000 -1266822000"},
-        {"0000000000 0000000000000", "0000000000 0000000000000"},
-        // Years outside 2000-2099, in Beijing time.
-        {"946655999 0946655999 0946656000", "946655999 0946655999 2000-01-01 00:00:00"},
-        {"4102415999 4102416000", "2099-12-31 23:59:59 4102416000"},
-        {"9999999999", "9999999999"},
-        {"", ""},
-    });
+    ExpectLines(Options(StampRule::Any),
+                {
+                    {"ts=1266822000 ok", "ts=2010-02-22 15:00:00 ok"},
+                    {"{\"time\":1266822000123}", "{\"time\":2010-02-22 15:00:00.123}"},
+                    {"1266822000", "2010-02-22 15:00:00"},
+                    {"a 1266822000123456 b 1266822000123456789",
+                     "a 2010-02-22 15:00:00.123456 b 2010-02-22 15:00:00.123456789"},
+                    {"at 1266822000.", "at 2010-02-22 15:00:00."},
+                    {"1266822000\r", "2010-02-22 15:00:00\r"},
+                    {"(1266822000,1266822001)", "(2010-02-22 15:00:00,2010-02-22 15:00:01)"},
+                    {"job-1266822000123", "job-2010-02-22 15:00:00.123"},
+                    {"2010-1266822000", "2010-2010-02-22 15:00:00"},
+                    {"file.1266822000", "file.2010-02-22 15:00:00"},
+                    {"\"1266822000\"", "\"2010-02-22 15:00:00\""},
+                    // Other lengths, and runs in longer numbers, words, ids and versions.
+                    {"n=126682200 m=12668220001 k=12668220001234567890",
+                     "n=126682200 m=12668220001 k=12668220001234567890"},
+                    {"id=a1266822000 id=1266822000f id=_1266822000 id=1266822000_",
+                     "id=a1266822000 id=1266822000f id=_1266822000 id=1266822000_"},
+                    {"deadbeef1266822000cafe 0x1266822000", "deadbeef1266822000cafe 0x1266822000"},
+                    {"v1.1266822000 v1266822000.2 1.2.1266822000.3", "v1.1266822000 v1266822000.2 1.2.1266822000.3"},
+                    {"t=1266822000.123", "t=1266822000.123"},
+                    {"d=-1266822000 d=+1266822000 -1266822000", "d=-1266822000 d=+1266822000 -1266822000"},
+                    {"0000000000 0000000000000", "0000000000 0000000000000"},
+                    // Years outside 2000-2099, in Beijing time.
+                    {"946655999 0946655999 0946656000", "946655999 0946655999 2000-01-01 00:00:00"},
+                    {"4102415999 4102416000", "2099-12-31 23:59:59 4102416000"},
+                    {"9999999999", "9999999999"},
+                    {"", ""},
+                });
 }
 
 // GB18030 text around a stamp: two-byte characters are bytes from 0x81 up
 // (or a letter as the second byte); a four-byte character has digits as its
 // second and fourth bytes, which must never be taken into a run.
 TEST_F(StampsTest, GB18030BytesAroundAStamp) {
-    const std::string kShi = "\xCA\xB1";         // 时
-    const std::string kColon = "\xA3\xBA";       // ：
+    const std::string kShi = "\xCA\xB1";    // 时
+    const std::string kColon = "\xA3\xBA";  // ：
     const std::string kFourByte = "\x81\x30\x81\x30";
-    ExpectLines(Options(StampRule::Any), {
-        {kShi + kColon + "1266822000" + kShi, kShi + kColon + "2010-02-22 15:00:00" + kShi},
-        {kShi + "1266822000123" + kColon, kShi + "2010-02-22 15:00:00.123" + kColon},
-        // 丂 is 0x81 0x40 '@'; 亐 is 0x81 0x41, 'A' as its second byte.
-        {"\x81\x40" "1266822000", "\x81\x40" "2010-02-22 15:00:00"},
-        {"\x81\x41" "1266822000", "\x81\x41" "1266822000"},
-        // The fourth byte of the character and nine digits: no run of ten.
-        {"\x81\x30\x81\x31" "266822000 x", "\x81\x30\x81\x31" "266822000 x"},
-        {kFourByte + "1266822000", kFourByte + "1266822000"},
-        {kFourByte + " 1266822000" + kFourByte, kFourByte + " 2010-02-22 15:00:00" + kFourByte},
-    });
+    ExpectLines(Options(StampRule::Any),
+                {
+                    {kShi + kColon + "1266822000" + kShi, kShi + kColon + "2010-02-22 15:00:00" + kShi},
+                    {kShi + "1266822000123" + kColon, kShi + "2010-02-22 15:00:00.123" + kColon},
+                    // 丂 is 0x81 0x40 '@'; 亐 is 0x81 0x41, 'A' as its second byte.
+                    {"\x81\x40"
+                     "1266822000",
+                     "\x81\x40"
+                     "2010-02-22 15:00:00"},
+                    {"\x81\x41"
+                     "1266822000",
+                     "\x81\x41"
+                     "1266822000"},
+                    // The fourth byte of the character and nine digits: no run of ten.
+                    {"\x81\x30\x81\x31"
+                     "266822000 x",
+                     "\x81\x30\x81\x31"
+                     "266822000 x"},
+                    {kFourByte + "1266822000", kFourByte + "1266822000"},
+                    {kFourByte + " 1266822000" + kFourByte, kFourByte + " 2010-02-22 15:00:00" + kFourByte},
+                });
     ExpectLines(Options(StampRule::Head), {
-        {"1266822000" + kShi, "2010-02-22 15:00:00" + kShi},
-        {kShi + "1266822000", kShi + "1266822000"},
-    });
+                                              {"1266822000" + kShi, "2010-02-22 15:00:00" + kShi},
+                                              {kShi + "1266822000", kShi + "1266822000"},
+                                          });
 }
 
 TEST_F(StampsTest, AnnotationKeepsTheRunAndAddsTheTime) {
-    ExpectLines(Options(StampRule::Head, true), {
-        {"1266822000 x", "1266822000 [2010-02-22 15:00:00] x"},
-        {"1266822000123|x", "1266822000123 [2010-02-22 15:00:00.123]|x"},
-        {"1266822000123456789", "1266822000123456789 [2010-02-22 15:00:00.123456789]"},
-        {"126682200 x", "126682200 x"},
-    });
-    ExpectLines(Options(StampRule::Any, true), {
-        {"ts=1266822000 ok", "ts=1266822000 [2010-02-22 15:00:00] ok"},
-        {"1266822000123456,1266822001", "1266822000123456 [2010-02-22 15:00:00.123456],1266822001 [2010-02-22 15:00:01]"},
-        {"v1.1266822000", "v1.1266822000"},
-    });
+    ExpectLines(Options(StampRule::Head, true),
+                {
+                    {"1266822000 x", "1266822000 [2010-02-22 15:00:00] x"},
+                    {"1266822000123|x", "1266822000123 [2010-02-22 15:00:00.123]|x"},
+                    {"1266822000123456789", "1266822000123456789 [2010-02-22 15:00:00.123456789]"},
+                    {"126682200 x", "126682200 x"},
+                });
+    ExpectLines(Options(StampRule::Any, true),
+                {
+                    {"ts=1266822000 ok", "ts=1266822000 [2010-02-22 15:00:00] ok"},
+                    {"1266822000123456,1266822001",
+                     "1266822000123456 [2010-02-22 15:00:00.123456],1266822001 [2010-02-22 15:00:01]"},
+                    {"v1.1266822000", "v1.1266822000"},
+                });
 }
 
 // The zone of the written time, at both ends of its range and for the years
@@ -176,10 +192,8 @@ TEST_F(StampsTest, OutputZoneAtBothEndsOfItsRange) {
         {Options(StampRule::Head, false, kEast), "9999999999999999999", "2286-11-21 07:46:39.999999999"},
         {Options(StampRule::Head, true, kWest), "0000000000001", "0000000000001 [1969-12-31 10:00:00.001]"},
         // 2010 in +14:00 starts at 1262253600; in -14:00 it ends at 1293890399.
-        {Options(StampRule::Any, false, kEast, 2010, 2010), "1262253599 1262253600",
-         "1262253599 2010-01-01 00:00:00"},
-        {Options(StampRule::Any, false, kWest, 2010, 2010), "1293890399 1293890400",
-         "2010-12-31 23:59:59 1293890400"},
+        {Options(StampRule::Any, false, kEast, 2010, 2010), "1262253599 1262253600", "1262253599 2010-01-01 00:00:00"},
+        {Options(StampRule::Any, false, kWest, 2010, 2010), "1293890399 1293890400", "2010-12-31 23:59:59 1293890400"},
         {Options(StampRule::Any, false, kWest, 2010, 2010), "1262253600", "1262253600"},
         {Options(StampRule::Any, false, kBeijing, 1, 9999), "0000000001 9999999999",
          "1970-01-01 08:00:01 2286-11-21 01:46:39"},
@@ -222,7 +236,9 @@ TEST_F(StampsTest, OptionsOutOfRangeAreRefused) {
 TEST_F(StampsTest, AnyScannedInPiecesFindsTheSameStamps) {
     const std::string text =
         "ts=1266822000 v1.1266822000 x-1266822000 1266822000.5 1266822000.\n"
-        "{\"t\":1266822000123456789}\xCA\xB1" "1266822001\r\n\x81\x30\x81\x31" "266822000 "
+        "{\"t\":1266822000123456789}\xCA\xB1"
+        "1266822001\r\n\x81\x30\x81\x31"
+        "266822000 "
         "12345678901234567890123456789 1266822002";
     StampConverter whole(Options(StampRule::Any), ':');
     const std::string expected = whole.ConvertLine(text);
@@ -274,9 +290,10 @@ TEST_F(StampsTest, AnyScannedInPiecesFindsTheSameStamps) {
 std::string MakeStampLog(std::uint32_t seed, int lines) {
     std::mt19937 rng(seed);
     auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-    static constexpr std::string_view kGlue[] = {
-        " ", "=", "\":", ",", ".", "-", "+", "_", "x", "a", "\r", "\t", "[", "]", "\xCA\xB1", "\x81\x30\x81",
-        "\x81\x41", "0x", "v1.", ":", "", "", "", " ", " "};
+    static constexpr std::string_view kGlue[] = {" ",        "=",  "\":", ",",  ".", "-", "+",        "_",
+                                                 "x",        "a",  "\r",  "\t", "[", "]", "\xCA\xB1", "\x81\x30\x81",
+                                                 "\x81\x41", "0x", "v1.", ":",  "",  "",  "",         " ",
+                                                 " "};
     static constexpr std::size_t kLengths[] = {1, 3, 9, 10, 10, 10, 11, 12, 13, 13, 14, 16, 16, 19, 19, 20, 22};
     std::string text;
     for (int i = 0; i < lines; ++i) {
@@ -312,7 +329,8 @@ std::string RunOracle(const std::string& input, const StampOptions& options, cha
     std::string result;
     file = std::fopen(out.c_str(), "rb");
     char chunk[4096];
-    for (std::size_t got; file != nullptr && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) result.append(chunk, got);
+    for (std::size_t got; file != nullptr && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        result.append(chunk, got);
     if (file != nullptr) std::fclose(file);
     std::remove(in.c_str());
     std::remove(out.c_str());
@@ -364,9 +382,23 @@ TEST_F(StampsTest, ConvertedLengthIsTheLengthOfTheConvertedLine) {
         Options(StampRule::Head),
         Options(StampRule::Head, true, kEast),
     };
-    std::vector<std::string> lines = {"", "1", "123456789", "1234567890", " 123456789", "+123456789", "-2147483648",
-                                      "0000000000", "1266822000123", "1266822000123456", "1266822000123456789",
-                                      "12668220001234567890", "126682200012", "0000000000000", "x1f", "\xE4\xB8\xAD" "1266822000"};
+    std::vector<std::string> lines = {"",
+                                      "1",
+                                      "123456789",
+                                      "1234567890",
+                                      " 123456789",
+                                      "+123456789",
+                                      "-2147483648",
+                                      "0000000000",
+                                      "1266822000123",
+                                      "1266822000123456",
+                                      "1266822000123456789",
+                                      "12668220001234567890",
+                                      "126682200012",
+                                      "0000000000000",
+                                      "x1f",
+                                      "\xE4\xB8\xAD"
+                                      "1266822000"};
     const std::string log = MakeStampLog(7, 2000);
     for (std::size_t at = 0, lf; (lf = log.find('\n', at)) != std::string::npos; at = lf + 1)
         lines.push_back(log.substr(at, lf - at));
@@ -375,9 +407,10 @@ TEST_F(StampsTest, ConvertedLengthIsTheLengthOfTheConvertedLine) {
         for (const std::string& line : lines) {
             const std::string converted = converter.ConvertLine(line);
             const std::size_t measured = converter.ConvertedLength(line);
-            EXPECT_EQ(measured, converted.size()) << StampRuleName(options.rule) << " annotate " << options.annotate
-                                                  << ", line [" << line << "]";
-            EXPECT_EQ(measured == line.size(), converted == line) << StampRuleName(options.rule) << ", line [" << line << "]";
+            EXPECT_EQ(measured, converted.size())
+                << StampRuleName(options.rule) << " annotate " << options.annotate << ", line [" << line << "]";
+            EXPECT_EQ(measured == line.size(), converted == line)
+                << StampRuleName(options.rule) << ", line [" << line << "]";
         }
     }
     EXPECT_EQ(StampConverter(Options(StampRule::Any), ':').ConvertedLength("ts=1266822000"), std::string_view::npos);

@@ -82,14 +82,24 @@ TEST_F(TimeArgumentTest, DurationsAreWholeUnitsWithinTheirLimit) {
         bool zero;
         std::optional<std::int64_t> seconds;
     } cases[] = {
-        {"90s", false, 90},     {"5m", false, 300},      {"1h", false, 3600},   {"2d", false, 172800},
-        {"366d", false, 366 * 86400}, {"367d", false, std::nullopt}, {"0", true, 0}, {"0", false, std::nullopt},
-        {"0s", true, std::nullopt}, {"1", false, std::nullopt}, {"1w", false, std::nullopt},
-        {"1.5m", false, std::nullopt}, {"-1m", false, std::nullopt}, {"m", false, std::nullopt},
-        {"", true, std::nullopt}, {"9999999999999d", false, std::nullopt},
+        {"90s", false, 90},
+        {"5m", false, 300},
+        {"1h", false, 3600},
+        {"2d", false, 172800},
+        {"366d", false, 366 * 86400},
+        {"367d", false, std::nullopt},
+        {"0", true, 0},
+        {"0", false, std::nullopt},
+        {"0s", true, std::nullopt},
+        {"1", false, std::nullopt},
+        {"1w", false, std::nullopt},
+        {"1.5m", false, std::nullopt},
+        {"-1m", false, std::nullopt},
+        {"m", false, std::nullopt},
+        {"", true, std::nullopt},
+        {"9999999999999d", false, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadDuration(c.text, c.zero, 366 * 86400), c.seconds) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ReadDuration(c.text, c.zero, 366 * 86400), c.seconds) << c.text;
 }
 
 TEST_F(TimeArgumentTest, EachRuleFindsTheStampWithItsExactTime) {

@@ -149,10 +149,10 @@ TEST(Zone, SpansHoldTheirTimeAndOneOffset) {
 TEST(Zone, OffsetsAgreeWithTheCLibrarysFromTheSameFiles) {
     const char* const saved = std::getenv("TZ");
     const std::string savedTz = saved ? saved : "";
-    for (const char* name : {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin",
-                             "America/Santiago", "Pacific/Chatham", "Antarctica/Troll", "Asia/Tehran",
-                             "Africa/Casablanca", "America/St_Johns", "Asia/Kathmandu", "Pacific/Apia",
-                             "America/Sao_Paulo", "Asia/Gaza", "Europe/Moscow", "Pacific/Kiritimati"}) {
+    for (const char* name :
+         {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin", "America/Santiago",
+          "Pacific/Chatham", "Antarctica/Troll", "Asia/Tehran", "Africa/Casablanca", "America/St_Johns",
+          "Asia/Kathmandu", "Pacific/Apia", "America/Sao_Paulo", "Asia/Gaza", "Europe/Moscow", "Pacific/Kiritimati"}) {
         const Zone zone = NamedZone(name);
         ::setenv("TZ", (std::string(":") + name).c_str(), 1);
         ::tzset();
@@ -209,8 +209,8 @@ TEST(Zone, NamesAndKinds) {
     struct Case {
         int offset;
         const char* name;
-    } cases[] = {{8 * 3600, "+08:00"}, {0, "+00:00"}, {-(3 * 3600 + 1800), "-03:30"}, {14 * 3600, "+14:00"},
-                 {-14 * 3600, "-14:00"}, {5 * 3600 + 30 * 60 + 7, "+05:30:07"}};
+    } cases[] = {{8 * 3600, "+08:00"},  {0, "+00:00"},          {-(3 * 3600 + 1800), "-03:30"},
+                 {14 * 3600, "+14:00"}, {-14 * 3600, "-14:00"}, {5 * 3600 + 30 * 60 + 7, "+05:30:07"}};
     for (const Case& c : cases) {
         const Zone zone = Zone::Fixed(c.offset);
         EXPECT_TRUE(zone.IsFixed());

@@ -23,8 +23,7 @@ inline int RunAsNobody(const std::function<int()>& body, std::initializer_list<g
     if (child < 0) return -1;
     if (child == 0) {
         const gid_t primary = *groups.begin();
-        if (setgroups(groups.size(), groups.begin()) != 0 || setgid(primary) != 0 || setuid(kNobody) != 0)
-            _exit(125);
+        if (setgroups(groups.size(), groups.begin()) != 0 || setgid(primary) != 0 || setuid(kNobody) != 0) _exit(125);
         _exit(body());
     }
     int status = 0;

@@ -50,8 +50,14 @@ TEST(BytesToQString, DecodesValidUtf8AndEscapesEveryOtherByte) {
         {"GBK bytes", "\xD6\xD0\xCE\xC4", {0xDCD6, 0xDCD0, 0xDCCE, 0xDCC4}},
         {"valid after invalid", "\xFF\xE4\xB8\xAD", {0xDCFF, 0x4E2D}},
         // U+FEFF is a character like any other here, not a byte-order mark to drop.
-        {"byte-order mark", "\xEF\xBB\xBF" "a", {0xFEFF, 'a'}},
-        {"U+FEFF inside", "a\xEF\xBB\xBF" "b", {'a', 0xFEFF, 'b'}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a",
+         {0xFEFF, 'a'}},
+        {"U+FEFF inside",
+         "a\xEF\xBB\xBF"
+         "b",
+         {'a', 0xFEFF, 'b'}},
     };
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(Units(BytesToQString(c.bytes)), c.units) << c.what << ": " << Hex(c.bytes);
@@ -78,7 +84,10 @@ TEST(QStringToBytes, EncodesTextAndGivesStrayCodeUnitsTheReplacementCharacter) {
     const EncodeCase cases[] = {
         {"U+0000 typed", {0}, "\0"s},
         {"surrogate pair", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
-        {"unpaired high surrogate", {0xD83D, 'a'}, "\xEF\xBF\xBD" "a"},
+        {"unpaired high surrogate",
+         {0xD83D, 'a'},
+         "\xEF\xBF\xBD"
+         "a"},
         {"high surrogate at end", {'a', 0xD800}, "a\xEF\xBF\xBD"},
         {"reversed pair", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"escape of an ASCII byte", {0xDC41}, "\xEF\xBF\xBD"},
@@ -125,10 +134,16 @@ TEST(BytesToQString, EveryByteAndEveryPairOfBytesComesBackThroughGb18030) {
 TEST(QStringToBytes, WritesGb18030KeepingEscapedBytes) {
     const EncodeCase cases[] = {
         {"CJK and emoji", {0x4E2D, 0x6587, 0xD83D, 0xDE00}, "\xD6\xD0\xCE\xC4\x94\x39\xFC\x36"},
-        {"ASCII around an escape", {'a', 0xDCD6, 'b'}, "a\xD6" "b"},
+        {"ASCII around an escape",
+         {'a', 0xDCD6, 'b'},
+         "a\xD6"
+         "b"},
         {"an escape before a character it could start", {0xDCD6, 0xDCD0, 0x4E2D}, "\xD6\xD0\xD6\xD0"},
         {"a pair whose second half looks like an escape", {0xD840, 0xDC87}, "\x95\x32\x90\x31"},
-        {"unpaired surrogate", {0xD83D, 'a'}, "\x84\x31\xA4\x37" "a"},
+        {"unpaired surrogate",
+         {0xD83D, 'a'},
+         "\x84\x31\xA4\x37"
+         "a"},
         {"U+0000 typed", {0}, "\0"s},
     };
     for (const EncodeCase& c : cases) {

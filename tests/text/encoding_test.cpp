@@ -104,7 +104,8 @@ TEST(Gb18030Test, EveryCharacterIsWrittenBackAsItsOwnBytes) {
             for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
                 for (int b4 = 0x30; b4 <= 0x39; ++b4) {
                     if (b1 >= 0x90 && (b2 * 131 + b3 * 7 + b4) % 97 != 0) continue;
-                    roundTrip({static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3), static_cast<char>(b4)});
+                    roundTrip(
+                        {static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3), static_cast<char>(b4)});
                 }
             }
         }
@@ -126,7 +127,8 @@ TEST(Gb18030Test, EveryUnicodeCharacterIsWrittenAndReadBack) {
 
 TEST(Gb18030Test, WritesAStandInForASurrogateOutsideAPair) {
     const char16_t units[] = {'a', 0xD800, 'b', 0xDC00};
-    EXPECT_EQ(Hex(Gb18030Of(QString::fromUtf16(units, 4))), Hex("a\x84\x31\xA4\x37" "b\x84\x31\xA4\x37"));
+    EXPECT_EQ(Hex(Gb18030Of(QString::fromUtf16(units, 4))), Hex("a\x84\x31\xA4\x37"
+                                                                "b\x84\x31\xA4\x37"));
 }
 
 struct DetectCase {
@@ -150,7 +152,10 @@ TEST(DetectEncodingTest, UnicodeFirstThenGb18030ElseUnicode) {
         {"valid in both: UTF-8 wins", "\xC3\xA9", true, TextEncoding::Utf8},
         {"GB18030 cut at the end", "\xD6\xD0\xCE", false, TextEncoding::Utf8},
         {"neither", "\xD6\xD0\xFF", false, TextEncoding::Utf8},
-        {"UTF-16", "\xFF\xFE" "1\0"s, false, TextEncoding::Utf8},
+        {"UTF-16",
+         "\xFF\xFE"
+         "1\0"s,
+         false, TextEncoding::Utf8},
     };
     for (const DetectCase& c : cases) {
         EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8) << c.what;

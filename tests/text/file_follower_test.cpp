@@ -31,7 +31,8 @@ using Lines = std::vector<std::string>;
 
 Lines PollAll(FileFollower& follower) {
     Lines lines;
-    follower.Poll([&](std::string_view line, bool continues) { lines.push_back((continues ? "+" : "") + std::string(line)); });
+    follower.Poll(
+        [&](std::string_view line, bool continues) { lines.push_back((continues ? "+" : "") + std::string(line)); });
     return lines;
 }
 

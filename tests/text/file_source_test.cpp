@@ -59,8 +59,8 @@ std::shared_ptr<FileSource> Indexed(const std::string& path) {
 // blocks.
 std::string RandomLog(std::mt19937& random, std::size_t lines) {
     static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
-    static const std::string_view kWords[] = {"1266822000", "x1f", " -12", "word", "\xE4\xB8\xAD", "\xFF", "\t", "",
-                                              "0x10", {"\0", 1}, "\xD6\xD0\xCE\xC4"};
+    static const std::string_view kWords[] = {"1266822000", "x1f", " -12", "word",    "\xE4\xB8\xAD",    "\xFF",
+                                              "\t",         "",    "0x10", {"\0", 1}, "\xD6\xD0\xCE\xC4"};
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) {
         const std::size_t words = random() % 5;
@@ -295,9 +295,11 @@ TEST(MemoPieces, AnIndexReadInStretchesSeesWhatAWholeReadSees) {
         {"abcdefg\r\nhijklmn\r\nopq\r", TextEncoding::Utf8, 7},
         {"abcdefg\rhijklmn\r\r\n\n\r", TextEncoding::Utf8, 7},
         {"only LF breaks here\nand\nhere\n\n", TextEncoding::Utf8, 19},
-        {"\xE4\xB8\xAD\xE6\x96\x87 abc \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD\nx\xE4\xB8\xAD", TextEncoding::Utf8, 22},
+        {"\xE4\xB8\xAD\xE6\x96\x87 abc \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD\nx\xE4\xB8\xAD", TextEncoding::Utf8,
+         22},
         // Valid GB18030 too: only a character taken as cut would make it that.
-        {"ab \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9", TextEncoding::Utf8, 23},
+        {"ab \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9",
+         TextEncoding::Utf8, 23},
         {"a broken one at the end of a line \xE4\xB8\n", TextEncoding::Gb18030, 36},
         {"\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 GB18030 \xD6\xD0\r\n\xCE\xC4", TextEncoding::Gb18030, 19},
         {"neither \xFF\xFF\xFF\xFF\n", TextEncoding::Utf8, 12},
@@ -348,12 +350,9 @@ TEST(MemoPieces, FindSeesTheBreaksAsTheListShowsThem) {
         bool matchCase;
         std::size_t at;
     } const cases[] = {
-        {"ab\ncd\r\nef", "b\r\nc", true, 1},
-        {"ab\ncd\r\nef", "D\r\nE", false, 5},
-        {"ab\rcd\ref", "\r\ne", true, 6},
-        {"ab\r\ncd\r\nef", "B\r\nC", false, 1},
-        {"ab\r\ncd\r\nef", "d\r\ne", true, 5},
-        {"ab\ncd\r\nef", "b\nc", true, FindHit::kNone},
+        {"ab\ncd\r\nef", "b\r\nc", true, 1},   {"ab\ncd\r\nef", "D\r\nE", false, 5},
+        {"ab\rcd\ref", "\r\ne", true, 6},      {"ab\r\ncd\r\nef", "B\r\nC", false, 1},
+        {"ab\r\ncd\r\nef", "d\r\ne", true, 5}, {"ab\ncd\r\nef", "b\nc", true, FindHit::kNone},
     };
     for (const Case& c : cases) {
         MemoText text;
@@ -404,12 +403,14 @@ TEST(MemoPieces, TheFileChangingUnderTheListIsToldAndNeverCrashesIt) {
         {"rename", [&](const std::string& p) { std::filesystem::rename(p, p + ".1"); }, false},
         {"delete", [](const std::string& p) { std::filesystem::remove(p); }, false},
         {"truncate", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 1000), 0); }, true},
-        {"rewrite", [](const std::string& p) {
+        {"rewrite",
+         [](const std::string& p) {
              const int fd = open(p.c_str(), O_WRONLY);
              ASSERT_GE(fd, 0);
              ASSERT_EQ(pwrite(fd, "XXXXXXXX", 8, 0), 8);
              close(fd);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("changing.log", bytes);
@@ -483,10 +484,13 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
         {"lines longer than a chunk", repeat(std::string(200, 'x') + "\n" + std::string(129, 'y') + "\r\n", 70)},
         {"lines too long to be found again", repeat(std::string(70000, 'L') + "\n", 3) + "tail"},
         {"UTF-8 across a chunk's end", repeat(std::string(62, 'a') + "\xE4\xB8\xAD\n" + std::string(60, 'b'), 70)},
-        {"a high byte after a chunk's last break", repeat("ab\n" + std::string(40, 'c') + "\xC3\xA9" + std::string(40, 'd'), 70)},
+        {"a high byte after a chunk's last break",
+         repeat("ab\n" + std::string(40, 'c') + "\xC3\xA9" + std::string(40, 'd'), 70)},
         {"a high byte before a chunk's first break", repeat("\xC3\xA9" + std::string(100, 'e') + "\n", 70)},
-        {"not UTF-8 after a break late in a chunk", repeat(a63 + "\n", 30) + "\n\xD6\xD0\xCE\xC4\n" + repeat(a63 + "\n", 30)},
-        {"a stray byte in the last chunk's tail", repeat(a63 + "\n", 30) + "abc\xFF" "def\r"},
+        {"not UTF-8 after a break late in a chunk",
+         repeat(a63 + "\n", 30) + "\n\xD6\xD0\xCE\xC4\n" + repeat(a63 + "\n", 30)},
+        {"a stray byte in the last chunk's tail", repeat(a63 + "\n", 30) + "abc\xFF"
+                                                                           "def\r"},
         {"a last line with no break", repeat(a63 + "\r\n", 30) + std::string(90, 'z')},
     };
     for (const Case& c : cases) {
@@ -512,7 +516,8 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
                 const std::size_t want = std::min<std::size_t>(readSize, c.bytes.size() - at);
                 const std::vector<char> buffer(c.bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                                c.bytes.begin() + static_cast<std::ptrdiff_t>(at + want));
-                const std::uint64_t next = ScanBytes(buffer.data(), at, want, at + want == c.bytes.size(), index, state);
+                const std::uint64_t next = ScanBytes(buffer.data(), at, want, at + want == c.bytes.size(), index,
+                                                     state);
                 ASSERT_FALSE(state.tooLong) << c.what;
                 ASSERT_LE(next, at + want) << c.what;
                 ASSERT_GT(next, at) << c.what;
@@ -606,20 +611,24 @@ TEST(MemoPieces, ABatchResultIsCutWithTheFileItWasMadeFrom) {
         {"truncate in the second check block",
          [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), (std::size_t{1} << 20) + 5000), 0); }, true,
          std::ptrdiff_t{1} << 20},
-        {"rewrite at the start", [](const std::string& p) {
+        {"rewrite at the start",
+         [](const std::string& p) {
              const int fd = open(p.c_str(), O_WRONLY);
              ASSERT_GE(fd, 0);
              ASSERT_EQ(pwrite(fd, "XXXXXXXX", 8, 0), 8);
              close(fd);
-         }, true, 0},
+         },
+         true, 0},
         // Where no sample looks and no break moves: not told, but the lines
         // made of it are read without an error, at the length measured.
-        {"a head rewritten to one the batch stops at", [&](const std::string& p) {
+        {"a head rewritten to one the batch stops at",
+         [&](const std::string& p) {
              const int fd = open(p.c_str(), O_WRONLY);
              ASSERT_GE(fd, 0);
              ASSERT_EQ(pwrite(fd, "0x12345678", 10, static_cast<off_t>(midLine)), 10);
              close(fd);
-         }, false, 0},
+         },
+         false, 0},
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("changing.log", bytes);
@@ -745,7 +754,7 @@ TEST(MemoPieces, ABatchPassOnSeveralThreadsMeasuresAsOneThreadDoes) {
     };
     std::mt19937 random(11);
     const auto makeLog = [&](std::size_t lines, const std::vector<std::size_t>& stops) {
-        static const char* const kLines[] = {"1266822000 a", "no stamp", " 123456789", "", "0x1f head",
+        static const char* const kLines[] = {"1266822000 a",           "no stamp", " 123456789", "", "0x1f head",
                                              "\xE4\xB8\xAD 1266822000"};
         static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
         std::string bytes;

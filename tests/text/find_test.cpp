@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Folding is for ASCII only: the bytes of 中 or of Ä never change.
         FindCase{"UTF-8 needle", "x \xE4\xB8\xAD\xE6\x96\x87 y", "\xE6\x96\x87", 0, false, false, 5, false},
         FindCase{"non-ASCII letters keep their case", "\xC3\xA4\xC3\x84", "\xC3\x84", 0, false, false, 2, false},
-        FindCase{"bytes that are no UTF-8 are bytes", "ab\xFF\xFE" "cd", "\xFF\xFE", 0, false, false, 2, false},
+        FindCase{"bytes that are no UTF-8 are bytes",
+                 "ab\xFF\xFE"
+                 "cd",
+                 "\xFF\xFE", 0, false, false, 2, false},
         FindCase{"a NUL byte", "ab\0cd"s, "\0c"s, 0, false, false, 2, false},
         // Letters' neighbours in ASCII ('@' '[' '`' '{') must not fold.
         FindCase{"no folding beyond the letters", "[@`{", "{", 0, false, false, 3, false},
@@ -104,7 +107,12 @@ TEST(FindLong, FindsAMatchAtEveryPlaceOfAGroup) {
         {"the letters' neighbours do not fold", "`eedle{", "@eedle[", false, false},
         {"last byte off", "needlf", "needle", false, false},
         {"first byte off", "oeedle", "needle", false, false},
-        {"a byte above 0x7F is no letter", "\xC1" "bc", "\xE1" "bc", false, false},
+        {"a byte above 0x7F is no letter",
+         "\xC1"
+         "bc",
+         "\xE1"
+         "bc",
+         false, false},
     };
     for (const Case& c : cases) {
         for (std::size_t place = 0; place < 40; ++place) {
@@ -137,8 +145,8 @@ TEST(FindRunTest, SlicesFindWhatTheWholeSearchFinds) {
         const char* needle;
         std::size_t at;
     } cases[] = {
-        {"line 399999\r\n", 0}, {"line 0\r\n", size / 2}, {"line 200000\r", size / 2}, {"LINE 5\r\n", size},
-        {"no such text", size / 3}, {"2000 line 1", 1},
+        {"line 399999\r\n", 0}, {"line 0\r\n", size / 2},   {"line 200000\r", size / 2},
+        {"LINE 5\r\n", size},   {"no such text", size / 3}, {"2000 line 1", 1},
     };
     for (const auto& c : cases) {
         for (const bool backward : {false, true}) {

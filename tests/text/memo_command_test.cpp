@@ -27,7 +27,9 @@ struct MoveCase {
 };
 
 TEST(TextMoveTarget, StepsOverWholeCharactersWordsAndLines) {
-    const std::string zh = "a\xE4\xB8\xAD" "b";  // a, one three-byte character, b
+    const std::string zh =
+        "a\xE4\xB8\xAD"
+        "b";  // a, one three-byte character, b
     const MoveCase cases[] = {
         {"Right over a whole character", zh, {1, 1}, TMemoCommand::NextChar, false, 4},
         {"Left over a whole character", zh, {4, 4}, TMemoCommand::PreviousChar, false, 1},
@@ -59,20 +61,41 @@ struct DeleteCase {
 };
 
 TEST(DeletionOf, TakesTheSelectionOrTheCharacterOrWordBeside) {
-    const std::string zh = "a\xE4\xB8\xAD" "b";
+    const std::string zh =
+        "a\xE4\xB8\xAD"
+        "b";
     const DeleteCase cases[] = {
         {"Backspace takes a whole character", zh, {4, 4}, TMemoCommand::DeletePreviousChar, 1, 4, TEditKind::Erasing},
         {"Delete takes a CR LF whole", "ab\r\ncd", {2, 2}, TMemoCommand::DeleteNextChar, 2, 4, TEditKind::Erasing},
-        {"Backspace at the start takes nothing", "ab", {0, 0}, TMemoCommand::DeletePreviousChar, 0, 0,
+        {"Backspace at the start takes nothing",
+         "ab",
+         {0, 0},
+         TMemoCommand::DeletePreviousChar,
+         0,
+         0,
          TEditKind::Erasing},
         {"Delete at the end takes nothing", "ab", {2, 2}, TMemoCommand::DeleteNextChar, 2, 2, TEditKind::Erasing},
-        {"Backspace takes the selection", "abcdef", {4, 1}, TMemoCommand::DeletePreviousChar, 1, 4,
-         TEditKind::Erasing},
-        {"Ctrl+Backspace takes the word before", "one two", {7, 7}, TMemoCommand::DeleteWordBefore, 4, 7,
+        {"Backspace takes the selection", "abcdef", {4, 1}, TMemoCommand::DeletePreviousChar, 1, 4, TEditKind::Erasing},
+        {"Ctrl+Backspace takes the word before",
+         "one two",
+         {7, 7},
+         TMemoCommand::DeleteWordBefore,
+         4,
+         7,
          TEditKind::Separate},
-        {"Ctrl+Delete takes the word after", "one two", {3, 3}, TMemoCommand::DeleteWordAfter, 3, 7,
+        {"Ctrl+Delete takes the word after",
+         "one two",
+         {3, 3},
+         TMemoCommand::DeleteWordAfter,
+         3,
+         7,
          TEditKind::Separate},
-        {"Ctrl+Delete takes a selection instead", "one two", {1, 2}, TMemoCommand::DeleteWordAfter, 1, 2,
+        {"Ctrl+Delete takes a selection instead",
+         "one two",
+         {1, 2},
+         TMemoCommand::DeleteWordAfter,
+         1,
+         2,
          TEditKind::Separate},
     };
     for (const DeleteCase& c : cases) {

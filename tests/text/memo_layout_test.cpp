@@ -61,16 +61,20 @@ TEST_F(LayoutTest, PlacesAlongALine) {
     const XCase cases[] = {
         {"ab", 0, 0},
         {"ab", 2, 14},
-        {"a\tb", 2, 56},             // a tab runs to the next stop
+        {"a\tb", 2, 56},  // a tab runs to the next stop
         {"a\tb", 3, 63},
         {"\t\t", 2, 112},
-        {"abcdefgh\t", 9, 112},      // from exactly a stop, to the next one
-        {"a\xE7\x8E\xB0" "b", 4, 21},  // one character of three bytes
-        {"\xFF" "a", 1, 10},         // a broken byte shows as U+FFFD
-        {"\0a"s, 1, 10},             // NUL as its picture
+        {"abcdefgh\t", 9, 112},  // from exactly a stop, to the next one
+        {"a\xE7\x8E\xB0"
+         "b",
+         4, 21},  // one character of three bytes
+        {"\xFF"
+         "a",
+         1, 10},          // a broken byte shows as U+FFFD
+        {"\0a"s, 1, 10},  // NUL as its picture
         {"\x7F", 1, 10},
-        {"\xC2\x85", 2, 10},         // a C1 control as U+FFFD
-        {"ab\r\ncd", 6, 14},         // from the start of its own line
+        {"\xC2\x85", 2, 10},  // a C1 control as U+FFFD
+        {"ab\r\ncd", 6, 14},  // from the start of its own line
         {"ab\r\ncd", 4, 0},
     };
     for (const XCase& c : cases) {
@@ -87,10 +91,9 @@ struct OffsetCase {
 
 TEST_F(LayoutTest, TheNearestBoundaryToAnX) {
     const OffsetCase cases[] = {
-        {"abc", -5, 0},    {"abc", 3, 0},   {"abc", 3.5, 1},  {"abc", 10, 1},  {"abc", 11, 2},
-        {"abc", 1000, 3},  {"", 40, 0},
-        {"\xE7\x8E\xB0", 6, 0},   {"\xE7\x8E\xB0", 8, 3},  // never inside a character
-        {"a\tb", 30, 1},   {"a\tb", 32, 2},                    // half the tab's own advance
+        {"abc", -5, 0},   {"abc", 3, 0},   {"abc", 3.5, 1},        {"abc", 10, 1},         {"abc", 11, 2},
+        {"abc", 1000, 3}, {"", 40, 0},     {"\xE7\x8E\xB0", 6, 0}, {"\xE7\x8E\xB0", 8, 3},  // never inside a character
+        {"a\tb", 30, 1},  {"a\tb", 32, 2},  // half the tab's own advance
     };
     for (const OffsetCase& c : cases) {
         Set(c.text);

@@ -150,8 +150,8 @@ bool IsBoundary(const MemoText& memo, std::size_t at) {
     }
     for (LineNumber p(0); p < LineNumber(memo.PieceCount()); ++p) {
         if (memo.PieceOf(memo.PieceStart(p)) != p || memo.PieceOf(memo.PieceEnd(p)) != p)
-            return fail() << "PieceOf start/end of piece " << p << " gives " << memo.PieceOf(memo.PieceStart(p))
-                          << '/' << memo.PieceOf(memo.PieceEnd(p));
+            return fail() << "PieceOf start/end of piece " << p << " gives " << memo.PieceOf(memo.PieceStart(p)) << '/'
+                          << memo.PieceOf(memo.PieceEnd(p));
     }
     return ::testing::AssertionSuccess();
 }
@@ -258,8 +258,8 @@ std::string RandomText(std::mt19937& engine, const std::string (&parts)[N], std:
 // outside CR LF and outside valid sequences, and every such offset a boundary.
 TEST(MemoText, BoundariesOfRandomBytesAreExactlyTheCharacterEdges) {
     const std::string parts[] = {
-        "a", " ", "\r\n", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xFF", "\xE4\xB8", "\xF0\x9F\x98",
-        "\x80", "\xAD", "\xBF\xBF", "\xED\xA0", "\xF4\x90", "\xC2", "\0"s,
+        "a",    " ",    "\r\n",     "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xFF", "\xE4\xB8", "\xF0\x9F\x98",
+        "\x80", "\xAD", "\xBF\xBF", "\xED\xA0",     "\xF4\x90",         "\xC2",     "\0"s,
     };
     std::mt19937 engine(20250611u);
     for (int round = 0; round < 3000; ++round) {
@@ -300,8 +300,14 @@ TEST(MemoText, Gb18030BoundariesWalkTheSameBothWays) {
     const BoundaryCase cases[] = {
         {"two bytes", "\xD6\xD0", {0, 2}},
         {"pairs that overlap another pair", "\xD6\xD0\xD6\xD0", {0, 2, 4}},
-        {"ASCII trail byte", "\x81\x40" "A", {0, 2, 3}},
-        {"four bytes with digits inside", "1\x94\x39\xFC\x36" "2", {0, 1, 5, 6}},
+        {"ASCII trail byte",
+         "\x81\x40"
+         "A",
+         {0, 2, 3}},
+        {"four bytes with digits inside",
+         "1\x94\x39\xFC\x36"
+         "2",
+         {0, 1, 5, 6}},
         {"a long run after a space", longRun, longRunBoundaries},
         {"lead byte before a space", "\xD6 a", {0, 1, 2, 3}},
         {"lead byte at the end", "a\xD6", {0, 1, 2}},
@@ -324,8 +330,21 @@ TEST(MemoText, Gb18030BoundariesWalkTheSameBothWays) {
 
 TEST(MemoText, Gb18030BoundariesOfRandomBytesAreWhereTheWalkFromTheStartStops) {
     const std::string parts[] = {
-        "a", " ", "0", "A", "\r\n", "\xD6\xD0", "\x94\x39\xFC\x36", "\x81\x40", "\xD6", "\x81\x30",
-        "\x81\x30\x81", "\x80", "\xFF", "\0"s, "\xE4\xB8\xAD",
+        "a",
+        " ",
+        "0",
+        "A",
+        "\r\n",
+        "\xD6\xD0",
+        "\x94\x39\xFC\x36",
+        "\x81\x40",
+        "\xD6",
+        "\x81\x30",
+        "\x81\x30\x81",
+        "\x80",
+        "\xFF",
+        "\0"s,
+        "\xE4\xB8\xAD",
     };
     std::mt19937 engine(20261215u);
     for (int round = 0; round < 3000; ++round) {
@@ -395,8 +414,8 @@ TEST(MemoText, WordStepsAndDoubleClickWord) {
     const WordCase cases[] = {
         {line, 0, 3, 0, {0, 3}},
         {line, 1, 3, 0, {0, 3}},
-        {line, 3, 10, 0, {3, 5}},     // the run of punctuation and blanks
-        {line, 5, 10, 0, {5, 10}},    // '_' and digits belong to the word
+        {line, 3, 10, 0, {3, 5}},   // the run of punctuation and blanks
+        {line, 5, 10, 0, {5, 10}},  // '_' and digits belong to the word
         {line, 7, 10, 5, {5, 10}},
         {line, 10, 17, 5, {10, 11}},
         {line, 14, 17, 11, {11, 17}},  // non-ASCII letters are word characters
@@ -405,11 +424,16 @@ TEST(MemoText, WordStepsAndDoubleClickWord) {
         {line, 20, 20, 19, {19, 20}},  // at the end: the word before it
         {"", 0, 0, 0, {0, 0}},
         {"\r\n", 0, 2, 0, {0, 0}},
-        {"a\r\n", 3, 3, 0, {3, 3}},        // empty last piece
-        {"a\r\n\r\nb", 3, 6, 0, {3, 3}},   // empty piece between breaks
+        {"a\r\n", 3, 3, 0, {3, 3}},       // empty last piece
+        {"a\r\n\r\nb", 3, 6, 0, {3, 3}},  // empty piece between breaks
         {"  ", 1, 2, 0, {0, 2}},
         {"x.,y", 1, 4, 0, {1, 3}},
-        {"\xFF\xFE" "ab", 2, 4, 0, {0, 4}},  // stray high bytes count as non-ASCII
+        {"\xFF\xFE"
+         "ab",
+         2,
+         4,
+         0,
+         {0, 4}},  // stray high bytes count as non-ASCII
         {"ab \xF0\x9F\x98\x80", 3, 7, 0, {3, 7}},
     };
     for (const WordCase& c : cases) {
@@ -446,10 +470,10 @@ Edit RedoOnce() { return {Edit::Redo, 0, 0, "", TEditKind::Typing}; }
 void Perform(MemoText& memo, const std::vector<Edit>& edits) {
     for (const Edit& e : edits) {
         switch (e.op) {
-            case Edit::Replace: memo.Replace(e.at, e.length, e.bytes, e.kind); break;
-            case Edit::Close: memo.CloseStep(); break;
-            case Edit::Undo: memo.Undo(); break;
-            case Edit::Redo: memo.Redo(); break;
+        case Edit::Replace: memo.Replace(e.at, e.length, e.bytes, e.kind); break;
+        case Edit::Close: memo.CloseStep(); break;
+        case Edit::Undo: memo.Undo(); break;
+        case Edit::Redo: memo.Redo(); break;
         }
     }
 }
@@ -465,13 +489,19 @@ struct JoinCase {
 TEST(MemoText, AdjacentTypingAndErasingJoinIntoOneStep) {
     const JoinCase cases[] = {
         {"typing abc is one step", "", {Type(0, "a"), Type(1, "b"), Type(2, "c")}, "abc", {""}},
-        {"typed multibyte characters join", "x", {Type(1, "\xE4\xB8\xAD"), Type(4, "\xF0\x9F\x98\x80")},
-         "x\xE4\xB8\xAD\xF0\x9F\x98\x80", {"x"}},
+        {"typed multibyte characters join",
+         "x",
+         {Type(1, "\xE4\xB8\xAD"), Type(4, "\xF0\x9F\x98\x80")},
+         "x\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         {"x"}},
         {"Enter starts a new step", "", {Type(0, "a"), Type(1, "b"), Type(2, "\r\n")}, "ab\r\n", {"ab", ""}},
         {"CloseStep stops joining", "", {Type(0, "a"), Close(), Type(1, "b")}, "ab", {"a", ""}},
         {"typing elsewhere does not join", "", {Type(0, "a"), Type(0, "b")}, "ba", {"a", ""}},
         {"three Backspaces join", "abcd", {Erase(3, 1), Erase(2, 1), Erase(1, 1)}, "a", {"abcd"}},
-        {"Backspace over a break and a multibyte character", "a\xE4\xB8\xAD\r\n", {Erase(4, 2), Erase(1, 3)}, "a",
+        {"Backspace over a break and a multibyte character",
+         "a\xE4\xB8\xAD\r\n",
+         {Erase(4, 2), Erase(1, 3)},
+         "a",
          {"a\xE4\xB8\xAD\r\n"}},
         {"Delete presses join", "abcd", {Erase(0, 1), Erase(0, 1), Erase(0, 1)}, "d", {"abcd"}},
         {"Delete then Backspace at one place join", "abc", {Erase(1, 1), Erase(0, 1)}, "c", {"abc"}},
@@ -481,15 +511,23 @@ TEST(MemoText, AdjacentTypingAndErasingJoinIntoOneStep) {
         {"Separate edits never join", "", {Paste(0, 0, "x"), Paste(1, 0, "y")}, "xy", {"x", ""}},
         {"a Separate edit after typing stands alone", "", {Type(0, "a"), Paste(1, 0, "b")}, "ab", {"a", ""}},
         {"typing after a Separate edit stands alone", "", {Paste(0, 0, "a"), Type(1, "b")}, "ab", {"a", ""}},
-        {"a Separate deletion does not join Backspace", "abcd", {Paste(1, 2, ""), Erase(0, 1)}, "d",
-         {"ad", "abcd"}},
+        {"a Separate deletion does not join Backspace", "abcd", {Paste(1, 2, ""), Erase(0, 1)}, "d", {"ad", "abcd"}},
         {"erasing does not join typing", "", {Type(0, "a"), Type(1, "b"), Erase(1, 1)}, "a", {"ab", ""}},
         {"typing does not join erasing", "abc", {Erase(2, 1), Type(2, "x")}, "abx", {"ab", "abc"}},
-        {"typing after Undo starts afresh", "", {Type(0, "a"), Close(), Type(1, "b"), UndoOnce(), Type(1, "c")},
-         "ac", {"a", ""}},
-        {"typing after Redo starts afresh", "", {Type(0, "a"), Type(1, "b"), UndoOnce(), RedoOnce(), Type(2, "c")},
-         "abc", {"ab", ""}},
-        {"Backspace after Undo starts afresh", "abcd", {Erase(3, 1), Erase(1, 1), UndoOnce(), Erase(2, 1)}, "ab",
+        {"typing after Undo starts afresh",
+         "",
+         {Type(0, "a"), Close(), Type(1, "b"), UndoOnce(), Type(1, "c")},
+         "ac",
+         {"a", ""}},
+        {"typing after Redo starts afresh",
+         "",
+         {Type(0, "a"), Type(1, "b"), UndoOnce(), RedoOnce(), Type(2, "c")},
+         "abc",
+         {"ab", ""}},
+        {"Backspace after Undo starts afresh",
+         "abcd",
+         {Erase(3, 1), Erase(1, 1), UndoOnce(), Erase(2, 1)},
+         "ab",
          {"abc", "abcd"}},
     };
     for (const JoinCase& c : cases) {
@@ -568,8 +606,8 @@ TEST(MemoText, UndoableAssignIsOneMoreStepAfterTheEdits) {
 TEST(MemoText, TheHistoryKeepsWithinItsBudgetDroppingTheOldestFirst) {
     MemoText memo = WithText("");
     memo.SetHistoryBudgetForTesting(25);
-    const std::string texts[] = {std::string(10, 'a'), std::string(10, 'b'), std::string(10, 'c'),
-                                 std::string(40, 'd'), std::string(3, 'e')};
+    const std::string texts[] = {std::string(10, 'a'), std::string(10, 'b'), std::string(10, 'c'), std::string(40, 'd'),
+                                 std::string(3, 'e')};
     for (const std::string& text : texts) memo.Assign(text, true);
     // Held: e's step holds d (40 bytes, over the budget alone), so only it stays.
     memo.Undo();
@@ -634,8 +672,22 @@ private:
 };
 
 const std::string kParts[] = {
-    "a", "Z", "7", "_", " ", ",", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xFF", "\xE4\xB8", "\xF0\x9F\x98",
-    "\x80", "\xAD", "\0"s, "\r\n",  // the break last
+    "a",
+    "Z",
+    "7",
+    "_",
+    " ",
+    ",",
+    "\xE4\xB8\xAD",
+    "\xF0\x9F\x98\x80",
+    "\xC3\xA9",
+    "\xFF",
+    "\xE4\xB8",
+    "\xF0\x9F\x98",
+    "\x80",
+    "\xAD",
+    "\0"s,
+    "\r\n",  // the break last
 };
 
 std::string RandomBytes(Random& random, std::size_t maxParts, bool withBreaks) {

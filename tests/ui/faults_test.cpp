@@ -219,14 +219,15 @@ TEST_F(FaultsTest, TheWindowPutsBackAFileAnEarlierRunLeftHalfWritten) {
     ASSERT_EQ(ReadAll(target), "half of a new\n");  // torn: new bytes over the old
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    const std::string journal =
-        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    const std::string journal = state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" +
+                                std::to_string(st.st_ino) + ".journal";
     prompter.boxes.clear();
     form->TellRecoveredWrites();
     unsetenv("XDG_STATE_HOME");
     const Box told{"The file " + target +
                        " was left half written by a run that did not finish. Its old bytes have been put back, "
-                       "from " + journal + ".",
+                       "from " +
+                       journal + ".",
                    "Unfinished Write", toolkit::MB_OK};
     EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
     EXPECT_EQ(ReadAll(target), "the old list\r\n");
@@ -276,8 +277,8 @@ TEST_F(FaultsTest, ASaveInPlaceOnAFailingDiskSaysWhereTheOldBytesAreKept) {
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     gFailingInode = st.st_ino;
-    const std::string journal =
-        state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".journal";
+    const std::string journal = state + "/tavrolin/unfinished-writes/" + std::to_string(st.st_dev) + "-" +
+                                std::to_string(st.st_ino) + ".journal";
     prompter.boxes.clear();
     detail::SetWriteFunction(&InputOutputErrorAfter4096);
     detail::SetPositionedWriteFunction(&InputOutputError);
@@ -286,8 +287,10 @@ TEST_F(FaultsTest, ASaveInPlaceOnAFailingDiskSaysWhereTheOldBytesAreKept) {
     detail::SetPositionedWriteFunction(nullptr);
     EXPECT_EQ(prompter.boxes,
               std::vector<Box>{ErrorBox("Stream write error.\n\nThe disk reported an input/output error.\n\nThe file " +
-                                        target + " was left half written by a run that did not finish. Its old bytes "
-                                        "are kept in " + journal + ", and could not be put back: Input/output error")});
+                                        target +
+                                        " was left half written by a run that did not finish. Its old bytes "
+                                        "are kept in " +
+                                        journal + ", and could not be put back: Input/output error")});
     EXPECT_TRUE(ReadAll(target) != old) << "the old bytes went back on a disk that refuses them";
     prompter.boxes.clear();
     form->TellRecoveredWrites();  // as the next start does
@@ -305,7 +308,7 @@ TEST_F(FaultsTest, SavingOverALoadedFileThatChangedSinceAsksFirst) {
     const unsigned question = toolkit::MB_YESNO | toolkit::MB_ICONQUESTION;
     struct Case {
         const char* what;
-        std::function<void(const std::string& path)> change;  // by another program, after the load
+        std::function<void(const std::string& path)> change;       // by another program, after the load
         std::function<std::string(const std::string& path)> text;  // of the question; empty: none
     };
     const Case cases[] = {

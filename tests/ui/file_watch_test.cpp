@@ -89,14 +89,16 @@ TEST_F(FileWatchTest, TheFileChangedUnderTheListIsToldOnceAndOnlyLinesStillAsLoa
         bool told;
         std::string shown;  // the list afterwards
     } const cases[] = {
-        {"lines appended", [](const std::string& p) { std::ofstream(p, std::ios::app) << "1266899999 more\n"; },
-         false, ToCrLf(bytes)},
+        {"lines appended", [](const std::string& p) { std::ofstream(p, std::ios::app) << "1266899999 more\n"; }, false,
+         ToCrLf(bytes)},
         {"renamed", [](const std::string& p) { std::filesystem::rename(p, p + ".1"); }, false, ToCrLf(bytes)},
         {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, false, ToCrLf(bytes)},
-        {"renamed and made again", [](const std::string& p) {
+        {"renamed and made again",
+         [](const std::string& p) {
              std::filesystem::rename(p, p + ".1");
              std::ofstream(p) << "other\n";
-         }, false, ToCrLf(bytes)},
+         },
+         false, ToCrLf(bytes)},
         // Cut inside its second MiB: that MiB cannot be told from new bytes.
         {"truncated", [&](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), mib + mib / 2), 0); }, true,
          CrLfLinesBefore(bytes, mib)},

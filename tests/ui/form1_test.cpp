@@ -71,7 +71,7 @@ TEST_F(Form1Test, FocusStartsOnButton1AndTabWalksTheFieldsIntoTheMemo) {
     form->Edit5->SetText("2010-02-22 15:00:00");
     ShowActive();
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);
-    const QWidget* order[] = {form->Edit3, form->Edit4, form->Edit5, form->Edit6,
+    const QWidget* order[] = {form->Edit3, form->Edit4, form->Edit5,   form->Edit6,
                               form->Edit7, form->Edit8, form->Button2, form->Memo1};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -157,8 +157,8 @@ struct BadInputCase {
 
 TEST_F(Form1Test, BadInputShowsTheErrorBoxAndKeepsTheEarlierResult) {
     const BadInputCase cases[] = {
-        {"letters as Unix time", &TForm1::Edit6, &TForm1::Button1, &TForm1::Edit5, "1266822000",
-         "2010-02-22 15:00:00", "abc", "'abc' is not a valid floating point value."},
+        {"letters as Unix time", &TForm1::Edit6, &TForm1::Button1, &TForm1::Edit5, "1266822000", "2010-02-22 15:00:00",
+         "abc", "'abc' is not a valid floating point value."},
         {"empty Unix time", &TForm1::Edit6, &TForm1::Button1, &TForm1::Edit5, "1", "1970-01-01 08:00:01", "",
          "'' is not a valid floating point value."},
         {"letters as Beijing time", &TForm1::Edit7, &TForm1::Button2, &TForm1::Edit8, "2010-02-22 15:00:00",
@@ -233,8 +233,9 @@ TEST_F(Form1Test, TheTimerFillsBothClockFieldsInTheSameTick) {
     });
     ShowActive();
     std::string edit4AtFirstChange;
-    QObject::connect(form->Edit3, &QLineEdit::textChanged, form.get(),
-                     [&] { if (edit4AtFirstChange.empty()) edit4AtFirstChange = "(" + form->Edit4->Text() + ")"; });
+    QObject::connect(form->Edit3, &QLineEdit::textChanged, form.get(), [&] {
+        if (edit4AtFirstChange.empty()) edit4AtFirstChange = "(" + form->Edit4->Text() + ")";
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Edit4->Text().empty(); }, 10000));
     EXPECT_EQ(form->Edit3->Text(), "2010-02-22 15:00:00");
     EXPECT_EQ(form->Edit4->Text(), "1266822000");
@@ -274,7 +275,8 @@ TEST_F(Form1Test, TheClockTicksJustAfterEachWholeSecond) {
     // The tick that comes due while the thread is held runs once it is free;
     // the ones before and after it are on the second.
     for (std::size_t tick : {0u, 1u, 3u})
-        EXPECT_LT(phases[tick], kLateAtMost) << "tick " << tick << " at ." << phases[tick] << " of " << ::testing::PrintToString(phases);
+        EXPECT_LT(phases[tick], kLateAtMost)
+            << "tick " << tick << " at ." << phases[tick] << " of " << ::testing::PrintToString(phases);
 }
 
 // The real error box: modal for the whole program, with the message, the
@@ -332,8 +334,7 @@ TEST_F(Form1Test, BoxesShowTheirCaptionAndFitTheScreen) {
         {"completion", "处理完毕", "确认", toolkit::MB_OK},
         {"load", "加载文件完毕", "确定", toolkit::MB_OK},
         {"a 13 kB word", "'" + longInput + "' is not a valid date and time.", "tavrolin", toolkit::MB_ICONERROR},
-        {"a 13 kB paragraph", "'" + paragraph + "' is not a valid date and time.", "tavrolin",
-         toolkit::MB_ICONERROR},
+        {"a 13 kB paragraph", "'" + paragraph + "' is not a valid date and time.", "tavrolin", toolkit::MB_ICONERROR},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& c : cases) {
@@ -373,7 +374,7 @@ TEST_F(Form1Test, QtsOwnTextsSpeakTheUsersLanguage) {
 TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     struct Language {
         const char* locale;
-        std::vector<QString> menu;  // the context menu, with the encoding and stamp submenus' titles
+        std::vector<QString> menu;    // the context menu, with the encoding and stamp submenus' titles
         std::vector<QString> stamps;  // the stamp submenu's entries
         QString findLabel, matchCase, notFound, wrapped, encodingTip;
         Box question;
@@ -382,24 +383,39 @@ TEST_F(Form1Test, OurOwnTextsSpeakTheUsersLanguageAndTheCaptionsStay) {
     const unsigned asks = toolkit::MB_YESNOCANCEL | toolkit::MB_ICONQUESTION;
     const Language languages[] = {
         {"zh_CN",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾", "时间戳"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾",
+          "时间戳"},
          {"行首十位（默认）", "行首 10/13/16/19 位数字（秒至纳秒）", "行内任意位置的独立数字（2000–2099 年）",
           "保留数字，在其后附加时间"},
-         "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
+         "查找：",
+         "区分大小写",
+         "未找到",
+         "已从另一端继续",
+         "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"zh_TW",
-         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾", "时间戳"},
+         {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "编码(&E)", "跟随文件末尾",
+          "时间戳"},
          {"行首十位（默认）", "行首 10/13/16/19 位数字（秒至纳秒）", "行内任意位置的独立数字（2000–2099 年）",
           "保留数字，在其后附加时间"},
-         "查找：", "区分大小写", "未找到", "已从另一端继续", "列表按此编码读取",
+         "查找：",
+         "区分大小写",
+         "未找到",
+         "已从另一端继续",
+         "列表按此编码读取",
          {"列表已更改，是否保存？", "关闭", asks},
          {"保存", "不保存", "取消"}},
         {"en_US",
-         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding", "Follow End of File", "Time Stamps"},
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All", "&Encoding", "Follow End of File",
+          "Time Stamps"},
          {"First ten bytes of a line (default)", "At the line's start: 10/13/16/19 digits (seconds to nanoseconds)",
           "Anywhere in the line, standing alone (years 2000-2099)", "Keep the number and add the time after it"},
-         "Find:", "Match case", "Not found", "Wrapped round", "The encoding the list is read in",
+         "Find:",
+         "Match case",
+         "Not found",
+         "Wrapped round",
+         "The encoding the list is read in",
          {"The list has changed. Save it?", "Close", asks},
          {"Save", "Don't Save", "Cancel"}},
     };

@@ -67,9 +67,21 @@ TEST_F(ListCommandsTest, ALoadedFileKeepsEveryByteWithItsLineBreaksMadeCrLf) {
         {"lone LF", "a\nb\n", "a\r\nb\r\n", 2},
         {"lone CR", "a\rb", "a\r\nb", 2},
         {"mixed breaks and an empty line", "a\r\n\nb\r", "a\r\n\r\nb\r\n", 3},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "1234567890|x\r\n", "\xEF\xBB\xBF" "1234567890|x\r\n", 1},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "1234567890|x\r\n",
+         "\xEF\xBB\xBF"
+         "1234567890|x\r\n",
+         1},
         {"a NUL inside a line", "ab\0cd\r\nef"s, "ab\0cd\r\nef"s, 2},
-        {"UTF-16", "\xFF\xFE" "1\0" "2\0\r\0\n\0"s, "\xFF\xFE" "1\0" "2\0\r\n\0\r\n\0"s, 3},
+        {"UTF-16",
+         "\xFF\xFE"
+         "1\0"
+         "2\0\r\0\n\0"s,
+         "\xFF\xFE"
+         "1\0"
+         "2\0\r\n\0\r\n\0"s,
+         3},
         {"neither UTF-8 nor GB18030", "\xB1\xB1\xBE\xA9\xFF\r\n", "\xB1\xB1\xBE\xA9\xFF\r\n", 1},
         {"GBK text", "\xB1\xB1\xBE\xA9\n", "\xB1\xB1\xBE\xA9\r\n", 1, TextEncoding::Gb18030},
         {"UTF-8 text", "北京\n", "北京\r\n", 1},
@@ -170,12 +182,14 @@ TEST_F(ListCommandsTest, TheBarEndsOneShortOfTheLineCount) {
 TEST_F(ListCommandsTest, HexadecimalHeadsPassThroughAndLateHeadsConvert) {
     Lines().SetText(
         "x1f\r\n$FF\r\n 0x1f20|a\r\nXface\r\n$7FFF|abc\r\n2147483648|a\r\n9999999999\r\n-2147483648\r\n"
-        "\xEF\xBB\xBF" "1234567890\r\n");
+        "\xEF\xBB\xBF"
+        "1234567890\r\n");
     Click(form->Button3);
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
     EXPECT_EQ(Lines().Text(),
               "x1f\r\n$FF\r\n 0x1f20|a\r\nXface\r\n$7FFF|abc\r\n2038-01-19 11:14:08|a\r\n2286-11-21 01:46:39\r\n"
-              "1963-03-13 19:40:368\r\n\xEF\xBB\xBF" "1234567890\r\n");
+              "1963-03-13 19:40:368\r\n\xEF\xBB\xBF"
+              "1234567890\r\n");
     EXPECT_EQ(form->ProgressBar1->Position(), 8);
 }
 
@@ -262,7 +276,8 @@ TEST_F(ListCommandsTest, ClearingEmptiesTheListAndSavesAsAnEmptyFile) {
 TEST_F(ListCommandsTest, AFileThatCannotBeOpenedChangesNothing) {
     const std::string missing = Path("missing.log");
     Load(missing);
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")});
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")});
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->Label9->Caption(), "100");
     EXPECT_EQ(form->ProgressBar1->Max(), 100);
@@ -318,7 +333,11 @@ TEST_F(ListCommandsTest, AFileDroppedOnTheListLoadsAsTheButtonLoadsIt) {
     const Case cases[] = {
         {"a file", {local(good)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
         {"several: the first", {web, local(good), local(other)}, {kLoaded}, "1234567890 a\r\nb\r\n", "2"},
-        {"a missing file", {local(missing)}, {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")}, kInitialText, "100"},
+        {"a missing file",
+         {local(missing)},
+         {ErrorBox("Cannot open file " + missing + ".\n\nNo such file or directory.")},
+         kInitialText,
+         "100"},
         {"no local file", {web}, {}, "https://example.org/a.log" + kInitialText, "100"},
     };
     for (const auto& c : cases) {
@@ -356,16 +375,38 @@ TEST_F(ListCommandsTest, ClosingAChangedListAsksWhetherToSaveIt) {
         {"the start-up text", [] {}, {}, {}, true, {}},
         {"a loaded file", [&] { Load(log); }, {}, {}, true, {kLoaded}},
         {"a cleared list", [&] { Click(form->Button6); }, {}, {}, true, {}},
-        {"converted, then saved", [&] { Click(form->Button3); Save(Path("saved.log")); }, {}, {}, true,
+        {"converted, then saved",
+         [&] {
+             Click(form->Button3);
+             Save(Path("saved.log"));
+         },
+         {},
+         {},
+         true,
          {kConverted, kSaved}},
         {"converted: cancel", [&] { Click(form->Button3); }, {toolkit::IDCANCEL}, {}, false, {kConverted, question}},
         {"converted: don't save", [&] { Click(form->Button3); }, {toolkit::IDNO}, {}, true, {kConverted, question}},
-        {"converted: save", [&] { Click(form->Button3); }, {toolkit::IDYES}, {Path("on-close.log")}, true,
+        {"converted: save",
+         [&] { Click(form->Button3); },
+         {toolkit::IDYES},
+         {Path("on-close.log")},
+         true,
          {kConverted, question}},
-        {"converted: save, then the dialog cancelled", [&] { Click(form->Button3); }, {toolkit::IDYES}, {std::nullopt},
-         false, {kConverted, question}},
+        {"converted: save, then the dialog cancelled",
+         [&] { Click(form->Button3); },
+         {toolkit::IDYES},
+         {std::nullopt},
+         false,
+         {kConverted, question}},
         {"typed into", [&] { QTest::keyClicks(form->Memo1, "x"); }, {toolkit::IDNO}, {}, true, {question}},
-        {"loaded, then converted", [&] { Load(log); Click(form->Button3); }, {toolkit::IDCANCEL}, {}, false,
+        {"loaded, then converted",
+         [&] {
+             Load(log);
+             Click(form->Button3);
+         },
+         {toolkit::IDCANCEL},
+         {},
+         false,
          {kLoaded, kConverted, question}},
     };
     for (const auto& c : cases) {
@@ -418,7 +459,11 @@ TEST_F(ListCommandsTest, LoadingOverAChangedListAsksWhetherToSaveItFirst) {
         {"don't save", byButton, {toolkit::IDNO}, {log}, loaded, {question, kLoaded}},
         {"save", byButton, {toolkit::IDYES}, {log, Path("kept.log")}, loaded, {question, kLoaded}},
         {"save, then the dialog cancelled", byButton, {toolkit::IDYES}, {log, std::nullopt}, typed, {question}},
-        {"save, and the save fails", byButton, {toolkit::IDYES}, {log, missingFolder}, typed,
+        {"save, and the save fails",
+         byButton,
+         {toolkit::IDYES},
+         {log, missingFolder},
+         typed,
          {question, ErrorBox("Cannot create file " + missingFolder + ".\n\nThe folder does not exist.")}},
         {"a dropped file: cancel", byDrop, {toolkit::IDCANCEL}, {}, typed, {question}},
         {"a dropped file: don't save", byDrop, {toolkit::IDNO}, {}, loaded, {question, kLoaded}},
@@ -465,13 +510,29 @@ TEST_F(ListCommandsTest, AListUndoneBackToItsLoadedOrSavedTextIsUnchanged) {
         {"undone again", undo, false},
         {"converted", [&] { Click(form->Button3); }, true},
         {"conversion undone", undo, false},
-        {"typed and saved", [&] { type("cd")(); Save(Path("saved.log")); }, false},
+        {"typed and saved",
+         [&] {
+             type("cd")();
+             Save(Path("saved.log"));
+         },
+         false},
         {"typed on at the same place", type("e"), true},
         {"that undone: before the save", undo, true},
         {"redone: the saved text no longer exists as a state", redo, true},
-        {"typed after a move, then undone", [&] { move(); type("f")(); undo(); }, true},
+        {"typed after a move, then undone",
+         [&] {
+             move();
+             type("f")();
+             undo();
+         },
+         true},
         {"saved again", [&] { Save(Path("saved.log")); }, false},
-        {"typed, then undone", [&] { type("g")(); undo(); }, false},
+        {"typed, then undone",
+         [&] {
+             type("g")();
+             undo();
+         },
+         false},
         {"cleared", [&] { Click(form->Button6); }, false},
         {"clear undone", undo, true},
         {"clear redone", redo, false},
@@ -551,8 +612,9 @@ TEST_F(ListCommandsTest, ABatchResultAboveTheCapacityLeavesTheListAndClosesTheBr
     Lines().SetCapacity(kInitialText.size() + 10);  // two converted lines grow by 9 bytes each
     Click(form->Button3);
     // A list typed or pasted, not loaded: tavrolin-cli for a file or a pipe.
-    EXPECT_EQ(prompter.boxes, std::vector<Box>{ErrorBox("Text exceeds memo capacity.\n\ntavrolin-cli converts text of "
-                                                        "any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE")});
+    EXPECT_EQ(prompter.boxes,
+              std::vector<Box>{ErrorBox("Text exceeds memo capacity.\n\ntavrolin-cli converts text of "
+                                        "any size, from a file or a pipe: tavrolin-cli -o OUTPUT FILE")});
     EXPECT_EQ(Lines().Text(), kInitialText);
     EXPECT_EQ(form->ProgressBar1->Position(), 11);
     EXPECT_EQ(Lines().UpdateCount(), 0);
@@ -664,12 +726,15 @@ TEST_F(ListCommandsTest, UndoAndRedoGoThroughEveryStepSinceTheLoad) {
         action();
         states.push_back(Lines().Text());
     };
-    step([&] { QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(form->Memo1, "1266822000 b"); });
+    step([&] {
+        QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1, "1266822000 b");
+    });
     step([&] { Click(form->Button3); });
     step([&] { Click(form->Button6); });
     step([&] { QTest::keyClicks(form->Memo1, "typed"); });
     ASSERT_EQ(states, (std::vector<std::string>{loaded, loaded + "1266822000 b",
-                                                 "2009-02-14 07:31:30 a\r\n2010-02-22 15:00:00 b\r\n", "", "typed"}));
+                                                "2009-02-14 07:31:30 a\r\n2010-02-22 15:00:00 b\r\n", "", "typed"}));
     for (std::size_t i = states.size() - 1; i-- > 0;) {
         QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Lines().Text(), states[i]) << "undo to step " << i;

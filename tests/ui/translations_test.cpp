@@ -57,9 +57,8 @@ TEST(Translations, EveryTextInTheCodeHasAFinishedChineseTranslation) {
         // What is in the repository is complete.
         EXPECT_EQ(Untranslated(copy), std::vector<std::string>{});
         // And the code holds no text it lacks.
-        QStringList arguments{QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
-                              QStringLiteral("-locations"), QStringLiteral("none"),
-                              QStringLiteral("-extensions"), QStringLiteral("cpp,h")};
+        QStringList arguments{QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+                              QStringLiteral("none"),    QStringLiteral("-extensions"),  QStringLiteral("cpp,h")};
         for (const char* folder : catalog.sources) arguments << root + QString::fromLatin1(folder);
         arguments << QStringLiteral("-ts") << copy;
         QProcess lupdate;

@@ -108,18 +108,28 @@ TEST_F(MemoContextMenuTest, KeepsItsOrderTextsAndKeys) {
     const std::unique_ptr<QMenu> menu(memo->CreateContextMenu());
     std::vector<std::string> got;
     for (const QAction* action : menu->actions()) {
-        got.push_back(action->isSeparator() ? "-"
-                                            : (action->text() + QLatin1Char('|') + action->shortcut().toString())
-                                                  .toStdString());
+        got.push_back(action->isSeparator()
+                          ? "-"
+                          : (action->text() + QLatin1Char('|') + action->shortcut().toString()).toStdString());
     }
     const auto entry = [](const char* text, const QKeySequence& keys) {
         return std::string(text) + "|" + keys.toString().toStdString();
     };
     using K = QKeySequence;
     const std::vector<std::string> expected{
-        entry("&Undo", K::Undo), entry("&Redo", K::Redo), "-", entry("Cu&t", K::Cut), entry("&Copy", K::Copy),
-        entry("&Paste", K::Paste), entry("Delete", {}), "-", entry("Select All", K::SelectAll), "-",
-        entry("&Encoding", {}), "-", entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+        entry("&Undo", K::Undo),
+        entry("&Redo", K::Redo),
+        "-",
+        entry("Cu&t", K::Cut),
+        entry("&Copy", K::Copy),
+        entry("&Paste", K::Paste),
+        entry("Delete", {}),
+        "-",
+        entry("Select All", K::SelectAll),
+        "-",
+        entry("&Encoding", {}),
+        "-",
+        entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
     };
     EXPECT_EQ(got, expected);
 }

@@ -35,7 +35,9 @@ struct BytesCase {
 // Byte strings that a naive conversion would change.
 const BytesCase kAwkwardBytes[] = {
     {"empty", ""},
-    {"NUL inside", "12\0" "34"s},
+    {"NUL inside",
+     "12\0"
+     "34"s},
     {"NUL only", "\0"s},
     {"invalid UTF-8", "\xFF\xFE\x80"},
     {"GBK text", "\xB1\xB1\xBE\xA9\xCA\xB1\xBC\xE4"},
@@ -43,9 +45,15 @@ const BytesCase kAwkwardBytes[] = {
     {"encoded surrogates", "\xED\xA0\x80\xED\xB2\x80"},
     {"truncated", "ab\xE4\xB8"},
     {"four-byte", "\xF0\x9F\x95\x92 clock"},
-    {"no-break space", "a\xC2\xA0" "b"},
-    {"paragraph separator", "a\xE2\x80\xA9" "b"},
-    {"line separator", "a\xE2\x80\xA8" "b"},
+    {"no-break space",
+     "a\xC2\xA0"
+     "b"},
+    {"paragraph separator",
+     "a\xE2\x80\xA9"
+     "b"},
+    {"line separator",
+     "a\xE2\x80\xA8"
+     "b"},
     {"frame marks", "\xEF\xB7\x90x\xEF\xB7\x91"},
     {"object replacement", "\xEF\xBF\xBC"},
     {"tab and controls", "\t\x01\x1F\x7F"},
@@ -93,8 +101,12 @@ TEST(TMemoLines, LinesFollowWhatTheUserTypes) {
 TEST(ControlText, AnEqualRewriteChangesNothing) {
     TEdit edit(nullptr);
     QSignalSpy editChanges(&edit, &QLineEdit::textChanged);
-    edit.SetText("\xFF" "abc");
-    edit.SetText("\xFF" "abc");
+    edit.SetText(
+        "\xFF"
+        "abc");
+    edit.SetText(
+        "\xFF"
+        "abc");
     EXPECT_EQ(editChanges.count(), 1);
 
     TMemo memo(nullptr);
@@ -135,7 +147,11 @@ struct BarCase {
 };
 
 TEST(TProgressBar, KeepsItsPositionAndShowsItWithinTheRange) {
-    const BarCase cases[] = {{100, 14, 14}, {100, 499, 100}, {0, 5, 0}, {100, -3, 0}, {2147483647, 2147483647, 2147483647}};
+    const BarCase cases[] = {{100, 14, 14},
+                             {100, 499, 100},
+                             {0, 5, 0},
+                             {100, -3, 0},
+                             {2147483647, 2147483647, 2147483647}};
     for (const BarCase& c : cases) {
         TProgressBar bar(nullptr);
         bar.SetMax(c.max);
@@ -215,7 +231,8 @@ TEST(TProgressBar, PaintsAtMostOnceAFrameAndShowsTheLastStepLater) {
     for (std::int32_t line = 1; line < 199999; ++line) bar.SetPosition(line);
     const qint64 frames = elapsed.elapsed() / 16 + 1;
     EXPECT_GE(steps.count(), 900) << "a step per pixel of the bar";
-    EXPECT_LE(static_cast<qint64>(paints.shown.size()), frames) << steps.count() << " steps in " << elapsed.elapsed() << " ms";
+    EXPECT_LE(static_cast<qint64>(paints.shown.size()), frames)
+        << steps.count() << " steps in " << elapsed.elapsed() << " ms";
     EXPECT_GE(bar.value(), 199998 - 200000 / 977) << "within a pixel of the position";
     // The step left unpainted is painted by the event loop.
     paints.shown.clear();

@@ -82,8 +82,8 @@ TEST_F(MemoEncodingTest, ACopyIsUnicodeAndPastesBackAsTheSameBytes) {
 struct PasteCase {
     const char* what;
     TextEncoding list;
-    std::string raw;   // what the other program offers as text/plain, no charset
-    std::string after; // the list's bytes after the paste into an empty list
+    std::string raw;    // what the other program offers as text/plain, no charset
+    std::string after;  // the list's bytes after the paste into an empty list
 };
 
 TEST_F(MemoEncodingTest, RawPastedTextIsReadAsALoadedFileWouldBe) {
@@ -107,7 +107,9 @@ TEST_F(MemoEncodingTest, RawPastedTextIsReadAsALoadedFileWouldBe) {
 TEST_F(MemoEncodingTest, FindMatchesWholeCharactersOnly) {
     // 'A' ends U+4E04 (81 41) before the A that stands alone; D0 D6 is the
     // middle of U+4E2D U+4E2D as well as a character of its own.
-    SetGb18030("\x81\x41" "A \xD6\xD0\xD6\xD0 \xD0\xD6");
+    SetGb18030(
+        "\x81\x41"
+        "A \xD6\xD0\xD6\xD0 \xD0\xD6");
     EXPECT_EQ(memo->Find("A", false, true).at, 2u);
     EXPECT_EQ(memo->Find("A", false, true).at, 2u);  // round again: still the only one
     memo->SetCursorPosition(0);

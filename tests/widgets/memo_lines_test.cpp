@@ -86,7 +86,11 @@ TEST(TMemoLines, AReplacementIsOneUndoableEditUnlessTheHistoryStartsAnew) {
         TMemo memo(nullptr);
         memo.Lines().SetText("one\r\ntwo\r\n", TEditHistory::Fresh);
         EXPECT_FALSE(memo.IsUndoAvailable()) << c.what;
-        memo.Lines().SetText("three\nfour\n" "\xE2\x80\xA8" "five", c.history);
+        memo.Lines().SetText(
+            "three\nfour\n"
+            "\xE2\x80\xA8"
+            "five",
+            c.history);
         EXPECT_EQ(memo.Lines().Count(), 3u) << c.what;  // U+2028 is text here, not a break
         EXPECT_EQ(memo.IsUndoAvailable(), c.undoable) << c.what;
         if (!c.undoable) continue;
@@ -106,7 +110,10 @@ TEST(TMemoLines, EveryByteSurvivesTheMemoAndItsClipboard) {
     const DocumentCase cases[] = {
         {"plain lines", "a\r\nb\r\n"},
         {"NUL and invalid UTF-8", "\0x\xFF\r\n\xC0\xAF"s},
-        {"characters Qt takes as breaks", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90\r\n"},
+        {"characters Qt takes as breaks",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c\xEF\xB7\x90\r\n"},
         {"lone surrogate escapes", "\xED\xA0\x80\r\n\xED\xB0\x80"},
         {"four-byte UTF-8 and GBK", "\xF0\x9F\x95\x92\r\n\xB1\xB1\xBE\xA9"},
         {"empty lines only", "\r\n\r\n\r\n"},
@@ -116,7 +123,8 @@ TEST(TMemoLines, EveryByteSurvivesTheMemoAndItsClipboard) {
             TMemo memo(nullptr);
             memo.Lines().SetText(c.text, history);
             EXPECT_EQ(Hex(memo.Lines().Text()), Hex(c.text)) << c.what;
-            EXPECT_EQ(memo.Text().PieceCount(), static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
+            EXPECT_EQ(memo.Text().PieceCount(),
+                      static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
                 << c.what;
             memo.SelectAll();
             memo.Copy();
@@ -146,9 +154,9 @@ struct FolderCase {
 
 TEST(TFileDialog, AFolderWithADriveLetterIsTheFolderItStandsForHere) {
     const FolderCase cases[] = {
-        {"c:\\", "/"},          {"C:\\", "/"},   {"c:", "/"},       {"d:\\logs\\app", "/logs/app"},
-        {"c:/tmp", "/tmp"},     {"", ""},        {"/home", "/home"}, {"logs", "logs"},
-        {"1:\\", "1:\\"},       {"cc:\\", "cc:\\"},
+        {"c:\\", "/"},      {"C:\\", "/"},      {"c:", "/"},        {"d:\\logs\\app", "/logs/app"},
+        {"c:/tmp", "/tmp"}, {"", ""},           {"/home", "/home"}, {"logs", "logs"},
+        {"1:\\", "1:\\"},   {"cc:\\", "cc:\\"},
     };
     for (const FolderCase& c : cases) EXPECT_EQ(detail::SystemFolder(c.declared), c.system) << c.declared;
 }
@@ -163,7 +171,8 @@ TEST(TFileDialog, QtDialogsAcceptAnyNameAndNeverAskBeforeReplacing) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile) << save;
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << save;
         EXPECT_TRUE(dialog.isSizeGripEnabled()) << save;
-        EXPECT_TRUE(dialog.nameFilters().isEmpty() || dialog.nameFilters() == QStringList{QStringLiteral("All Files (*)")})
+        EXPECT_TRUE(dialog.nameFilters().isEmpty() ||
+                    dialog.nameFilters() == QStringList{QStringLiteral("All Files (*)")})
             << dialog.nameFilters().join(u',').toStdString();
         EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/")) << save;
         EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal) << save;
@@ -311,8 +320,8 @@ TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
         whileLoading += loading ? 1 : 0;
         const std::size_t cut = bytes.size() / 10 + random() % (bytes.size() * 8 / 10);
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << "run " << run << ", cut at " << cut
-                                                                           << (loading ? " while loading" : "");
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path})
+            << "run " << run << ", cut at " << cut << (loading ? " while loading" : "");
         EXPECT_FALSE(lines.Loading()) << "run " << run;
         EXPECT_LE(lines.Text().size(), cut + cut / 10) << "run " << run;
     }
@@ -362,7 +371,12 @@ TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {
             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
             file << "9";
         };
-        EXPECT_THROW(lines.ConvertAll([](std::string& out, std::string_view line) { out += line; out += '!'; }, rewrite),
+        EXPECT_THROW(lines.ConvertAll(
+                         [](std::string& out, std::string_view line) {
+                             out += line;
+                             out += '!';
+                         },
+                         rewrite),
                      EInvalidOperation)
             << threshold;
         // Still the pieces over the file (which the next check cuts), not the result.

@@ -74,25 +74,52 @@ TEST(TMemoKeys, EditAndMoveByWholeCharactersAndBreaks) {
         home{Qt::Key_Home}, end{Qt::Key_End}, enter{Qt::Key_Return};
     const Press shiftRight{Qt::Key_Right, Qt::ShiftModifier};
     const KeyCase cases[] = {
-        {"Backspace takes a whole UTF-8 character", "a\xE4\xB8\xAD" "b", 4, {backspace}, "ab", 1},
+        {"Backspace takes a whole UTF-8 character",
+         "a\xE4\xB8\xAD"
+         "b",
+         4,
+         {backspace},
+         "ab",
+         1},
         {"Backspace at a line's start takes its CR LF", "ab\r\ncd", 4, {backspace}, "abcd", 2},
         {"Delete before a break takes the CR LF", "ab\r\ncd", 2, {del}, "abcd", 2},
         {"a cut sequence goes byte by byte", "a\xE4\xB8x", 3, {backspace}, "a\xE4x", 2},
         {"Right steps over CR LF at once", "ab\r\ncd", 2, {right, {.typed = "X"}}, "ab\r\nXcd", 5},
         {"typing replaces the selection", "abcd", 1, {shiftRight, shiftRight, {.typed = "X"}}, "aXd", 2},
-        {"Down keeps the column over a short line", "abcdef\r\nx\r\nabcdef", 4, {down, down, {.typed = "|"}},
-         "abcdef\r\nx\r\nabcd|ef", 16},
-        {"Home and End stay on the line", "abc\r\ndef", 5, {home, {.typed = "<"}, end, {.typed = ">"}},
-         "abc\r\n<def>", 10},
+        {"Down keeps the column over a short line",
+         "abcdef\r\nx\r\nabcdef",
+         4,
+         {down, down, {.typed = "|"}},
+         "abcdef\r\nx\r\nabcd|ef",
+         16},
+        {"Home and End stay on the line",
+         "abc\r\ndef",
+         5,
+         {home, {.typed = "<"}, end, {.typed = ">"}},
+         "abc\r\n<def>",
+         10},
         {"Enter breaks the line with CR LF", "ab", 1, {enter}, "a\r\nb", 3},
         {"Ctrl+A then Delete empties", "ab\r\ncd\r\n", 3, {{Qt::Key_A, Qt::ControlModifier}, del}, "", 0},
         {"typed text comes back in one undo", "x", 1, {{.typed = "abc"}, {Qt::Key_Z, Qt::ControlModifier}}, "x", 1},
-        {"a typed CJK character", "ab", 1, {{.typed = "\xE4\xB8\xAD"}}, "a\xE4\xB8\xAD" "b", 4},
-        {"Ctrl+Y redoes", "x", 1,
-         {{.typed = "ab"}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}}, "xab", 3},
-        {"Ctrl+Shift+Z redoes", "x", 1,
+        {"a typed CJK character",
+         "ab",
+         1,
+         {{.typed = "\xE4\xB8\xAD"}},
+         "a\xE4\xB8\xAD"
+         "b",
+         4},
+        {"Ctrl+Y redoes",
+         "x",
+         1,
+         {{.typed = "ab"}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}},
+         "xab",
+         3},
+        {"Ctrl+Shift+Z redoes",
+         "x",
+         1,
          {{.typed = "ab"}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}},
-         "xab", 3},
+         "xab",
+         3},
     };
     for (const KeyCase& c : cases) {
         TMemo memo(nullptr);
@@ -161,7 +188,10 @@ TEST(TMemoClipboard, ALargeCopyIsTheTextOfTheWholeSelection) {
         {"stray bytes and NUL", TextEncoding::Utf8, std::string("\xE4\xB8\xFF\x80\0\r\n\xC3", 8)},
         {"GB18030 characters and breaks", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30\r\n"},
         {"one long GB18030 line", TextEncoding::Gb18030, "\xD6\xD0\xCE\xC4\x81\x30\x81\x30"},
-        {"GB18030 with stray bytes", TextEncoding::Gb18030, std::string("\xD6\xD0" "a\x81\x30\0\r\n\xFF\x81", 10)},
+        {"GB18030 with stray bytes", TextEncoding::Gb18030,
+         std::string("\xD6\xD0"
+                     "a\x81\x30\0\r\n\xFF\x81",
+                     10)},
     };
     for (const Case& c : cases) {
         std::string bytes = "x";
@@ -287,8 +317,8 @@ TEST(TMemoPlaces, EditsOnLongLinesKeepEveryPlaceRight) {
         while (at < m.Text().Size() && m.Text().PreviousBoundary(m.Text().NextBoundary(at)) != at) ++at;
         return at;
     };
-    const Press edits[] = {{.typed = "x\t\xE4\xB8\xAD"}, {Qt::Key_Backspace}, {Qt::Key_Delete},
-                           {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Return}, {.typed = "W"}};
+    const Press edits[] = {{.typed = "x\t\xE4\xB8\xAD"},     {Qt::Key_Backspace}, {Qt::Key_Delete},
+                           {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Return},    {.typed = "W"}};
     for (int step = 0; step < 300; ++step) {
         // Measure far along first, so that the places to keep or drop exist.
         memo.XOf(boundaryNear(memo));
@@ -368,15 +398,37 @@ TEST(TMemoRobustness, RandomKeysAndClicksKeepTheTextWhole) {
     const std::string start = "1266822000 \xE4\xB8\xAD\t\xFF\x01 end\r\n\r\n" + LongLine(9000) + "\r\nlast";
     memo.Lines().SetText(start, TEditHistory::Fresh);
     const Press presses[] = {
-        {Qt::Key_Left}, {Qt::Key_Right}, {Qt::Key_Up}, {Qt::Key_Down}, {Qt::Key_Home}, {Qt::Key_End},
-        {Qt::Key_PageUp}, {Qt::Key_PageDown}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
-        {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ControlModifier},
-        {Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
-        {Qt::Key_Backspace}, {Qt::Key_Delete}, {Qt::Key_Backspace, Qt::ControlModifier},
-        {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Return}, {Qt::Key_Tab}, {Qt::Key_A, Qt::ControlModifier},
-        {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
-        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},
-        {.typed = "1234567890"}, {.typed = "\xE4\xB8\xAD\xF0\x9F\x95\x92"}, {.typed = "a b"},
+        {Qt::Key_Left},
+        {Qt::Key_Right},
+        {Qt::Key_Up},
+        {Qt::Key_Down},
+        {Qt::Key_Home},
+        {Qt::Key_End},
+        {Qt::Key_PageUp},
+        {Qt::Key_PageDown},
+        {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_End, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Home, Qt::ControlModifier},
+        {Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Backspace},
+        {Qt::Key_Delete},
+        {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_Delete, Qt::ControlModifier},
+        {Qt::Key_Return},
+        {Qt::Key_Tab},
+        {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {.typed = "1234567890"},
+        {.typed = "\xE4\xB8\xAD\xF0\x9F\x95\x92"},
+        {.typed = "a b"},
     };
     std::mt19937 random(5);
     const auto pick = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };

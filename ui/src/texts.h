@@ -20,7 +20,7 @@ namespace tavrolin::ui::texts {
 inline constexpr std::string_view kWindowCaption = "Tavrolin";
 inline constexpr std::string_view kButton1 = "转为北京时间";
 inline constexpr std::string_view kLabel1 = "现在北京时间";
-inline constexpr std::string_view kUnixTime = "UnixTime";  // Label2, Label4, Label6
+inline constexpr std::string_view kUnixTime = "UnixTime";     // Label2, Label4, Label6
 inline constexpr std::string_view kBeijingTime = "北京时间";  // Label3, Label5
 inline constexpr std::string_view kButton2 = "转unixtime";
 inline constexpr std::string_view kButton3 = "转换为北京时间";
@@ -55,9 +55,7 @@ inline constexpr std::string_view kDoneCaption = "确定";
 
 // The question before a changed list is closed or replaced by a load, and
 // its three answers.
-inline QString ListChangedQuestion() {
-    return QCoreApplication::translate("TForm1", "The list has changed. Save it?");
-}
+inline QString ListChangedQuestion() { return QCoreApplication::translate("TForm1", "The list has changed. Save it?"); }
 inline QString CloseCaption() { return QCoreApplication::translate("TForm1", "Close"); }
 inline QString LoadCaption() { return QCoreApplication::translate("TForm1", "Load File"); }
 inline QString SaveAnswer() { return QCoreApplication::translate("TForm1", "Save"); }
@@ -109,9 +107,7 @@ inline QString KeptWrite() {
                                        "The file %1 was left half written by a run that did not finish. Its old "
                                        "bytes are kept in %2, and could not be put back: %3");
 }
-inline QString TargetNameTaken() {
-    return QCoreApplication::translate("TForm1", "another file has its name now.");
-}
+inline QString TargetNameTaken() { return QCoreApplication::translate("TForm1", "another file has its name now."); }
 inline QString UnfinishedWriteCaption() { return QCoreApplication::translate("TForm1", "Unfinished Write"); }
 
 // The question before the list is saved over the file it was loaded from,

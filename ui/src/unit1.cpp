@@ -40,9 +40,9 @@ namespace {
 
 using toolkit::TAlignment;
 using Handler = void (TForm1::*)(TObject*);
-using Member = std::variant<TLabel* TForm1::*, TEdit* TForm1::*, TButton* TForm1::*, TMemo* TForm1::*,
-                            TProgressBar* TForm1::*, TTimer* TForm1::*, TOpenDialog* TForm1::*,
-                            TSaveDialog* TForm1::*>;
+using Member =
+    std::variant<TLabel * TForm1::*, TEdit * TForm1::*, TButton * TForm1::*, TMemo * TForm1::*,
+                 TProgressBar * TForm1::*, TTimer * TForm1::*, TOpenDialog * TForm1::*, TSaveDialog * TForm1::*>;
 
 struct Settings {
     bool readOnly = false;
@@ -105,7 +105,12 @@ const ControlDecl kControls[] = {
     {&TForm1::SaveDialog1, "SaveDialog1", {}, {}, -1, nullptr, {.defaultExt = ".log"}},
     {&TForm1::ProgressBar1, "ProgressBar1", {8, 528, 977, 17}, {}, 13, nullptr, {.max = 100}},
     {&TForm1::Label8, "Label8", {8, 544, 33, 13}, texts::kLabel8},
-    {&TForm1::Label9, "Label9", {967, 552, 18, 13}, texts::kLabel9, -1, nullptr,
+    {&TForm1::Label9,
+     "Label9",
+     {967, 552, 18, 13},
+     texts::kLabel9,
+     -1,
+     nullptr,
      {.autoSize = true, .alignment = TAlignment::RightJustify}},
 };
 
@@ -135,10 +140,8 @@ private:
         auto* control = new Control(form_.Canvas());
         control->setObjectName(QString::fromLatin1(decl.name));
         const Place& p = decl.place;
-        control->setGeometry(form_.Scaled(p.left), form_.Scaled(p.top), form_.Scaled(p.width),
-                             form_.Scaled(p.height));
-        if (decl.tabOrder >= 0 && control->focusPolicy() != Qt::NoFocus)
-            tabStops_.emplace_back(decl.tabOrder, control);
+        control->setGeometry(form_.Scaled(p.left), form_.Scaled(p.top), form_.Scaled(p.width), form_.Scaled(p.height));
+        if (decl.tabOrder >= 0 && control->focusPolicy() != Qt::NoFocus) tabStops_.emplace_back(decl.tabOrder, control);
         return control;
     }
 
@@ -163,8 +166,7 @@ private:
     }
     TMemo* Make(TMemo* TForm1::*, const ControlDecl& decl) {
         auto* memo = MakeWidget<TMemo>(decl);
-        QFont font = toolkit::DesignFont(form_, QString::fromLatin1(kWindow.fontFamily),
-                                         decl.settings.fontPixelHeight);
+        QFont font = toolkit::DesignFont(form_, QString::fromLatin1(kWindow.fontFamily), decl.settings.fontPixelHeight);
         font.setPixelSize(form_.Scaled(font.pixelSize()));
         memo->setFont(font);
         memo->Lines().SetText(decl.text, toolkit::TEditHistory::Fresh);
@@ -207,8 +209,8 @@ private:
 void Bind(TForm1& form, const ControlDecl& decl) {
     if (decl.handler == nullptr) return;
     auto call = [&form, handler = decl.handler](TObject* sender) { (form.*handler)(sender); };
-    if (auto* button = std::get_if<TButton* TForm1::*>(&decl.member)) (form.**button)->OnClick = call;
-    if (auto* timer = std::get_if<TTimer* TForm1::*>(&decl.member)) (form.**timer)->SetOnTimer(call);
+    if (auto* button = std::get_if<TButton * TForm1::*>(&decl.member)) (form.**button)->OnClick = call;
+    if (auto* timer = std::get_if<TTimer * TForm1::*>(&decl.member)) (form.**timer)->SetOnTimer(call);
 }
 
 }  // namespace
@@ -253,8 +255,8 @@ namespace {
 QString RecoveryText(const RecoveredWrite& write) {
     const QString file = toolkit::BytesToQString(write.target), journal = toolkit::BytesToQString(write.journal);
     if (write.restored) return texts::RecoveredWrite().arg(file, journal);
-    const QString reason =
-        write.error == ESTALE ? texts::TargetNameTaken() : QString::fromLocal8Bit(std::strerror(write.error));
+    const QString reason = write.error == ESTALE ? texts::TargetNameTaken()
+                                                 : QString::fromLocal8Bit(std::strerror(write.error));
     return texts::KeptWrite().arg(file, journal, reason);
 }
 
@@ -302,11 +304,15 @@ bool TForm1::SaveOverLoadedFileAllowed(const std::string& name) {
     case FileChange::Grew:
         question = texts::LoadedFileGrewQuestion().arg(shown, QString::number(now.Size() - loaded_.Size()));
         break;
-    case FileChange::Changed: question = texts::LoadedFileChangedQuestion().arg(shown, QString::number(now.Size())); break;
+    case FileChange::Changed:
+        question = texts::LoadedFileChangedQuestion().arg(shown, QString::number(now.Size()));
+        break;
     case FileChange::Replaced:
         question = texts::LoadedFileReplacedQuestion().arg(shown, QString::number(now.Size()));
         break;
-    case FileChange::NowALink: question = texts::LoadedFileNowALinkQuestion().arg(shown, BytesToQString(now.LinkTarget())); break;
+    case FileChange::NowALink:
+        question = texts::LoadedFileNowALinkQuestion().arg(shown, BytesToQString(now.LinkTarget()));
+        break;
     }
     return Application->MessageBox(QStringToBytes(question), QStringToBytes(texts::SaveCaption()),
                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -353,8 +359,7 @@ TForm1::Batch TForm1::BatchConverter() {
     // converted as it converted, whatever is chosen later.
     auto rule = std::make_shared<StampConverter>(LineRule());
     Batch batch{[rule](std::string& out, std::string_view line) { rule->AppendLine(out, line); }, {}};
-    if (rule->MeasuresLines())
-        batch.measure = [rule](std::string_view line) { return rule->ConvertedLength(line); };
+    if (rule->MeasuresLines()) batch.measure = [rule](std::string_view line) { return rule->ConvertedLength(line); };
     return batch;
 }
 
@@ -367,8 +372,8 @@ void TForm1::Button3Click(TObject*) {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
         const Batch batch = BatchConverter();
-        lines.ConvertAll(batch.convert, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); },
-                         batch.measure);
+        lines.ConvertAll(
+            batch.convert, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); }, batch.measure);
     }
     ShowDone(texts::kConverted, texts::kConvertedCaption);
 }

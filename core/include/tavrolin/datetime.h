@@ -13,8 +13,7 @@
 
 namespace tavrolin {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the conversions need the 80-bit extended format");
+static_assert(std::numeric_limits<long double>::digits == 64, "the conversions need the 80-bit extended format");
 
 // Days since 1899-12-30 (day 0); the fraction is the time of day. Before day 0
 // the fraction counts forward from midnight: -1.25 is 1899-12-29 06:00:00.
@@ -46,16 +45,14 @@ std::int64_t ReadUnixMilliseconds();
 std::string FormatDateTime(std::string_view pattern, TDateTime serial,
                            const TRegionalSettings& settings = RegionalSettings());
 
-long double StrToFloat(std::string_view text,
-                       const TRegionalSettings& settings = RegionalSettings());
+long double StrToFloat(std::string_view text, const TRegionalSettings& settings = RegionalSettings());
 // Beijing time of a date-time text: the locale's forms and the forms every
 // locale reads (the tool's own text, ISO 8601, compact stamps, year-first and
 // Chinese dates, month names as date, mail, browsers and logs write them, a
 // time alone), with an optional zone that moves the time to Beijing time.
 // Throws EConvertError: "not a valid date and time", or the Unix range message
 // when a zone or 24:00:00 moves the time out of years 1 to 9999.
-TDateTime StrToDateTime(std::string_view text,
-                        const TRegionalSettings& settings = RegionalSettings());
+TDateTime StrToDateTime(std::string_view text, const TRegionalSettings& settings = RegionalSettings());
 // The Unix time in milliseconds of a date-time text read as StrToDateTime
 // reads it, except that a text naming no zone is a wall time of `zone`: one
 // that occurs twice there is the first, one that does not occur is refused

@@ -50,7 +50,7 @@ private:
     std::size_t inEnd_ = 0;  // of in_, the end of what was read
     bool inputEnded_ = false;
     bool memberEnded_ = false;
-    bool drained_ = true;  // the last Read left nothing decoded behind
+    bool drained_ = true;        // the last Read left nothing decoded behind
     std::uint64_t read_ = 0;     // compressed bytes decoded
     std::uint64_t written_ = 0;  // decompressed bytes given out
 };

@@ -31,10 +31,10 @@ private:
 
 // A class head cannot take parentheses around its names.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define TAVROLIN_ERROR_KIND(Name, Base)        \
-    class Name : public Base {                 \
-    public:                                    \
-        using Base::Base;                      \
+#define TAVROLIN_ERROR_KIND(Name, Base) \
+    class Name : public Base {          \
+    public:                             \
+        using Base::Base;               \
     }
 
 TAVROLIN_ERROR_KIND(EConvertError, Exception);

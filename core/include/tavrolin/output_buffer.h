@@ -75,8 +75,8 @@ private:
     OutputFile* file_ = nullptr;  // when given, written through instead of fd_
     std::size_t capacity_;
     std::size_t used_ = 0;
-    IoMemory storage_;                 // the kBuffers buffers
-    char* buffer_;                     // being filled: buffer number handed_
+    IoMemory storage_;  // the kBuffers buffers
+    char* buffer_;      // being filled: buffer number handed_
     bool failed_ = false;
 
     // Buffers are numbered in the order they are handed over; number n lives

@@ -134,14 +134,14 @@ private:
     std::string target_;  // as given, for messages
     WriteWay way_ = WriteWay::Through;
     int fd_ = -1;
-    std::uint64_t written_ = 0;  // bytes written from the file's start
-    std::uint64_t unsynced_ = 0;  // of those, the last ones the disk was not yet asked to start on
-    UniqueFd owned_;       // fd_ when this object opened it
-    std::string path_;     // the file a Replace renames over
-    std::string tempPath_; // Replace: the temporary file's name, once it has one
-    bool unnamed_ = false; // Replace: the temporary file has no name until Commit
+    std::uint64_t written_ = 0;                      // bytes written from the file's start
+    std::uint64_t unsynced_ = 0;                     // of those, the last ones the disk was not yet asked to start on
+    UniqueFd owned_;                                 // fd_ when this object opened it
+    std::string path_;                               // the file a Replace renames over
+    std::string tempPath_;                           // Replace: the temporary file's name, once it has one
+    bool unnamed_ = false;                           // Replace: the temporary file has no name until Commit
     std::unique_ptr<detail::WriteJournal> journal_;  // InPlace: the target's bytes before the run
-    std::string keptAt_;   // InPlace: the journal left when the old bytes could not go back
+    std::string keptAt_;                             // InPlace: the journal left when the old bytes could not go back
     std::vector<RecoveredWrite> restored_;
     bool done_ = false;
 };

@@ -37,11 +37,11 @@ inline constexpr int MaxStampYear = 9999;
 
 struct StampOptions {
     StampRule rule = StampRule::Head10;
-    bool annotate = false;                          // head and any
+    bool annotate = false;                         // head and any
     int zoneOffsetSeconds = BeijingOffsetSeconds;  // the written time's zone
-    int fromYear = 2000;                            // any: the window of years,
-    int toYear = 2099;                              // in the written zone
-    std::shared_ptr<const Zone> zone;               // or a named zone, which the written times follow
+    int fromYear = 2000;                           // any: the window of years,
+    int toYear = 2099;                             // in the written zone
+    std::shared_ptr<const Zone> zone;              // or a named zone, which the written times follow
 
     // The written zone's offset at a Unix time.
     int OffsetAt(std::int64_t unixSeconds) const { return zone ? zone->OffsetAt(unixSeconds) : zoneOffsetSeconds; }
@@ -87,9 +87,7 @@ public:
     // Writes the text of a stamp FindStamp found in `line` (AppendLine puts
     // it over [From, found.end)); returns its length, at most MaxStampTextBytes.
     std::size_t WriteStamp(std::string_view line, const Found& found, char* out);
-    std::size_t From(const Found& found) const {
-        return options_.rule == StampRule::Head10 ? 0 : head_.From(found);
-    }
+    std::size_t From(const Found& found) const { return options_.rule == StampRule::Head10 ? 0 : head_.From(found); }
 
     // any: the stamps of [from, end), as AnyStamps::Scan finds them.
     const char* ScanAny(const char* context, const char* from, const char* end, bool final, Sink& sink) const {
@@ -110,7 +108,6 @@ std::string ConvertLines(const LineSource& source, const ProgressCallback& progr
 
 // ConvertLines with a rule of choice: every line converted by `rule` and
 // followed by CR LF; `progress` after each line.
-std::string ConvertLines(const LineSource& source, StampConverter& rule,
-                         const ProgressCallback& progress = {});
+std::string ConvertLines(const LineSource& source, StampConverter& rule, const ProgressCallback& progress = {});
 
 }  // namespace tavrolin

@@ -17,8 +17,7 @@ namespace tavrolin {
 // (s) or 13, 16 or 19 (ms, µs, ns) and an optional fraction; "-90s", "-15m", "-3h",
 // "-2d" back from now; "now"; "today" and "yesterday" (midnight in the
 // zone). `nowMilliseconds` is the clock's Unix time. Empty when unreadable.
-std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds,
-                                          std::int64_t nowMilliseconds);
+std::optional<StampTime> ReadTimeArgument(std::string_view text, int zoneOffsetSeconds, std::int64_t nowMilliseconds);
 // The same in a zone that may be named: a wall time that occurs twice (a
 // summer time's end) is the first; one that does not occur is unreadable.
 std::optional<StampTime> ReadTimeArgument(std::string_view text, const Zone& zone, std::int64_t nowMilliseconds);

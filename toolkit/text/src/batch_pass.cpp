@@ -115,7 +115,11 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
             for (std::thread& t : threads) t.join();
         }
     } helpers{stop, {}};
-    for (unsigned t = 1; t < threads; ++t) helpers.threads.emplace_back([&] { while (measureNext()) {} });
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.threads.emplace_back([&] {
+            while (measureNext()) {
+            }
+        });
 
     // This thread measures runs too, and between them appends those done in
     // order, so that few measures wait apart, and moves the bar over the

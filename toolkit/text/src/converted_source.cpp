@@ -29,7 +29,8 @@ std::size_t ConvertedSource::BlockOfLine(std::size_t k) const {
     // Most blocks are full: the guess is usually right.
     const std::size_t guess = std::min(k / kBlockLines, BlockCount() - 1);
     if (firstLines_[guess] <= k && (guess + 1 == BlockCount() || k < firstLines_[guess + 1])) return guess;
-    return static_cast<std::size_t>(std::upper_bound(firstLines_.begin(), firstLines_.end(), k) - firstLines_.begin()) - 1;
+    return static_cast<std::size_t>(std::upper_bound(firstLines_.begin(), firstLines_.end(), k) - firstLines_.begin()) -
+           1;
 }
 
 std::size_t ConvertedSource::BreaksBefore(std::size_t at) const {
@@ -73,7 +74,8 @@ void ConvertedSource::ForEachBaseLine(std::size_t from, std::size_t to,
     ForEachLineOf(
         [&](const PieceVisitor& visit) {
             // From the range holding `from` on: a much edited text has many.
-            auto r = static_cast<std::size_t>(std::upper_bound(baseEnds_.begin(), baseEnds_.end(), from) - baseEnds_.begin());
+            auto r = static_cast<std::size_t>(std::upper_bound(baseEnds_.begin(), baseEnds_.end(), from) -
+                                              baseEnds_.begin());
             for (; r < base_.size(); ++r) {
                 const SourceRange& range = base_[r];
                 const std::size_t at = baseEnds_[r] - (range.to - range.from);
@@ -103,7 +105,8 @@ void ConvertedSource::Fit(Block& block, std::size_t produced, std::size_t b) con
     // Each line left to lay out needs at least its CR LF; the batch measured
     // every line so, so `size` holds them all.
     std::size_t kept = std::min(produced, n);
-    while (kept > 0 && (block.ends[kept - 1] + 2 * (n - kept) > size || (kept == n && block.ends[n - 1] != size))) --kept;
+    while (kept > 0 && (block.ends[kept - 1] + 2 * (n - kept) > size || (kept == n && block.ends[n - 1] != size)))
+        --kept;
     const std::size_t from = kept > 0 ? block.ends[kept - 1] : 0;
     block.bytes.resize(from);
     block.bytes.resize(size, ' ');
@@ -196,7 +199,9 @@ std::size_t ConvertedSource::BaseTrusted(KeptOf keptOf) const {
 std::size_t ConvertedSource::ResultUpTo(std::size_t baseTrusted) const {
     if (baseTrusted >= baseSize_ || lines_ == 0) return size_;
     const std::size_t b = static_cast<std::size_t>(
-                              std::upper_bound(baseStarts_.begin(), baseStarts_.end(), baseTrusted) - baseStarts_.begin()) - 1;
+                              std::upper_bound(baseStarts_.begin(), baseStarts_.end(), baseTrusted) -
+                              baseStarts_.begin()) -
+                          1;
     // The lines of the block whose breaks end before the untrusted bytes.
     std::size_t base = baseStarts_[b];
     std::size_t result = starts_[b];

@@ -128,9 +128,7 @@ bool EightAscii(const char* p) {
 
 }  // namespace
 
-std::string_view EncodingName(TextEncoding encoding) {
-    return encoding == TextEncoding::Gb18030 ? "GB18030" : "UTF-8";
-}
+std::string_view EncodingName(TextEncoding encoding) { return encoding == TextEncoding::Gb18030 ? "GB18030" : "UTF-8"; }
 
 std::size_t DecodeGb18030(std::string_view bytes, std::size_t at, char32_t& codePoint) {
     const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;

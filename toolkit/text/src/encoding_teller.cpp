@@ -36,8 +36,9 @@ void EncodingTeller::Tell(const char* bytes, std::size_t size, const std::atomic
         }
     };
     // Parts of at least a few stretches each, cut after an LF.
-    const unsigned parts = std::clamp<unsigned>(
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), size / (2 * kStretch)), 1, kParts);
+    const unsigned parts = std::clamp<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                                      size / (2 * kStretch)),
+                                                1, kParts);
     std::vector<std::size_t> cuts{0};
     for (unsigned part = 1; part < parts; ++part)
         cuts.push_back(std::max(cuts.back(), CutAfterLf(bytes, cuts.back(), size / parts * part, size)));

@@ -37,7 +37,8 @@ std::shared_ptr<FileSource> FileLoading::Open(const std::string& name, UniqueFd*
     }
     // The end of the indexing is taken in at once, not at the next tick.
     file->StartIndexing([timer = timer_.get(), this] {
-        QMetaObject::invokeMethod(timer, [this] { Tick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            timer, [this] { Tick(); }, Qt::QueuedConnection);
     });
     file->Wait(kFirstScreenMs);
     file->Refresh();

@@ -19,7 +19,8 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 }  // namespace
 
-void FileSaver::Save(const MemoText& text, const std::string& name, const std::function<void(double done)>& slice) const {
+void FileSaver::Save(const MemoText& text, const std::string& name,
+                     const std::function<void(double done)>& slice) const {
     OutputFile file(name, FifoReader::Refuse);
     // Writing over a file the list reads: a Replace writes a new file and
     // the list keeps reading the old one; written in place, the list reads

@@ -214,8 +214,9 @@ Segment FileSource::SegmentAt(std::size_t at) const {
     const LineNumber line = index_->LineOfView(ViewOffset(at));
     const auto start = static_cast<std::size_t>(index_->ViewStart(line).value());
     const FileOffset fileStart = index_->FileStart(line);
-    const FileOffset fileEnd =
-        line.value() + 1 < index_->Starts() ? index_->FileStart(line + 1) - index_->BreakLength(line) : FileEnd();
+    const FileOffset fileEnd = line.value() + 1 < index_->Starts()
+                                   ? index_->FileStart(line + 1) - index_->BreakLength(line)
+                                   : FileEnd();
     const auto contentEnd = start + static_cast<std::size_t>(fileEnd - fileStart);
     if (at < contentEnd) return {start, contentEnd, base_ + fileStart.value(), {}};
     return {contentEnd, contentEnd + 2, kCrLf.data(), {}};
@@ -348,21 +349,24 @@ void FileSource::ForEachRun(std::size_t from, std::size_t to, const std::functio
         return high > low ? std::pair{low - begin, high - low} : std::pair<std::size_t, std::size_t>{0, 0};
     };
     const LineNumber broken = std::min(last + 1, LineNumber(starts - 1));  // the lines with a break after them
-    ForEachStretchOfLines(first, broken, buffer, [&](LineNumber line, LineNumber stop, const char* bytes,
-                                                     FileOffset start, FileOffset end) {
-        index_->ForEachStart(line, stop, [&](FileOffset fileStart, FileOffset next, bool oneByte) {
-            const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
-            const auto [skip, length] = clip(view, own);
-            gather.File(bytes + (fileStart - start) + skip, length);
-            view += own;
-            if (oneByte) {
-                const auto [breakSkip, breakLength] = clip(view, 2);
-                if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
-                view += 2;
-            }
-        }, bytes, start, end);
-        gather.Finish();  // before the buffer is read into again
-    });
+    ForEachStretchOfLines(first, broken, buffer,
+                          [&](LineNumber line, LineNumber stop, const char* bytes, FileOffset start, FileOffset end) {
+                              index_->ForEachStart(
+                                  line, stop,
+                                  [&](FileOffset fileStart, FileOffset next, bool oneByte) {
+                                      const auto own = static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 0);
+                                      const auto [skip, length] = clip(view, own);
+                                      gather.File(bytes + (fileStart - start) + skip, length);
+                                      view += own;
+                                      if (oneByte) {
+                                          const auto [breakSkip, breakLength] = clip(view, 2);
+                                          if (breakLength > 0) gather.Shown(kCrLf.substr(breakSkip, breakLength));
+                                          view += 2;
+                                      }
+                                  },
+                                  bytes, start, end);
+                              gather.Finish();  // before the buffer is read into again
+                          });
     if (broken <= last) {  // the last line, with no break after it
         const FileOffset fileStart = index_->FileStart(last);
         const auto [skip, length] = clip(view, static_cast<std::size_t>(FileEnd() - fileStart));
@@ -386,7 +390,8 @@ std::pair<std::size_t, std::size_t> FileSource::WholeLines(std::size_t from, std
             static_cast<std::size_t>(index_->ViewStart(end).value())};
 }
 
-void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::function<void(std::string_view)>& take) const {
+void FileSource::ForEachWholeLine(std::size_t from, std::size_t to,
+                                  const std::function<void(std::string_view)>& take) const {
     const auto [first, last] = WholeLineNumbers(from, to);
     if (first == last) return;
     std::vector<char> buffer;
@@ -396,7 +401,8 @@ void FileSource::ForEachWholeLine(std::size_t from, std::size_t to, const std::f
                                   line, stop,
                                   [&](FileOffset fileStart, FileOffset next, bool oneByte) {
                                       take(std::string_view(bytes + (fileStart - start),
-                                                            static_cast<std::size_t>(next - fileStart) - (oneByte ? 1 : 2)));
+                                                            static_cast<std::size_t>(next - fileStart) -
+                                                                (oneByte ? 1 : 2)));
                                   },
                                   bytes, start, end);
                           });

@@ -60,7 +60,8 @@ public:
         const char* const data = text.data();
         for (; at + n - 1 + 16 <= end; at += 16) {
             const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), firstFold);
-            const __m128i tails = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1)), lastFold);
+            const __m128i tails = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1)),
+                                               lastFold);
             auto candidates = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, lastVector))));
             while (candidates != 0) {
@@ -116,7 +117,8 @@ FindHit FindForward(std::string_view text, std::string_view needle, std::size_t 
                     const FindAccept& accept) {
     const Searcher searcher(needle, matchCase);
     from = std::min(from, text.size());
-    if (const std::size_t at = searcher.First(text, from, text.size(), accept); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = searcher.First(text, from, text.size(), accept); at != FindHit::kNone)
+        return {at, false};
     // Round again from the start, over the matches that begin before `from`.
     const std::size_t end = std::min(text.size(), from + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
     if (const std::size_t at = searcher.First(text, 0, end, accept); at != FindHit::kNone) return {at, true};
@@ -129,7 +131,8 @@ FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t
     before = std::min(before, text.size());
     const std::size_t end = std::min(text.size(), before + searcher.Size() - (searcher.Size() > 0 ? 1 : 0));
     if (const std::size_t at = searcher.Last(text, 0, end, accept); at != FindHit::kNone) return {at, false};
-    if (const std::size_t at = searcher.Last(text, before, text.size(), accept); at != FindHit::kNone) return {at, true};
+    if (const std::size_t at = searcher.Last(text, before, text.size(), accept); at != FindHit::kNone)
+        return {at, true};
     return {};
 }
 
@@ -160,7 +163,8 @@ std::size_t FirstIn(const MemoText& text, const Searcher& searcher, std::size_t 
         const std::size_t high = std::min(end, low + kWindow);
         const std::string_view window = Window(text, low, std::min(text.Size(), high + reach), buffer);
         const FindAccept shifted = accept ? FindAccept([&](std::size_t at) { return accept(low + at); }) : FindAccept();
-        if (const std::size_t at = searcher.First(window, 0, window.size(), shifted); at != FindHit::kNone) return low + at;
+        if (const std::size_t at = searcher.First(window, 0, window.size(), shifted); at != FindHit::kNone)
+            return low + at;
     }
     return FindHit::kNone;
 }
@@ -174,7 +178,8 @@ std::size_t LastIn(const MemoText& text, const Searcher& searcher, std::size_t b
         const std::size_t low = high - std::min(kWindow, high - begin);
         const std::string_view window = Window(text, low, std::min(text.Size(), high + reach), buffer);
         const FindAccept shifted = accept ? FindAccept([&](std::size_t at) { return accept(low + at); }) : FindAccept();
-        if (const std::size_t at = searcher.Last(window, 0, window.size(), shifted); at != FindHit::kNone) return low + at;
+        if (const std::size_t at = searcher.Last(window, 0, window.size(), shifted); at != FindHit::kNone)
+            return low + at;
         high = low;
     }
     return FindHit::kNone;
@@ -187,7 +192,8 @@ FindHit FindForward(const MemoText& text, std::string_view needle, std::size_t f
     if (needle.empty()) return {};
     const Searcher searcher(needle, matchCase);
     from = std::min(from, text.Size());
-    if (const std::size_t at = FirstIn(text, searcher, from, text.Size(), accept); at != FindHit::kNone) return {at, false};
+    if (const std::size_t at = FirstIn(text, searcher, from, text.Size(), accept); at != FindHit::kNone)
+        return {at, false};
     if (const std::size_t at = FirstIn(text, searcher, 0, from, accept); at != FindHit::kNone) return {at, true};
     return {};
 }
@@ -198,7 +204,8 @@ FindHit FindBackward(const MemoText& text, std::string_view needle, std::size_t 
     const Searcher searcher(needle, matchCase);
     before = std::min(before, text.Size());
     if (const std::size_t at = LastIn(text, searcher, 0, before, accept); at != FindHit::kNone) return {at, false};
-    if (const std::size_t at = LastIn(text, searcher, before, text.Size(), accept); at != FindHit::kNone) return {at, true};
+    if (const std::size_t at = LastIn(text, searcher, before, text.Size(), accept); at != FindHit::kNone)
+        return {at, true};
     return {};
 }
 
@@ -213,10 +220,10 @@ struct FindRun::State {
     std::uint64_t version = 0;
     bool backward = false;
     bool empty = false;
-    std::size_t at = 0;     // where the search started: `from` or `before`
-    int pass = 0;           // 0: the first pass, 1: round past the end (or start), 2: ended
-    std::size_t next = 0;   // the window's low end (forward) or high end (backward)
-    std::size_t done = 0;   // bytes searched
+    std::size_t at = 0;    // where the search started: `from` or `before`
+    int pass = 0;          // 0: the first pass, 1: round past the end (or start), 2: ended
+    std::size_t next = 0;  // the window's low end (forward) or high end (backward)
+    std::size_t done = 0;  // bytes searched
     FindHit hit;
 };
 

@@ -43,8 +43,8 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
     const std::uint64_t from = block.fileStart;
     const std::uint64_t to = from + block.lastStart;
     const char* at = bytes != nullptr && from >= bytesFrom && to <= bytesTo ? bytes + (from - bytesFrom)
-                     : bytes_ != nullptr                                       ? bytes_ + from
-                                                                               : nullptr;
+                     : bytes_ != nullptr                                    ? bytes_ + from
+                                                                            : nullptr;
     const char* const begin = at;
     const char* const end = at == nullptr ? nullptr : at + block.lastStart;
     std::size_t found = 0;
@@ -64,7 +64,8 @@ void LineIndex::Find(std::size_t b, Starts63& starts, const char* bytes, std::ui
     // put at the block's known ends, so that every line still lies in it
     // with a break of its known length, and the file is noted as changed.
     for (std::uint64_t seen = mismatch_.load(std::memory_order_relaxed);
-         from < seen && !mismatch_.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {}
+         from < seen && !mismatch_.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {
+    }
     std::uint64_t start = block.lastStart;
     for (std::size_t k = breaks; k > 0; --k) {
         starts[k - 1] = static_cast<std::uint32_t>(start);
@@ -123,25 +124,29 @@ std::size_t LineIndex::LastLineAtOrBefore(std::uint64_t value, BlockKey blockKey
     std::size_t low = 0, high = blocks;  // the first block starting after `value` lies in (low, high]
     while (high - low > 1) {
         const std::size_t mid = low + (high - low) / 2;
-        if (blockKey(BlockAt(mid)) <= value) low = mid; else high = mid;
+        if (blockKey(BlockAt(mid)) <= value) low = mid;
+        else high = mid;
     }
     const std::size_t first = low * kBlockLines;
     std::size_t lo = first, hi = std::min(visible_, first + kBlockLines);
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (lineKey(mid) <= value) lo = mid; else hi = mid;
+        if (lineKey(mid) <= value) lo = mid;
+        else hi = mid;
     }
     return lo;
 }
 
 LineNumber LineIndex::LineOfView(ViewOffset view) const {
-    return LineNumber(LastLineAtOrBefore(view.value(), [](const Block& block) { return block.viewStart; },
-                                         [this](std::size_t line) { return ViewStart(LineNumber(line)).value(); }));
+    return LineNumber(LastLineAtOrBefore(
+        view.value(), [](const Block& block) { return block.viewStart; },
+        [this](std::size_t line) { return ViewStart(LineNumber(line)).value(); }));
 }
 
 LineNumber LineIndex::LineOfFile(FileOffset offset) const {
-    return LineNumber(LastLineAtOrBefore(offset.value(), [](const Block& block) { return block.fileStart; },
-                                         [this](std::size_t line) { return FileStart(LineNumber(line)).value(); }));
+    return LineNumber(LastLineAtOrBefore(
+        offset.value(), [](const Block& block) { return block.fileStart; },
+        [this](std::size_t line) { return FileStart(LineNumber(line)).value(); }));
 }
 
 std::size_t LineIndex::MemoryBytes() const {

@@ -155,8 +155,9 @@ MemoLayout::Mark MemoLayout::StartMark(LineNumber piece, std::size_t at, double 
         marks.push_back(next);
     }
     // Both at and x grow along the marks: the last one not past either.
-    const auto after = std::upper_bound(marks.begin(), marks.end(), Mark{at, x},
-                                        [](const Mark& target, const Mark& m) { return m.at > target.at || m.x > target.x; });
+    const auto after = std::upper_bound(marks.begin(), marks.end(), Mark{at, x}, [](const Mark& target, const Mark& m) {
+        return m.at > target.at || m.x > target.x;
+    });
     return after == marks.begin() ? Mark{start, 0} : *(after - 1);
 }
 

@@ -91,8 +91,8 @@ EInvalidOperation TMemoLines::TooLarge(const std::string& name, std::uint64_t si
     EInvalidOperation error{std::string(messages::kMemoCapacity)};
     const QString file = BytesToQString(name);
     // One arg call for all three: a name holding "%2" is not filled in again.
-    error.SetHint(QStringToBytes(
-        texts::FileTooLargeHint().arg(file, QString::number(size), BytesToQString(ShellWord(name)))));
+    error.SetHint(
+        QStringToBytes(texts::FileTooLargeHint().arg(file, QString::number(size), BytesToQString(ShellWord(name)))));
     return error;
 }
 
@@ -202,7 +202,8 @@ void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
     stream_.Wait(tick);
 }
 
-void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress, const LineMeasure& measure) {
+void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress,
+                            const LineMeasure& measure) {
     const MemoText& text = display_.Text();
     std::size_t line = 0;
     if (text.Size() < streamThreshold_) {
@@ -247,9 +248,7 @@ void TMemoLines::SaveToFile(const std::string& name, const std::function<void(do
     following_.Saved(name);
 }
 
-bool TMemoLines::Changed() const {
-    return arrivedConverted_ || display_.Text().StateId() != unchangedState_;
-}
+bool TMemoLines::Changed() const { return arrivedConverted_ || display_.Text().StateId() != unchangedState_; }
 
 void TMemoLines::MarkUnchanged() const {
     unchangedState_ = display_.Text().StateId();

@@ -84,7 +84,8 @@ std::string_view MemoText::RunFrom(std::size_t at, std::size_t limit) const {
         const Segment segment = span.source->SegmentAt(span.from + (at - start));
         const std::size_t from = std::max(segment.begin, span.from);
         const std::size_t to = std::min(segment.end, span.to);
-        run_ = {start + (from - span.from), start + (to - span.from), segment.data + (from - segment.begin), segment.keep};
+        run_ = {start + (from - span.from), start + (to - span.from), segment.data + (from - segment.begin),
+                segment.keep};
         runVersion_ = version_;
     }
     return {run_.data + (at - run_.begin), std::min(run_.end, limit) - at};
@@ -93,7 +94,9 @@ std::string_view MemoText::RunFrom(std::size_t at, std::size_t limit) const {
 char MemoText::ByteAt(std::size_t at) const { return RunFrom(at, at + 1)[0]; }
 
 void MemoText::ForEachRun(std::size_t at, std::size_t length, const std::function<void(std::string_view)>& take) const {
-    ForEachPiece(at, length, [&](const TextSource& source, std::size_t from, std::size_t to) { source.ForEachRun(from, to, take); });
+    ForEachPiece(at, length, [&](const TextSource& source, std::size_t from, std::size_t to) {
+        source.ForEachRun(from, to, take);
+    });
 }
 
 template <typename Take>
@@ -143,11 +146,12 @@ bool MemoText::Equals(std::string_view bytes) const {
 
 std::vector<std::shared_ptr<const TextSource>> MemoText::AllSources() const {
     std::vector<std::shared_ptr<const TextSource>> sources{added_};
-    const std::function<void(const std::shared_ptr<const TextSource>&)> add = [&](const std::shared_ptr<const TextSource>& source) {
-        if (std::find(sources.begin(), sources.end(), source) != sources.end()) return;
-        sources.push_back(source);
-        source->ForEachBase(add);
-    };
+    const std::function<void(const std::shared_ptr<const TextSource>&)> add =
+        [&](const std::shared_ptr<const TextSource>& source) {
+            if (std::find(sources.begin(), sources.end(), source) != sources.end()) return;
+            sources.push_back(source);
+            source->ForEachBase(add);
+        };
     const auto addAll = [&](const Spans& spans) {
         for (const Span& span : spans) add(span.source);
     };
@@ -165,15 +169,15 @@ std::size_t MemoText::MemoryBytes() const {
 
 std::size_t MemoText::LongestFileLine() const {
     std::size_t longest = 0;
-    for (const Span& span : pieces_)
-        longest = std::max(longest, span.source->LongestLine());
+    for (const Span& span : pieces_) longest = std::max(longest, span.source->LongestLine());
     return longest;
 }
 
 std::size_t MemoText::PieceStart(LineNumber number) const {
     const std::size_t piece = number.value();
     if (piece == 0) return 0;
-    const std::size_t p = static_cast<std::size_t>(std::lower_bound(breaksEnd_.begin(), breaksEnd_.end(), piece) - breaksEnd_.begin());
+    const std::size_t p = static_cast<std::size_t>(std::lower_bound(breaksEnd_.begin(), breaksEnd_.end(), piece) -
+                                                   breaksEnd_.begin());
     const Span& span = pieces_[p];
     const std::size_t before = p == 0 ? 0 : breaksEnd_[p - 1];
     const std::size_t end = span.source->BreakEnd(span.breaksBefore + (piece - before) - 1);
@@ -202,9 +206,7 @@ std::string_view MemoText::Piece(LineNumber piece) const {
     return lineCopy_;
 }
 
-std::size_t MemoText::LineCount() const {
-    return PieceStart(LineNumber(breaks_)) == size_ ? breaks_ : breaks_ + 1;
-}
+std::size_t MemoText::LineCount() const { return PieceStart(LineNumber(breaks_)) == size_ ? breaks_ : breaks_ + 1; }
 
 std::size_t MemoText::DecodeAt(std::size_t at, char32_t& codePoint) const {
     const std::string_view run = RunFrom(at, std::min(size_, at + 4));
@@ -255,7 +257,8 @@ std::size_t MemoText::BoundaryAtOrBefore(std::size_t at) const {
 std::size_t MemoText::WalkBack(std::size_t limit, bool inclusive) const {
     std::size_t boundary = SyncPoint(inclusive ? limit : limit - 1);
     if (encoding_ == TextEncoding::Utf8) {
-        for (std::size_t next = NextBoundary(boundary); inclusive ? next <= limit : next < limit; next = NextBoundary(next))
+        for (std::size_t next = NextBoundary(boundary); inclusive ? next <= limit : next < limit;
+             next = NextBoundary(next))
             boundary = next;
         return boundary;
     }
@@ -319,7 +322,8 @@ std::size_t MemoText::PreviousWordStart(std::size_t at) const {
     // Back while the character before is of the kind `word` says; each step
     // back found once, as in GB18030 it may take a walk.
     const auto back = [&](bool word) {
-        for (std::size_t previous = 0; at > 0 && (ClassOf(ByteAt(previous = PreviousBoundary(at))) == CharClass::Word) == word;)
+        for (std::size_t previous = 0;
+             at > 0 && (ClassOf(ByteAt(previous = PreviousBoundary(at))) == CharClass::Word) == word;)
             at = previous;
     };
     back(false);
@@ -367,8 +371,9 @@ void MemoText::AssignSource(std::shared_ptr<const TextSource> source, bool undoa
 }
 
 bool MemoText::Grow(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
-    const bool whole = pieces_.empty() ? oldSize == 0 : pieces_.size() == 1 && pieces_[0].source == source &&
-                                                            pieces_[0].from == 0 && pieces_[0].to == oldSize;
+    const bool whole = pieces_.empty() ? oldSize == 0
+                                       : pieces_.size() == 1 && pieces_[0].source == source && pieces_[0].from == 0 &&
+                                             pieces_[0].to == oldSize;
     if (!whole || newSize <= oldSize) return false;
     if (pieces_.empty()) {
         pieces_.push_back(MakeSpan(source, 0, newSize));
@@ -386,7 +391,8 @@ bool MemoText::Grow(const std::shared_ptr<const TextSource>& source, std::size_t
 std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
     std::vector<std::shared_ptr<FileSource>> files;
     for (const std::shared_ptr<const TextSource>& source : AllSources())
-        if (auto file = std::dynamic_pointer_cast<const FileSource>(source)) files.push_back(std::const_pointer_cast<FileSource>(file));
+        if (auto file = std::dynamic_pointer_cast<const FileSource>(source))
+            files.push_back(std::const_pointer_cast<FileSource>(file));
     return files;
 }
 

@@ -19,7 +19,8 @@ std::size_t MemorySource::Append(std::string_view crlfBytes) {
     bytes_.append(crlfBytes);
     const char* const begin = bytes_.data() + at;
     const char* const end = bytes_.data() + bytes_.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;) {
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;) {
         ++p;
         breakEnds_.push_back(static_cast<std::size_t>(p - bytes_.data()));
     }

@@ -18,7 +18,8 @@ std::string TextSlice::Bytes() const {
 }
 
 bool TextSlice::Intact() const {
-    return std::all_of(parts_.begin(), parts_.end(), [](const SourceRange& part) { return part.source->IntactUpTo() >= part.to; });
+    return std::all_of(parts_.begin(), parts_.end(),
+                       [](const SourceRange& part) { return part.source->IntactUpTo() >= part.to; });
 }
 
 }  // namespace tavrolin::toolkit

@@ -46,10 +46,9 @@ std::vector<std::unique_ptr<QTranslator>> detail::InstallOwnTranslations(const Q
     for (const QString& catalog : catalogs) {
         auto translator = std::make_unique<QTranslator>();
         // Chinese of any region reads the zh_CN texts rather than English.
-        const bool found =
-            translator->load(locale, catalog, QStringLiteral("_"), folder) ||
-            (locale.language() == QLocale::Chinese &&
-             translator->load(catalog + QStringLiteral("_zh_CN"), folder));
+        const bool found = translator->load(locale, catalog, QStringLiteral("_"), folder) ||
+                           (locale.language() == QLocale::Chinese &&
+                            translator->load(catalog + QStringLiteral("_zh_CN"), folder));
         if (!found) continue;
         QCoreApplication::installTranslator(translator.get());
         installed.push_back(std::move(translator));

@@ -8,9 +8,7 @@
 
 namespace tavrolin::toolkit {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(std::numeric_limits<int>::max());
-}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
 
 std::string TEdit::Text() const { return QStringToBytes(text()); }
 

@@ -48,7 +48,8 @@ TMemoFindBar::TMemoFindBar(QWidget* parent, QWidget* view, TFindTarget& target)
         if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return;
         const int cursor = needle_->cursorPosition();
         QString marked = text;
-        marked.replace(QStringLiteral("\r\n"), QString(kBreakMark)).replace(QLatin1Char('\r'), kBreakMark)
+        marked.replace(QStringLiteral("\r\n"), QString(kBreakMark))
+            .replace(QLatin1Char('\r'), kBreakMark)
             .replace(QLatin1Char('\n'), kBreakMark);
         needle_->setText(marked);
         needle_->setCursorPosition(std::min(cursor, static_cast<int>(marked.size())));
@@ -86,14 +87,9 @@ bool TMemoFindBar::HandleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_F3:
-        FindAgain(shift);
-        return true;
-    case Qt::Key_Escape:
-        target_.CloseFindBar();
-        return true;
-    default:
-        return false;
+    case Qt::Key_F3: FindAgain(shift); return true;
+    case Qt::Key_Escape: target_.CloseFindBar(); return true;
+    default: return false;
     }
 }
 

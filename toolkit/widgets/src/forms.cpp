@@ -18,8 +18,8 @@ namespace tavrolin::toolkit {
 QFont DesignFont(const QWidget& widget, const QString& family, int pixelHeight) {
     QFont font(family);
     const int dpi = widget.logicalDpiY() > 0 ? widget.logicalDpiY() : TForm::DesignPixelsPerInch;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(pixelHeight) * dpi /
-                                                               TForm::DesignPixelsPerInch))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(double(pixelHeight) * dpi / TForm::DesignPixelsPerInch))));
     return font;
 }
 
@@ -54,9 +54,7 @@ void TForm::PlaceOuterFrame() {
     move(outer_.topLeft());  // a top-level's position is its frame's
 }
 
-void TForm::SetWindowFont(const QString& family, int pixelHeight) {
-    setFont(DesignFont(*this, family, pixelHeight));
-}
+void TForm::SetWindowFont(const QString& family, int pixelHeight) { setFont(DesignFont(*this, family, pixelHeight)); }
 
 int TForm::Scaled(int designPixels) const {
     const int textHeight = QFontMetrics(font()).height();

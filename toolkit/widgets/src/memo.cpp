@@ -46,13 +46,9 @@ void TMemo::SetEncoding(TextEncoding encoding) {
 
 // --- cursor and selection -----------------------------------------------------
 
-void TMemo::SetCursorPosition(std::size_t at, bool keepAnchor) {
-    MoveTo(std::min(at, text_.Size()), keepAnchor);
-}
+void TMemo::SetCursorPosition(std::size_t at, bool keepAnchor) { MoveTo(std::min(at, text_.Size()), keepAnchor); }
 
-std::pair<std::size_t, std::size_t> TMemo::Selection() const {
-    return {selection_.Begin(), selection_.End()};
-}
+std::pair<std::size_t, std::size_t> TMemo::Selection() const { return {selection_.Begin(), selection_.End()}; }
 
 std::string TMemo::SelectedText() const {
     const auto [begin, end] = Selection();
@@ -143,7 +139,7 @@ void TMemo::HoldDisplay(bool held) {
 }
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
-    if (lines_.Loading()) return;  // the text is still growing at its end: read only till then
+    if (lines_.Loading()) return;              // the text is still growing at its end: read only till then
     if (Finding() || lines_.Saving()) return;  // a search or a save reads it: read only till it ends
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;

@@ -83,8 +83,9 @@ void TMemo::CreateEncodingIndicator() {
     encodingIndicator_->setFocusPolicy(Qt::NoFocus);
     encodingIndicator_->setPopupMode(QToolButton::InstantPopup);
     encodingIndicator_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    encodingIndicator_->setStyleSheet(QStringLiteral("QToolButton { padding: 0 4px; border: none; }"
-                                                     "QToolButton::menu-indicator { image: none; width: 0; }"));
+    encodingIndicator_->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 0 4px; border: none; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     encodingIndicator_->setForegroundRole(QPalette::PlaceholderText);
     encodingIndicator_->setToolTip(texts::EncodingTip());
     encodingIndicator_->setMenu(CreateEncodingMenu(encodingIndicator_));
@@ -109,8 +110,6 @@ void TMemo::CreateFollowIndicator() {
     lines_.OnFollowingChanged = [this] { followIndicator_->setVisible(lines_.Following()); };
 }
 
-void TMemo::UpdateEncodingIndicator() {
-    encodingIndicator_->setText(EncodingLabel(text_.Encoding()));
-}
+void TMemo::UpdateEncodingIndicator() { encodingIndicator_->setText(EncodingLabel(text_.Encoding())); }
 
 }  // namespace tavrolin::toolkit

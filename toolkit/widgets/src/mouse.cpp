@@ -34,7 +34,8 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     if (!selection_.Empty() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedSlice(), text_.Encoding()), QClipboard::Selection);
+        QGuiApplication::clipboard()->setMimeData(new ClipboardBytes(SelectedSlice(), text_.Encoding()),
+                                                  QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

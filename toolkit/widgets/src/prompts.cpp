@@ -59,7 +59,8 @@ public:
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) return QFileDialog::tr("Folder");
         const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QFileDialog::tr("File") : suffix.toUpper() + QLatin1Char(' ') + QFileDialog::tr("File");
+        return suffix.isEmpty() ? QFileDialog::tr("File")
+                                : suffix.toUpper() + QLatin1Char(' ') + QFileDialog::tr("File");
     }
 };
 
@@ -115,16 +116,17 @@ Prompter* current = &qtPrompter;
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::string_view caption,
-                                                    unsigned flags, QWidget* owner,
-                                                    const TAnswerTexts& answers) {
+std::unique_ptr<QMessageBox> detail::MakeMessageBox(std::string_view text, std::string_view caption, unsigned flags,
+                                                    QWidget* owner, const TAnswerTexts& answers) {
     const QString fullText = BytesToQString(text);
     const QString title = BytesToQString(caption);
     const QString shown = ShownText(fullText);
     const bool twoAnswers = AsksYesNo(flags);
     const bool question = AsksYesNoCancel(flags) || twoAnswers;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    if (question) buttons = twoAnswers ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    if (question)
+        buttons = twoAnswers ? QMessageBox::Yes | QMessageBox::No
+                             : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     auto box = std::make_unique<QMessageBox>(IconOf(flags), title, shown, buttons, owner);
     if (question) {
         const auto word = [&](QMessageBox::StandardButton button, const std::string& text) {

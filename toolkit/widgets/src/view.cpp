@@ -18,17 +18,17 @@
 namespace tavrolin::toolkit {
 namespace {
 
-constexpr int kMargin = 4;                 // around the text, as Qt's own editors leave
+constexpr int kMargin = 4;      // around the text, as Qt's own editors leave
 constexpr int kRunLength = 32;  // characters drawn at one computed x, so that rounding cannot drift far
 
 // The name of the control character a picture stands for (U+2400 for NUL
 // up to U+2421 for DEL), or an empty string for any other character. These
 // marks are drawn by the memo itself: few installed fonts have the pictures.
 QLatin1StringView ControlName(char32_t shown) {
-    static constexpr const char* kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
-                                             "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1",
-                                             "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB",
-                                             "ESC", "FS",  "GS",  "RS",  "US"};
+    static constexpr const char* kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                             "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                             "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                             "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
     if (shown >= 0x2400 && shown < 0x2400 + std::size(kNames)) return QLatin1StringView(kNames[shown - 0x2400]);
     if (shown == 0x2421) return QLatin1StringView("DEL");
     return {};
@@ -98,7 +98,8 @@ void TMemo::UpdateScrollBars() {
     const int rows = VisibleRows();
     const std::size_t pieces = text_.PieceCount();
     const std::size_t maxFirst = pieces > std::size_t(rows) ? pieces - rows : 0;
-    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(maxFirst, std::numeric_limits<int>::max())));
+    verticalScrollBar()->setRange(0,
+                                  static_cast<int>(std::min<std::size_t>(maxFirst, std::numeric_limits<int>::max())));
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setSingleStep(1);
 

@@ -161,16 +161,16 @@ private:
         std::string caption;
     };
     Shown beforeLoad_;
-    bool telling_ = false;   // the box about a changed file is open
+    bool telling_ = false;    // the box about a changed file is open
     std::string loadedName_;  // the file loaded last, as named, and what it was then
     FileIdentity loaded_;
     std::vector<std::string> untold_;  // files found changed meanwhile
-    bool indexing_ = false;  // the bar and Label9 show a load's indexing
+    bool indexing_ = false;            // the bar and Label9 show a load's indexing
     std::optional<Shown> beforeLong_;  // the bar before a long search took it over
-    bool saving_ = false;  // a save runs: the list's buttons and closing wait for it
+    bool saving_ = false;              // a save runs: the list's buttons and closing wait for it
 
     StampRule stampRule_ = StampRule::Head10;
-    bool stampAnnotate_ = false;  // kept while head10, which has no annotation, is chosen
+    bool stampAnnotate_ = false;              // kept while head10, which has no annotation, is chosen
     std::optional<StampConverter> lineRule_;  // made on first use after a choice
 };
 

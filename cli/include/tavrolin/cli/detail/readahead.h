@@ -63,7 +63,7 @@ private:
     std::size_t consumed_ = 0;  // blocks handed back by the caller
     std::size_t sizes_[kBlocks] = {};
     std::exception_ptr readError_;  // when the last filled block is a failed read
-    bool holding_ = false;      // the caller holds block consumed_
+    bool holding_ = false;          // the caller holds block consumed_
     bool stopping_ = false;
     std::thread reader_;
 };

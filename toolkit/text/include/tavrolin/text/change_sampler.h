@@ -30,7 +30,7 @@ private:
     const char* bytes_;
     std::uint64_t size_;
     std::vector<std::uint64_t> sums_;
-    std::size_t sampled_ = 0;               // the scan's own count
+    std::size_t sampled_ = 0;                // the scan's own count
     std::atomic<std::size_t> published_{0};  // the count the list reads
 };
 

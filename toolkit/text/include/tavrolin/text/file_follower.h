@@ -61,9 +61,9 @@ private:
     std::string name_;
     UniqueFd fd_;
     std::uint64_t offset_ = 0;
-    std::string pending_;    // a line whose break has not come yet
+    std::string pending_;     // a line whose break has not come yet
     bool continues_ = false;  // pending_ continues the line open at the start
-    LineSplitter lines_;     // knows when the last byte was a CR, whose LF may come next
+    LineSplitter lines_;      // knows when the last byte was a CR, whose LF may come next
 };
 
 }  // namespace tavrolin::toolkit

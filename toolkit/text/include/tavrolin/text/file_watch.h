@@ -48,7 +48,7 @@ private:
     struct Watched {
         std::weak_ptr<FileSource> file;
         const FileSource* key = nullptr;
-        FileOffset trusted{0};  // the file holds what was loaded up to here
+        FileOffset trusted{0};      // the file holds what was loaded up to here
         FileSource::Status status;  // at the last look
     };
     Watched& WatchOf(const FileSource& file) const;

@@ -38,9 +38,9 @@ enum class TMemoCommand {
     DeleteWordBefore,
     DeleteWordAfter,
     DeleteSelection,  // the context menu's Delete
-    Break,  // Enter
+    Break,            // Enter
     Tab,
-    Type,   // the key's printable text
+    Type,  // the key's printable text
     // The find bar.
     Find,
     FindNext,

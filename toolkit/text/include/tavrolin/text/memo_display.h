@@ -33,7 +33,8 @@ public:
     virtual void ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history,
                                TextEncoding encoding) = 0;
     // The file being loaded has more lines indexed: the text follows it.
-    virtual void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) = 0;
+    virtual void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize,
+                            std::size_t newSize) = 0;
     // The text is read in `encoding` from now on (no byte changes).
     virtual void ShowInEncoding(TextEncoding encoding) = 0;
     // Stops redrawing, or starts again with one redraw at once.

@@ -21,7 +21,7 @@ struct Glyph {
     std::size_t length;  // its bytes
     char32_t shown;      // what is drawn for it
     bool tab;
-    bool special;        // a stand-in: a control picture, or U+FFFD for a byte that is no character
+    bool special;  // a stand-in: a control picture, or U+FFFD for a byte that is no character
 };
 
 // The character at `at` (a boundary of `text`, not its end) read in

@@ -24,9 +24,9 @@ namespace tavrolin::toolkit {
 
 // How an edit may join the one before it in the undo history.
 enum class TEditKind {
-    Typing,     // adjacent typed text joins into one step
-    Erasing,    // adjacent Backspace or Delete presses join into one step
-    Separate,   // paste, cut, a replacement: a step of its own
+    Typing,    // adjacent typed text joins into one step
+    Erasing,   // adjacent Backspace or Delete presses join into one step
+    Separate,  // paste, cut, a replacement: a step of its own
 };
 
 class MemoText {

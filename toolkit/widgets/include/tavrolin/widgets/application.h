@@ -46,8 +46,7 @@ public:
     void ShowException(const Exception& error);
     // A box modal for the whole program (through the prompter in force);
     // `answers` words the buttons of a MB_YESNOCANCEL box.
-    int MessageBox(std::string_view text, std::string_view caption, unsigned flags,
-                   const TAnswerTexts& answers = {});
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags, const TAnswerTexts& answers = {});
 
     // Shows the error being handled (call it inside a catch block): errors
     // of the family as they are, running out of memory as EOutOfMemory,

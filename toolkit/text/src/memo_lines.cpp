@@ -44,7 +44,7 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
                },
                [this](const std::shared_ptr<FileSource>& file) { LoadEnded(file); }),
       following_([this] { FollowNow(); }),
-      stream_([this](std::string crlfText) { StreamArrived(std::move(crlfText)); },
+      stream_([this](const std::string& crlfText) { StreamArrived(crlfText); },
               [this] {
                   if (OnLoadProgress) OnLoadProgress();
               },
@@ -163,7 +163,7 @@ void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
     stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
 }
 
-void TMemoLines::StreamArrived(std::string crlfText) {
+void TMemoLines::StreamArrived(std::string_view crlfText) {
     // Whole lines arrive, so a character is never split between two: once a
     // part is not UTF-8, the whole is shown as GB18030.
     if (streamEncoding_ == TextEncoding::Utf8 && DetectEncoding(crlfText) != TextEncoding::Utf8) {

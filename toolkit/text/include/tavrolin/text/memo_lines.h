@@ -160,7 +160,7 @@ private:
     void LoadEnded(const std::shared_ptr<FileSource>& file);
     // A pipe or a device: its lines arrive, then it ends.
     void LoadStream(UniqueFd fd, const std::string& name);
-    void StreamArrived(std::string crlfText);
+    void StreamArrived(std::string_view crlfText);
     void StreamEnded(const std::exception_ptr& error);
     // "Text exceeds memo capacity", with a hint to convert the file `name`
     // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file

@@ -192,5 +192,20 @@ TEST(EncodingTellerTest, EveryPartOfALargeFileIsChecked) {
     }
 }
 
+// A line longer than a part: the cut of one part lands past where the next
+// would start, and the parts after it are empty, not read from before their
+// start.
+TEST(EncodingTellerTest, ALineLongerThanAPartIsCheckedOnce) {
+    const std::atomic<bool> stop{false};
+    for (const char last : {'x', '\xFF'}) {
+        std::string text = "1266822000 \xD6\xD0\n";
+        text.append(std::size_t{48} << 20, 'x');
+        text.back() = last;
+        EncodingTeller teller;
+        teller.Tell(text.data(), text.size(), stop);
+        EXPECT_EQ(teller.Encoding(), last == 'x' ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

@@ -354,6 +354,70 @@ TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
     EXPECT_EQ(lines.Text(), "2 second\r\n");
 }
 
+// Following many MiB of appended lines: they are read from the file, so the
+// list holds where they lie (a few bytes a line), not their bytes; every
+// break of the file (LF, CR LF, a lone CR, one split between two reads)
+// shows as CR LF.
+TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
+    const ScratchFolder folder("tavrolin-follow-memory");
+    const std::string path = folder.Write("app.log", "1266822000 loaded");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.SetFollowing(true);
+    const std::size_t before = memo.Text().MemoryBytes();
+    std::string expected = "1266822000 loaded";
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\n"};
+    std::size_t appended = 0;
+    std::size_t count = 0;
+    for (int burst = 0; appended < (std::size_t{48} << 20); ++burst) {
+        std::string bytes;
+        for (int i = 0; i < 20000; ++i, ++count) {
+            const std::string line = " " + std::to_string(1266822001 + count) + " a line of the followed log";
+            bytes += line + breaks[count % 4];
+            if (count < 2000) expected += line + (count % 4 == 3 ? "\r\n\r\n" : "\r\n");
+        }
+        std::ofstream(path, std::ios::app | std::ios::binary) << bytes;
+        appended += bytes.size();
+        lines.FollowNow();
+        if (count == 20000) EXPECT_EQ(memo.Text().Read(0, expected.size()), expected);
+    }
+    for (int i = 0; i < 20; ++i) lines.FollowNow();  // what a tick left for the next
+    const std::size_t linesArrived = count + count / 4;
+    EXPECT_EQ(lines.Count(), linesArrived);
+    EXPECT_EQ(lines.Line(lines.Count() - 1), "");  // the last break was the second LF of "\n\n"
+    EXPECT_EQ(lines.Line(lines.Count() - 2),
+              " " + std::to_string(1266822001 + count - 1) + " a line of the followed log");
+    const std::size_t held = memo.Text().MemoryBytes() - before;
+    EXPECT_LE(held, linesArrived * 6 + (std::size_t{1} << 20)) << appended << " bytes appended";
+    EXPECT_FALSE(lines.Changed());
+}
+
+// A cut of the followed file (copied and truncated, then written again),
+// seen by the follower before it is written again or only after: the lines
+// read from the file before are no longer there, so none shows the bytes
+// written since in its place, and the new lines follow.
+TEST(TMemoLines, AFollowedFileCutShowsNoNewBytesInPlaceOfTheOld) {
+    for (const bool lookBetween : {true, false}) {
+        const ScratchFolder folder("tavrolin-follow-cut");
+        const std::string path = folder.Write("app.log", "1266822000 loaded\n");
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        lines.SetFollowing(true);
+        std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
+        lines.FollowNow();
+        ASSERT_EQ(lines.Text(), "1266822000 loaded\r\n1266822001 arrived\r\n");
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        if (lookBetween) lines.FollowNow();
+        std::ofstream(path, std::ios::app) << "1266822002 written after the cut, longer than before\n";
+        lines.FollowNow();
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
+        lines.FollowNow();
+        EXPECT_EQ(lines.Text(), "1266822002 written after the cut, longer than before\r\n") << lookBetween;
+    }
+}
+
 // A file written over while a batch reads it: the batch's result is not
 // taken, whether built in memory or streamed into a file.
 TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {

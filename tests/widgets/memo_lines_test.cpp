@@ -355,7 +355,7 @@ TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
 }
 
 // Following many MiB of appended lines: they are read from the file, so the
-// list holds where they lie (a few bytes a line), not their bytes; every
+// list holds where they lie (under a byte a line), not their bytes; every
 // break of the file (LF, CR LF, a lone CR, one split between two reads)
 // shows as CR LF.
 TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
@@ -375,12 +375,11 @@ TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
         for (int i = 0; i < 20000; ++i, ++count) {
             const std::string line = " " + std::to_string(1266822001 + count) + " a line of the followed log";
             bytes += line + breaks[count % 4];
-            if (count < 2000) expected += line + (count % 4 == 3 ? "\r\n\r\n" : "\r\n");
+            expected += line + (count % 4 == 3 ? "\r\n\r\n" : "\r\n");
         }
         std::ofstream(path, std::ios::app | std::ios::binary) << bytes;
         appended += bytes.size();
         lines.FollowNow();
-        if (count == 20000) EXPECT_EQ(memo.Text().Read(0, expected.size()), expected);
     }
     for (int i = 0; i < 20; ++i) lines.FollowNow();  // what a tick left for the next
     const std::size_t linesArrived = count + count / 4;
@@ -389,7 +388,8 @@ TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
     EXPECT_EQ(lines.Line(lines.Count() - 2),
               " " + std::to_string(1266822001 + count - 1) + " a line of the followed log");
     const std::size_t held = memo.Text().MemoryBytes() - before;
-    EXPECT_LE(held, linesArrived * 6 + (std::size_t{1} << 20)) << appended << " bytes appended";
+    EXPECT_LE(held, linesArrived + (std::size_t{1} << 20)) << appended << " bytes appended";
+    EXPECT_TRUE(lines.Text() == expected);  // read back from the file, block after block
     EXPECT_FALSE(lines.Changed());
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The lines that arrived at the end of a followed file, read from the file as
-// the list asks, never copied: where each line lies in the file is all it
-// keeps, about four bytes a line.
+// the list asks, never copied: where each block of lines lies in the file is
+// all it keeps, about half a byte a line.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tavrolin/posix_io.h"
 #include "tavrolin/text/text_source.h"
@@ -25,7 +27,10 @@ public:
     void Add(std::uint64_t start, std::size_t length);
     // The file no longer holds the lines added (cut shorter): they read as
     // zeros from now on rather than as the bytes written since.
-    void Detach() { detached_ = true; }
+    void Detach() {
+        detached_ = true;
+        found_ = ~std::size_t{0};
+    }
 
     std::size_t Size() const override { return size_; }
     std::size_t BreaksBefore(std::size_t at) const override;
@@ -43,32 +48,37 @@ public:
     static constexpr std::size_t kSegmentBytes = std::size_t{64} << 10;
 
 private:
-    // Lines are kept in blocks of up to 64 whose lines lie one after another
-    // in the file, at most 3 bytes (a break) apart.
+    // Lines are kept in blocks of up to 64 that lie one after another in the
+    // file, each but the last ended by a break there (LF, CR LF or a lone
+    // CR): the block's bytes split at their breaks give its lines again, so
+    // only the block is kept, half a byte a line.
     struct Block {
         std::uint64_t fileStart = 0;
+        std::uint64_t fileEnd = 0;  // the end of its last line, before its break
         std::uint64_t viewStart = 0;
         std::size_t firstLine = 0;
     };
     static constexpr std::size_t kBlockLines = 64;
-    // Each line: its length << 2 | the bytes between it and the line before in its block.
-    static std::size_t LengthOf(std::uint32_t entry) { return entry >> 2; }
-    static std::size_t GapOf(std::uint32_t entry) { return entry & 3; }
-    std::size_t BlockOfLine(std::size_t line) const;
-    std::size_t BlockEnd(std::size_t block) const;
-    // Line `line`'s file start and view start, walked to in its block.
-    void Locate(std::size_t line, std::uint64_t& fileStart, std::uint64_t& viewStart) const;
-    // The line whose view range [start, end incl. CR LF) holds `at`.
-    std::size_t LineOfView(std::size_t at) const;
+    std::size_t BlockOfView(std::size_t at) const;
+    std::size_t LineCountOf(std::size_t block) const;
+    std::size_t ViewEndOf(std::size_t block) const;
+    // The block's bytes and its lines' lengths, found again (the last block found is kept).
+    void Find(std::size_t block) const;
+    // The line whose view range (with its CR LF) holds `at`, and where it starts.
+    std::size_t LineOfView(std::size_t at, std::size_t& viewStart) const;
 
     UniqueFd fd_;
     std::deque<Block> blocks_;
-    std::deque<std::uint32_t> lines_;
+    std::size_t lineCount_ = 0;
     std::uint64_t fileEnd_ = 0;  // end of the last line added
     std::size_t size_ = 0;
     std::size_t longest_ = 0;
     bool detached_ = false;
     bool continuesLoad_ = false;
+    mutable std::size_t found_ = ~std::size_t{0};
+    mutable std::string foundBytes_;
+    mutable std::vector<std::size_t> foundStarts_;  // in foundBytes_
+    mutable std::vector<std::size_t> foundLengths_;
 };
 
 }  // namespace tavrolin::toolkit

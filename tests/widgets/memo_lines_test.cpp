@@ -393,6 +393,30 @@ TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
     EXPECT_FALSE(lines.Changed());
 }
 
+// A followed line with no break past the bound is shown as lines so far,
+// each read from the file like any other: no byte lost or changed.
+TEST(TMemoLines, AFollowedLineCutAtTheBoundIsReadFromTheFile) {
+    const ScratchFolder folder("tavrolin-follow-bound");
+    const std::string path = folder.Write("app.log", "1266822000 loaded\n");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.SetFollowing(true);
+    std::string longLine;
+    for (int i = 0; longLine.size() < 3 * FileFollower::kOpenLineLimit; ++i) longLine += std::to_string(i) + ",";
+    std::ofstream(path, std::ios::app) << longLine << "\n1266822001 after it\n";
+    lines.FollowNow();
+    lines.FollowNow();
+    EXPECT_GE(lines.Count(), 5u);  // the loaded line, the long one in three or more, the last
+    EXPECT_EQ(lines.Line(lines.Count() - 1), "1266822001 after it");
+    std::string joined;
+    for (std::size_t i = 1; i + 1 < lines.Count(); ++i) {
+        EXPECT_LE(lines.Line(i).size(), FileFollower::kOpenLineLimit + 3);
+        joined += lines.Line(i);
+    }
+    EXPECT_TRUE(joined == longLine);
+}
+
 // A cut of the followed file (copied and truncated, then written again),
 // seen by the follower before it is written again or only after: the lines
 // read from the file before are no longer there, so none shows the bytes

@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -23,6 +23,9 @@
 // have them (stamps of seconds and milliseconds, stack traces, Chinese text)
 // in ASCII, Chinese UTF-8 and Chinese GB18030: the first screen and the whole
 // index of each, side by side with `wc -l` on the same file.
+// MIBw is that many MiB of realistic log lines appended, 8 MiB at a time, to
+// a followed file: the memory the list then holds, beside the index of the
+// same file loaded whole (goal: at most that index + 16 MiB).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -551,6 +554,52 @@ void RunRealistic(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::
     }
 }
 
+void RunFollow(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+               const std::string& folder) {
+    const std::string path = folder + "/followed.log";
+    std::ofstream(path, std::ios::binary) << "1266822000 loaded\n";
+    std::string block;
+    for (const std::string& line : tavrolin::bench::MakeRealisticLogLines(100000)) block.append(line).append("\n");
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+    prompter.next = path;
+    LoadAll(form);
+    lines.SetFollowing(true);
+    const double privateBefore = PrivateMiB();
+    const std::size_t heldBefore = memo->Text().MemoryBytes();
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t appended = 0;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::app);
+        while (appended < mebibytes << 20) {
+            for (std::size_t burst = 0; burst < (std::size_t{8} << 20); burst += block.size()) {
+                file.write(block.data(), static_cast<std::streamsize>(block.size()));
+                appended += block.size();
+            }
+            file.flush();
+            lines.FollowNow();
+        }
+    }
+    for (std::size_t count = 0; count != lines.Count();) {  // what the last ticks left
+        count = lines.Count();
+        lines.FollowNow();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double held = static_cast<double>(memo->Text().MemoryBytes() - heldBefore) / (1 << 20);
+    const double added = PrivateMiB() - privateBefore;
+    const std::size_t followedLines = lines.Count();
+    lines.SetFollowing(false);
+    LoadAll(form);  // the same file loaded whole: its index
+    const double index = static_cast<double>(memo->Text().MemoryBytes()) / (1 << 20);
+    std::printf(
+        "%5zu MiB appended to a followed file (%zu lines) in %.1f s: the list holds %.1f MiB for them, private "
+        "memory +%.1f MiB; the index of the file loaded whole %.1f MiB: goal <= %.1f MiB (index + 16)\n",
+        appended >> 20, followedLines, seconds, held, added, index, index + 16);
+    form.Button6->click();
+    std::remove(path.c_str());
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
@@ -577,6 +626,8 @@ int main(int argc, char** argv) {
                 RunFind(form, prompter, size, folder);
             } else if (run.back() == 'g') {
                 RunEncodings(form, prompter, size, folder);
+            } else if (run.back() == 'w') {
+                RunFollow(form, prompter, size, folder);
             } else if (run.back() == 'r') {
                 RunRealistic(form, prompter, size, folder);
             } else if (run.back() == 'l') {

@@ -32,6 +32,9 @@ public:
     void HoldDisplay(bool) override {}
     void CutSource(const toolkit::FileSource* file, std::size_t keep) override { text.CutSource(file, keep); }
     void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
+    void AppendArrived(std::shared_ptr<const toolkit::TextSource> source, std::size_t from, std::size_t to) override {
+        text.AppendArrived(std::move(source), from, to);
+    }
 
     toolkit::MemoText text;
 };

@@ -354,6 +354,94 @@ TEST(TMemoLines, LoadingAnotherFileStopsFollowing) {
     EXPECT_EQ(lines.Text(), "2 second\r\n");
 }
 
+// Following many MiB of appended lines: they are read from the file, so the
+// list holds where they lie (under a byte a line), not their bytes; every
+// break of the file (LF, CR LF, a lone CR, one split between two reads)
+// shows as CR LF.
+TEST(TMemoLines, FollowedLinesCostTheirPlacesNotTheirBytes) {
+    const ScratchFolder folder("tavrolin-follow-memory");
+    const std::string path = folder.Write("app.log", "1266822000 loaded");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.SetFollowing(true);
+    const std::size_t before = memo.Text().MemoryBytes();
+    std::string expected = "1266822000 loaded";
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\n"};
+    std::size_t appended = 0;
+    std::size_t count = 0;
+    for (int burst = 0; appended < (std::size_t{48} << 20); ++burst) {
+        std::string bytes;
+        for (int i = 0; i < 20000; ++i, ++count) {
+            const std::string line = " " + std::to_string(1266822001 + count) + " a line of the followed log";
+            bytes += line + breaks[count % 4];
+            expected += line + (count % 4 == 3 ? "\r\n\r\n" : "\r\n");
+        }
+        std::ofstream(path, std::ios::app | std::ios::binary) << bytes;
+        appended += bytes.size();
+        lines.FollowNow();
+    }
+    for (int i = 0; i < 20; ++i) lines.FollowNow();  // what a tick left for the next
+    const std::size_t linesArrived = count + count / 4;
+    EXPECT_EQ(lines.Count(), linesArrived);
+    EXPECT_EQ(lines.Line(lines.Count() - 1), "");  // the last break was the second LF of "\n\n"
+    EXPECT_EQ(lines.Line(lines.Count() - 2),
+              " " + std::to_string(1266822001 + count - 1) + " a line of the followed log");
+    const std::size_t held = memo.Text().MemoryBytes() - before;
+    EXPECT_LE(held, linesArrived + (std::size_t{1} << 20)) << appended << " bytes appended";
+    EXPECT_TRUE(lines.Text() == expected);  // read back from the file, block after block
+    EXPECT_FALSE(lines.Changed());
+}
+
+// A followed line with no break past the bound is shown as lines so far,
+// each read from the file like any other: no byte lost or changed.
+TEST(TMemoLines, AFollowedLineCutAtTheBoundIsReadFromTheFile) {
+    const ScratchFolder folder("tavrolin-follow-bound");
+    const std::string path = folder.Write("app.log", "1266822000 loaded\n");
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.SetFollowing(true);
+    std::string longLine;
+    for (int i = 0; longLine.size() < 3 * FileFollower::kOpenLineLimit; ++i) longLine += std::to_string(i) + ",";
+    std::ofstream(path, std::ios::app) << longLine << "\n1266822001 after it\n";
+    lines.FollowNow();
+    lines.FollowNow();
+    EXPECT_GE(lines.Count(), 5u);  // the loaded line, the long one in three or more, the last
+    EXPECT_EQ(lines.Line(lines.Count() - 1), "1266822001 after it");
+    std::string joined;
+    for (std::size_t i = 1; i + 1 < lines.Count(); ++i) {
+        EXPECT_LE(lines.Line(i).size(), FileFollower::kOpenLineLimit + 3);
+        joined += lines.Line(i);
+    }
+    EXPECT_TRUE(joined == longLine);
+}
+
+// A cut of the followed file (copied and truncated, then written again),
+// seen by the follower before it is written again or only after: the lines
+// read from the file before are no longer there, so none shows the bytes
+// written since in its place, and the new lines follow.
+TEST(TMemoLines, AFollowedFileCutShowsNoNewBytesInPlaceOfTheOld) {
+    for (const bool lookBetween : {true, false}) {
+        const ScratchFolder folder("tavrolin-follow-cut");
+        const std::string path = folder.Write("app.log", "1266822000 loaded\n");
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        lines.SetFollowing(true);
+        std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
+        lines.FollowNow();
+        ASSERT_EQ(lines.Text(), "1266822000 loaded\r\n1266822001 arrived\r\n");
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        if (lookBetween) lines.FollowNow();
+        std::ofstream(path, std::ios::app) << "1266822002 written after the cut, longer than before\n";
+        lines.FollowNow();
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
+        lines.FollowNow();
+        EXPECT_EQ(lines.Text(), "1266822002 written after the cut, longer than before\r\n") << lookBetween;
+    }
+}
+
 // A file written over while a batch reads it: the batch's result is not
 // taken, whether built in memory or streamed into a file.
 TEST(TMemoLines, ABatchOverAFileChangedWhileItReadsReplacesNothing) {

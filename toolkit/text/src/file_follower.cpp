@@ -49,20 +49,26 @@ std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         const auto count = static_cast<std::size_t>(got);
+        const std::uint64_t at = offset_;
         offset_ += count;
         total += count;
-        Split(std::string_view(buffer.data(), count), take);
+        Split(std::string_view(buffer.data(), count), at, take);
     }
     return total;
 }
 
-void FileFollower::Split(std::string_view bytes, const Take& take) {
+void FileFollower::Split(std::string_view bytes, std::uint64_t at, const Take& take) {
     const char* const end = bytes.data() + bytes.size();
+    const auto startAt = [&](const char* byte) {
+        if (pending_.empty()) pendingStart_ = at + static_cast<std::uint64_t>(byte - bytes.data());
+    };
     const auto onLine = [&](const char* line, const char* contentEnd, const char* /*next*/) {
+        startAt(line);
         pending_.append(line, static_cast<std::size_t>(contentEnd - line));
         Emit(take);
     };
     const char* const rest = lines_.Split(bytes.data(), end, onLine);
+    startAt(rest);
     pending_.append(rest, static_cast<std::size_t>(end - rest));
     // Bytes with no break are not held whole: a line past the bound is shown
     // as far as it goes (cut between UTF-8 characters, seen past the cut),
@@ -70,13 +76,16 @@ void FileFollower::Split(std::string_view bytes, const Take& take) {
     while (pending_.size() > kOpenLineLimit + 3) {
         std::size_t cut = kOpenLineLimit;
         for (int back = 0; back < 3 && (static_cast<unsigned char>(pending_[cut]) & 0xC0) == 0x80; ++back) --cut;
+        lineStart_ = pendingStart_;
         take(std::string_view(pending_).substr(0, cut), continues_);
         pending_.erase(0, cut);
+        pendingStart_ += cut;
         continues_ = false;
     }
 }
 
 void FileFollower::Emit(const Take& take) {
+    lineStart_ = pendingStart_;
     take(pending_, continues_);
     pending_.clear();
     continues_ = false;
@@ -111,6 +120,7 @@ void FileFollower::SkipToEnd() {
 void FileFollower::StartOver(UniqueFd fd, std::uint64_t offset) {
     fd_ = std::move(fd);
     offset_ = offset;
+    ++fileNumber_;
     pending_.clear();
     continues_ = false;
     lines_.Reset();

@@ -5,6 +5,9 @@
 
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "tavrolin/errors.h"
@@ -26,11 +29,13 @@ void FileFollowing::Start(const FileSource& file) {
     }
     // Whether the file's last line had no break yet: what follows it first continues it.
     const bool lineOpen = file.EndsInsideLine();
+    source_.reset();
     follower_ = std::make_unique<FileFollower>(file.Name(), std::move(fd), file.FileSize(), lineOpen);
 }
 
 void FileFollowing::Forget() {
     follower_.reset();
+    source_.reset();
     convert_ = nullptr;
     SetOn(false);
 }
@@ -65,24 +70,52 @@ bool FileFollowing::Convert(std::string& out, std::string_view line) const {
     return std::string_view(out).substr(before) != line;
 }
 
-std::string FileFollowing::TakeArrived(bool lineOpen, bool& converted) {
-    std::string arrived;
+std::vector<FileFollowing::Arrived> FileFollowing::TakeArrived(bool lineOpen, bool& converted) {
+    std::vector<Arrived> arrived;
     if (follower_ == nullptr) return arrived;
-    follower_->Poll([&](std::string_view line, bool continues) {
-        if (continues && lineOpen) {
-            arrived.append(line);  // the rest of the line shown last, its head already there
-        } else {
-            if (lineOpen) arrived += "\r\n";
-            if (convert_ && !continues) {
-                converted = Convert(arrived, line) || converted;
-            } else {
-                arrived.append(line);
-            }
+    // A line of the file as it is: its place in the file, not its bytes.
+    const auto addLine = [&](std::uint64_t start, std::size_t length) {
+        if (source_ == nullptr || fileNumber_ != follower_->FileNumber()) {
+            // The same file again is one cut shorter: the lines read before are no longer there.
+            if (source_ != nullptr && source_->SameFile(follower_->Fd())) source_->Detach();
+            // The follower's first file is the loaded one, read on from its end as loaded.
+            source_ = std::make_shared<FollowedSource>(UniqueFd(fcntl(follower_->Fd(), F_DUPFD_CLOEXEC, 0)),
+                                                       follower_->FileNumber() == 0);
+            fileNumber_ = follower_->FileNumber();
         }
-        arrived += "\r\n";
+        if (arrived.empty() || arrived.back().source != source_ || arrived.back().to != source_->Size())
+            arrived.push_back({{}, source_, source_->Size(), source_->Size()});
+        source_->Add(start, length);
+        arrived.back().to = source_->Size();
+    };
+    const auto text = [&]() -> std::string& {
+        if (arrived.empty() || arrived.back().source != nullptr) arrived.emplace_back();
+        return arrived.back().text;
+    };
+    follower_->Poll([&](std::string_view line, bool continues) {
+        if (convert_ && !continues) {
+            if (lineOpen) text() += "\r\n";
+            std::string& out = text();
+            converted = Convert(out, line) || converted;
+            out += "\r\n";
+        } else {
+            // The rest of the line shown last continues it; else a line after it.
+            if (lineOpen && !continues) addLine(follower_->LineStart(), 0);
+            addLine(follower_->LineStart(), line.size());
+        }
         lineOpen = false;
     });
     return arrived;
+}
+
+void FileFollowing::LoadedFileCut(const FileSource& file) {
+    if (follower_ == nullptr || follower_->FileNumber() != 0) return;
+    struct stat followed {};
+    struct stat loaded {};
+    if (fstat(follower_->Fd(), &followed) != 0 || fstat(file.Fd(), &loaded) != 0) return;
+    if (followed.st_dev != loaded.st_dev || followed.st_ino != loaded.st_ino) return;
+    if (source_ != nullptr) source_->Detach();
+    follower_->ReadFromStart();
 }
 
 void FileFollowing::Saved(const std::string& name) const {

@@ -265,6 +265,7 @@ bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t ke
     const bool loading = loading_.File() == file;
     if (loading) CancelLoad();
     display_.CutSource(file.get(), keep);
+    following_.LoadedFileCut(*file);
     if (!edited) MarkUnchanged();
     return loading;
 }
@@ -286,9 +287,15 @@ void TMemoLines::FollowNow() {
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
-    const std::string arrived = following_.TakeArrived(lineOpen, converted);
+    const std::vector<FileFollowing::Arrived> arrived = following_.TakeArrived(lineOpen, converted);
     if (arrived.empty()) return;
-    display_.AppendArrived(arrived);
+    for (const FileFollowing::Arrived& part : arrived) {
+        if (part.source != nullptr) {
+            display_.AppendArrived(part.source, part.from, part.to);
+        } else {
+            display_.AppendArrived(part.text);
+        }
+    }
     if (converted) arrivedConverted_ = true;
     if (OnLinesArrived) OnLinesArrived();
 }

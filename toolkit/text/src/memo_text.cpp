@@ -422,7 +422,12 @@ void MemoText::CutSource(const FileSource* file, std::size_t keep) {
 void MemoText::AppendArrived(std::string_view crlfBytes) {
     if (crlfBytes.empty()) return;
     const std::size_t from = added_->Append(crlfBytes);
-    Join(pieces_, MakeSpan(added_, from, from + crlfBytes.size()));
+    AppendArrived(added_, from, from + crlfBytes.size());
+}
+
+void MemoText::AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) {
+    if (from == to) return;
+    Join(pieces_, MakeSpan(std::move(source), from, to));
     const std::size_t before = size_;
     Reindex();
     lastChange_ = {before, 0, size_ - before, false};  // measured as an edit: the lines are in memory

@@ -112,10 +112,18 @@ void TMemo::CutSource(const FileSource* file, std::size_t keep) {
 }
 
 void TMemo::AppendArrived(std::string_view crlfBytes) {
+    ShowArrived([&] { text_.AppendArrived(crlfBytes); });
+}
+
+void TMemo::AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) {
+    ShowArrived([&] { text_.AppendArrived(std::move(source), from, to); });
+}
+
+void TMemo::ShowArrived(const std::function<void()>& append) {
     // The view follows the end only when it was showing it.
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    text_.AppendArrived(crlfBytes);
+    append();
     AfterChange();
     if (atEnd) bar->setValue(bar->maximum());
     viewport()->update();

@@ -35,11 +35,21 @@ public:
     // itself was just saved to: nothing in it is new).
     void SkipToEnd();
 
+    // Reads the open file again from its start: it was found cut (and
+    // written again) before a look here could tell.
+    void ReadFromStart() { StartOver(std::move(fd_), 0); }
+
     const std::string& Name() const { return name_; }
     // Whether `name` now means the same file as the name followed does.
     bool NamesSameFile(const std::string& name) const;
     // Of the file read now: how far it has been read.
     std::uint64_t Offset() const { return offset_; }
+    // While `take` runs: where the line handed over starts in the file read
+    // (Fd()), which is the FileNumber()th the follower has read from its start
+    // or from where it began (a file cut shorter counts as a new one).
+    std::uint64_t LineStart() const { return lineStart_; }
+    int Fd() const { return fd_.get(); }
+    std::uint64_t FileNumber() const { return fileNumber_; }
 
     static constexpr std::size_t kPollLimit = std::size_t{8} << 20;
     // A line with no break yet is handed over as a line once it holds this
@@ -50,7 +60,8 @@ private:
     // Reads the open file from offset_ to its end, up to `limit` bytes;
     // returns the count read.
     std::size_t ReadOn(const Take& take, std::size_t limit);
-    void Split(std::string_view bytes, const Take& take);
+    // `bytes` lie at `at` in the file.
+    void Split(std::string_view bytes, std::uint64_t at, const Take& take);
     void Emit(const Take& take);
     // Reads `fd` from `offset` on, as a file new to the follower: nothing
     // pending, no line open.
@@ -61,7 +72,10 @@ private:
     std::string name_;
     UniqueFd fd_;
     std::uint64_t offset_ = 0;
-    std::string pending_;     // a line whose break has not come yet
+    std::string pending_;  // a line whose break has not come yet
+    std::uint64_t pendingStart_ = 0;
+    std::uint64_t lineStart_ = 0;
+    std::uint64_t fileNumber_ = 0;
     bool continues_ = false;  // pending_ continues the line open at the start
     LineSplitter lines_;      // knows when the last byte was a CR, whose LF may come next
 };

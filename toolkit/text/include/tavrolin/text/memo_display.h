@@ -14,6 +14,7 @@ namespace tavrolin::toolkit {
 class FileSource;
 class MemoText;
 class TextSource;
+class TextSource;
 
 // How a replacement of the memo's whole text meets the undo history.
 enum class TEditHistory {
@@ -46,6 +47,8 @@ public:
     // Lines that arrived at the end of the followed file (breaks all CR LF),
     // added at the end outside the history.
     virtual void AppendArrived(std::string_view crlfBytes) = 0;
+    // The same with a range of a source (lines read from the followed file).
+    virtual void AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) = 0;
 
 protected:
     ~TMemoDisplay() = default;

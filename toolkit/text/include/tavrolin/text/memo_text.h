@@ -120,6 +120,9 @@ public:
     // of the history valid (each lies wholly before it), and the state keeps
     // its name: what the file itself holds is no edit of the user's.
     void AppendArrived(std::string_view crlfBytes);
+    // The same with the range [from, to) of `source` (lines read from the
+    // followed file, not copied).
+    void AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to);
     // Bytes [at, at + length) replaced by `crlfBytes` (breaks all CR LF;
     // both ends of the range on boundaries). Returns the end of the new bytes.
     std::size_t Replace(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);

@@ -161,6 +161,9 @@ private:
     void HoldDisplay(bool held) override;
     void CutSource(const FileSource* file, std::size_t keep) override;
     void AppendArrived(std::string_view crlfBytes) override;
+    void AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) override;
+    // Adds what arrived by `append`, the view following the end when it showed it.
+    void ShowArrived(const std::function<void()>& append);
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);
     void FindNeedle(const QString& needle, bool backward, bool matchCase,

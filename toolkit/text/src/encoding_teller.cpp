@@ -17,9 +17,11 @@ constexpr std::size_t kStretch = std::size_t{4} << 20;
 constexpr unsigned kParts = 4;
 
 // Where to cut [from, to) near `at`: after an LF, which never belongs to a
-// GB18030 character; `to` when there is none before it.
+// GB18030 character; `to` when there is none before it, `from` when `at` is
+// not past it (an earlier part found no LF and took the rest).
 std::size_t CutAfterLf(const char* bytes, std::size_t from, std::size_t at, std::size_t to) {
     if (at >= to) return to;
+    if (at <= from) return from;
     const void* lf = memrchr(bytes + from, '\n', at - from);
     return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) + 1 : to;
 }

@@ -12,9 +12,11 @@
 namespace tavrolin::toolkit {
 namespace {
 
-// The bytes checked at a time, and the parts checked at once at most.
+// The bytes checked at a time, and the parts checked at once at most: the
+// check of a pair by its bit runs at about 2 GB/s a core, so that four parts
+// took as long as the scan itself.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
-constexpr unsigned kParts = 4;
+constexpr unsigned kParts = 8;
 
 // Where to cut [from, to) near `at`: after an LF, which never belongs to a
 // GB18030 character; `to` when there is none before it, `from` when `at` is

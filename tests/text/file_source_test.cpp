@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crlf_lines.h"
@@ -545,6 +547,30 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
             EXPECT_EQ(state.utf8, IsValidUtf8(c.bytes)) << when;
         }
     }
+}
+
+// A large file's mapping is unmapped on a thread of its own once its source
+// goes: it does leave the process, not only the list.
+TEST(FileSource, ALargeFilesMappingLeavesTheProcessWhenItsSourceGoes) {
+    ScratchFolder folder("tavrolin-unmap");
+    std::string bytes;
+    while (bytes.size() < (std::size_t{64} << 20)) bytes += "1266822000 a line of a large log\n";
+    const std::string path = folder.Write("large.log", bytes);
+    const auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.ends_with(path)) return true;
+        return false;
+    };
+    {
+        const auto file = Indexed(path);
+        ASSERT_TRUE(file->Indexed());
+        ASSERT_TRUE(mapped());
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mapped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(mapped());
 }
 
 // With the UTF-8 check on a thread beside the scan, each read into a buffer

@@ -21,10 +21,11 @@ namespace {
 // The scan publishes its lines after every stretch of this many bytes.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
 // The buffers read into while the check beside the scan still reads others:
-// two, so that the check reads bytes the scan has just read, from the cache
-// the cores share; with 16 it read them from memory, as slow as checking them
-// on the scan's own thread.
-constexpr std::size_t kBuffers = 2;
+// few, so that the check reads bytes the scan has just read, from the cache
+// the cores share (with 16 it read them from memory, as slow as checking them
+// on the scan's own thread), and more than two, so that a check held up a
+// moment does not stop the scan at once.
+constexpr std::size_t kBuffers = 4;
 
 }  // namespace
 

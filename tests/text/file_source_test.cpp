@@ -11,12 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crlf_lines.h"
@@ -31,6 +34,7 @@
 #include "tavrolin/text/find.h"
 #include "tavrolin/text/memo_lines.h"
 #include "tavrolin/text/file_source.h"
+#include "tavrolin/text/index_scan.h"
 #include "tavrolin/text/memo_text.h"
 
 namespace tavrolin::toolkit {
@@ -541,6 +545,87 @@ TEST(LineIndex, AScanInBuffersOfAnySizeIndexesAsAPlainSplit) {
             EXPECT_EQ(index.FirstMismatch(), FileOffset(std::numeric_limits<std::uint64_t>::max())) << when;
             EXPECT_EQ(std::max<std::size_t>(state.longest, c.bytes.size() - state.lineStart), longest) << when;
             EXPECT_EQ(state.utf8, IsValidUtf8(c.bytes)) << when;
+        }
+    }
+}
+
+// A large file's mapping is unmapped on a thread of its own once its source
+// goes: it does leave the process, not only the list.
+TEST(FileSource, ALargeFilesMappingLeavesTheProcessWhenItsSourceGoes) {
+    ScratchFolder folder("tavrolin-unmap");
+    std::string bytes;
+    while (bytes.size() < (std::size_t{64} << 20)) bytes += "1266822000 a line of a large log\n";
+    const std::string path = folder.Write("large.log", bytes);
+    const auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.ends_with(path)) return true;
+        return false;
+    };
+    {
+        const auto file = Indexed(path);
+        ASSERT_TRUE(file->Indexed());
+        ASSERT_TRUE(mapped());
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mapped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(mapped());
+}
+
+// With the UTF-8 check on a thread beside the scan, each read into a buffer
+// of its own that the scan then reads into again: characters and bad bytes
+// on either side of a buffer's or a 32-byte vector's edge, and a file that is
+// ASCII but for its last byte, tell the encoding as a check of the whole
+// file does, and index every line.
+TEST(LineIndex, TheCheckBesideTheScanTellsUtf8AsTheWholeFileIs) {
+    const std::string a31(31, 'a'), a63(63, 'a');
+    const std::string zhong = "\xE4\xB8\xAD";  // 中
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"a three-byte character across a 32-byte edge", a31 + zhong + "\n" + a63 + zhong + "\n"},
+        {"a four-byte character across a 64-byte edge", std::string(62, 'a') + emoji + "\n" + a63 + "\n"},
+        {"Chinese lines throughout",
+         [&] {
+             std::string text;
+             for (int i = 0; i < 300; ++i)
+                 text.append(std::to_string(i)).append(" ").append(zhong).append(zhong).append("\n");
+             return text;
+         }()},
+        {"a lead byte then ASCII at a 32-byte edge", a31 + "\xE4" + "a\n" + a63 + "\n"},
+        {"a continuation alone at a 64-byte edge", a63 + "\x80\n" + a63 + "\n"},
+        {"a character cut by a break", a63 + "\xE4\xB8\n" + a63 + "\n"},
+        {"ASCII but for its last byte, a lead byte", std::string(500, 'a') + "\n" + a63 + "\xE4"},
+        {"ASCII but for its last byte, a continuation", std::string(500, 'a') + "\n" + a63 + "\x80"},
+        {"ASCII but for its last byte, GB18030's half", std::string(500, 'a') + "\n" + a63 + "\xD6"},
+        {"ASCII but for its last character, whole", std::string(500, 'a') + "\n" + a63 + zhong},
+        {"GB18030 text late in the file", std::string(700, 'a') + "\n\xD6\xD0\xCE\xC4\n" + a63 + "\n"},
+        {"a surrogate at an edge", a63 + "\xED\xA0\x80\n"},
+    };
+    for (const Case& c : cases) {
+        std::size_t breaks = 0;
+        for (const char byte : c.bytes) breaks += byte == '\n';
+        for (const std::size_t readSize : {8UL, 31UL, 32UL, 33UL, 64UL, 65UL, 4096UL}) {
+            const std::string when = std::string(c.what) + ", read " + std::to_string(readSize);
+            LineIndex index(c.bytes.size() + 1);
+            IndexScan scan(index, c.bytes.size());
+            scan.SetReadSize(readSize);
+            scan.SetCheckAsideFrom(0);
+            // Each read a copy of its bytes alone, into the buffer it is given,
+            // so that a check reading a buffer read into again shows.
+            const auto read = [&](FileOffset at, std::size_t length, std::vector<char>& buffer) {
+                buffer.assign(c.bytes.begin() + static_cast<std::ptrdiff_t>(at.value()),
+                              c.bytes.begin() + static_cast<std::ptrdiff_t>(at.value() + length));
+                return static_cast<const char*>(buffer.data());
+            };
+            const std::atomic<bool> stop{false};
+            ASSERT_TRUE(scan.Run(read, stop, [](std::uint64_t, bool) {})) << when;
+            index.Refresh();
+            EXPECT_EQ(scan.Utf8(), IsValidUtf8(c.bytes)) << when;
+            EXPECT_EQ(index.Starts(), breaks + 1) << when;
         }
     }
 }

@@ -12,13 +12,15 @@
 namespace tavrolin::toolkit {
 namespace {
 
-// The bytes checked at a time, and the parts checked at once at most.
+// The bytes checked at a time, and the parts checked at once at most: the
+// check of a pair by its bit runs at about 2 GB/s a core, so that four parts
+// took as long as the scan itself.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
-constexpr unsigned kParts = 4;
+constexpr unsigned kParts = 8;
 
 // Where to cut [from, to) near `at`: after an LF, which never belongs to a
-// GB18030 character; `to` when there is none before it, and `from` when `at`
-// lies before it (a long line took the part before past `at`).
+// GB18030 character; `to` when there is none before it, `from` when `at` is
+// not past it (an earlier part found no LF and took the rest).
 std::size_t CutAfterLf(const char* bytes, std::size_t from, std::size_t at, std::size_t to) {
     if (at >= to) return to;
     if (at <= from) return from;

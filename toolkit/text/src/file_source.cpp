@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,23 @@ bool Populate(const char* map, std::uint64_t from, std::size_t length) {
     (void)map, (void)from, (void)length;
     return false;
 #endif
+}
+
+// Unmaps [data, data + size). Unmapping a large mapping whose pages were
+// read costs the kernel about 25 ms a GiB, paid by the thread that drops the
+// list's file: the next load's first screen, on the window's thread. So a
+// large one is unmapped on a thread of its own; nothing reads it any more.
+void Unmap(const char* data, std::uint64_t size) {
+    constexpr std::uint64_t kUnmapAside = std::uint64_t{64} << 20;
+    if (size < kUnmapAside) {
+        munmap(const_cast<char*>(data), size);
+        return;
+    }
+    try {
+        std::thread([data, size] { munmap(const_cast<char*>(data), size); }).detach();
+    } catch (const std::system_error&) {
+        munmap(const_cast<char*>(data), size);  // no thread to be had: here, then
+    }
 }
 
 }  // namespace
@@ -95,11 +114,11 @@ void FileSource::DropCopy() {
 
 FileSource::~FileSource() {
     Cancel();
-    if (pending_ != nullptr) munmap(const_cast<char*>(pending_), fileSize_);
-    if (copy_ != nullptr) munmap(const_cast<char*>(copy_), fileSize_);
+    if (pending_ != nullptr) Unmap(pending_, fileSize_);
+    if (copy_ != nullptr) Unmap(copy_, fileSize_);
     if (map_ != nullptr) {
         guard_.Release();
-        munmap(const_cast<char*>(map_), fileSize_);
+        Unmap(map_, fileSize_);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -12,24 +13,47 @@
 #endif
 
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/utf8_check_aside.h"
 
 namespace tavrolin::toolkit {
 namespace {
 
 // The scan publishes its lines after every stretch of this many bytes.
 constexpr std::size_t kStretch = std::size_t{4} << 20;
+// The buffers read into while the check beside the scan still reads others:
+// few, so that the check reads bytes the scan has just read, from the cache
+// the cores share (with 16 it read them from memory, as slow as checking them
+// on the scan's own thread), and more than two, so that a check held up a
+// moment does not stop the scan at once.
+constexpr std::size_t kBuffers = 4;
 
 }  // namespace
 
 bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publishing& publishing) {
     ScanState state;
-    std::vector<char> buffer;
+    // The bytes read go to the check beside the scan, so that each buffer is
+    // used again only once its bytes are checked: a ring of them, made before
+    // the check, which ends (and stops reading them) first.
+    std::vector<char> buffers[kBuffers];
+    std::uint64_t handed[kBuffers] = {};
+    std::size_t slot = 0;
+    std::optional<Utf8CheckAside> aside;
+    if (size_ >= checkAsideFrom_) {
+        aside.emplace();
+        state.checkAside = true;
+    }
     std::uint64_t published = 0;
     for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
-        const char* const bytes = read(FileOffset(at), want, buffer);
+        if (aside) aside->WaitFor(handed[slot]);
+        const char* const bytes = read(FileOffset(at), want, buffers[slot]);
         const bool last = at + want == size_;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
+        if (aside) {
+            if (!state.toCheck.empty()) handed[slot] = aside->Hand(state.toCheck);
+            slot = (slot + 1) % kBuffers;
+            if (aside->Failed()) state.utf8 = false;
+        }
         if (state.tooLong) break;
         at = next;  // a CR or a character cut at the end is read again with what follows
         if (at - published < kStretch && at < size_) continue;
@@ -45,6 +69,10 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         return false;
     }
     if (stop.load()) return false;
+    if (aside) {
+        aside->Finish();
+        if (aside->Failed()) state.utf8 = false;
+    }
     // The last line, with no break after it.
     state.longest = std::max<std::size_t>(state.longest, size_ - state.lineStart);
     publishing(size_, true);
@@ -60,6 +88,7 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
     const char* const end = data + length;
     const char* p = data + (state.scanned - base);
     const std::uint64_t scanFrom = state.scanned;
+    state.toCheck = {};
     bool high = false;  // a byte above 0x7F among those scanned
     // Kept here rather than in `state`: the index's stores cannot touch them.
     std::uint64_t lineStart = state.lineStart;
@@ -153,8 +182,13 @@ std::uint64_t ScanBytes(const char* data, std::uint64_t base, std::size_t length
             }
         }
         const std::uint64_t from = state.validated;
-        state.utf8 = IsValidUtf8(std::string_view(data + (from - base), until - from));
-        if (!state.utf8) return state.scanned;
+        const std::string_view bytes(data + (from - base), until - from);
+        if (state.checkAside) {
+            state.toCheck = bytes;
+        } else {
+            state.utf8 = IsValidUtf8(bytes);
+            if (!state.utf8) return state.scanned;
+        }
     }
     state.validated = until;
     return until;

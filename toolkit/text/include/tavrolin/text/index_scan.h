@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "tavrolin/text/line_index.h"
@@ -22,6 +23,10 @@ struct ScanState {
     std::uint64_t scanned = 0;    // the bytes before are scanned for breaks
     std::uint64_t validated = 0;  // the bytes before are checked as UTF-8
     std::size_t longest = 0;      // the longest line so far, in bytes
+    // The UTF-8 check left to the caller: ScanBytes then sets `toCheck` to
+    // the bytes it would have checked (empty when none), whole characters.
+    bool checkAside = false;
+    std::string_view toCheck;
 };
 // Scans the `length` bytes at `data`, the file's bytes from offset `base`
 // (at most state.validated), from state.scanned for line breaks (LF, CR LF,
@@ -46,6 +51,8 @@ public:
     IndexScan(LineIndex& index, std::uint64_t size) : index_(index), size_(size) {}
     // Reads `readSize` bytes at a time (at least 8).
     void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
+    // Checks UTF-8 on a thread beside the scan from files of this size on.
+    void SetCheckAsideFrom(std::uint64_t bytes) { checkAsideFrom_ = bytes; }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -63,6 +70,8 @@ private:
     LineIndex& index_;
     std::uint64_t size_;
     std::size_t readSize_ = std::size_t{256} << 10;
+    // Below this, a thread costs more than the check it would take.
+    std::uint64_t checkAsideFrom_ = std::uint64_t{4} << 20;
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> utf8_{true};
     std::atomic<bool> tooLong_{false};

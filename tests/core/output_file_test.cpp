@@ -726,7 +726,7 @@ TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    int untouched = 0, restored = 0, committed = 0;
+    int untouched = 0, restored = 0, committed = 0, named = 0;
     for (int run = 0; run < 400 && (untouched == 0 || restored == 0 || committed == 0 || run < 20); ++run) {
         const bool inPlace = run % 4 != 0;
         const auto delay = std::chrono::microseconds(rng() % static_cast<std::uint64_t>(span.count() * 5 / 4 + 1));
@@ -749,7 +749,24 @@ TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
         ASSERT_TRUE(now == old || now == bytes) << now.size() << " bytes after the next run: neither old nor new";
         EXPECT_TRUE(!torn || !found.empty()) << "torn, and no journal to put it back";
         ++(!found.empty() ? restored : now == old ? untouched : committed);
-        EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u) << "a temporary file left behind";
+        // A kill between a replacement's naming and its rename (a moment,
+        // hit now and then in hundreds of kills) leaves that file of ours,
+        // which the next write of the target finds stale and removes.
+        std::vector<fs::path> ours;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().starts_with(".list.log.tavrolin-")) ours.push_back(entry.path());
+        if (!inPlace && ours.size() == 1) {
+            const timeval past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+            ASSERT_EQ(utimes(ours[0].c_str(), past), 0);
+            OutputFile next(path);
+            next.Write(now);
+            next.Commit();
+            EXPECT_FALSE(fs::exists(ours[0])) << "a stale temporary file kept by the next write";
+            ++named;
+        }
+        std::string names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names += " " + entry.path().filename().string();
+        EXPECT_EQ(Entries(dir_), inPlace ? 2u : 1u) << "a temporary file left behind:" << names;
         EXPECT_TRUE(Journals(true).empty());
         if (HasFailure()) break;
     }
@@ -757,7 +774,7 @@ TEST_F(OutputFileTest, AKillAtAnyMomentLeavesWhatTheNextRunPutsBack) {
     EXPECT_GT(restored, 0);
     EXPECT_GT(committed, 0);
     std::cout << "[ figures  ] kills: " << untouched << " before any change, " << restored << " put back, " << committed
-              << " after the commit\n";
+              << " after the commit (" << named << " between a replacement's naming and its rename)\n";
 }
 
 // A temporary file of ours beside a target, left by a run that died, goes at

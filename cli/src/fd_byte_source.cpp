@@ -1,4 +1,4 @@
-// Reading a file descriptor's bytes as they are, for the in-order readers.
+// Reading a regular file's bytes from an offset, for the seeking readers.
 
 #include "fd_byte_source.h"
 
@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include "tavrolin/errors.h"
-#include "tavrolin/posix_io.h"
 
 namespace tavrolin::cli {
 
 std::size_t FdByteSource::Read(char* out, std::size_t size) {
     for (;;) {
-        const ssize_t got = offset_ < 0 ? ReadSome(fd_, out, size) : pread(fd_, out, size, offset_);
+        const ssize_t got = pread(fd_, out, size, offset_);
         if (got >= 0) {
-            if (offset_ >= 0) offset_ += got;
+            offset_ += got;
             return static_cast<std::size_t>(got);
         }
         if (errno != EINTR) throw EStreamError("Stream read error", errno);

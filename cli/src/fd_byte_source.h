@@ -1,6 +1,7 @@
 #pragma once
-// The bytes of a file descriptor as they are, read in order from its current
-// offset or, for a regular file, from a given offset on.
+// The bytes of a regular file read from a given offset on, leaving the
+// descriptor's own offset alone: the seeking readers' probes and reads. An
+// input read in order from where it stands is core's FdSource.
 
 #include <cstdint>
 #include <sys/types.h>
@@ -11,9 +12,7 @@ namespace tavrolin::cli {
 
 class FdByteSource final : public ByteSource {
 public:
-    // Reads `fd` (not owned) with read(2) from where it stands.
-    explicit FdByteSource(int fd) : fd_(fd) {}
-    // Reads `fd` with pread(2) from `offset` on, leaving its own offset alone.
+    // Reads `fd` (not owned) with pread(2) from `offset` on.
     FdByteSource(int fd, std::int64_t offset) : fd_(fd), offset_(offset) {}
 
     // A failed read throws EStreamError with the system's errno.
@@ -21,7 +20,7 @@ public:
 
 private:
     int fd_;
-    std::int64_t offset_ = -1;  // -1: read(2)
+    std::int64_t offset_;
 };
 
 }  // namespace tavrolin::cli

@@ -36,8 +36,11 @@ bool LineReader::Fill() {
         begin_ = 0;
     }
     if (end_ == capacity_) {
-        // A line longer than the buffer: it is kept whole.
-        const std::size_t grown = capacity_ * 2;
+        // A line longer than the buffer: it is kept whole, up to a bound, so
+        // that bytes without a break (a device, a huge blob) cannot take all
+        // the memory there is.
+        if (capacity_ >= kMaxLineBytes) throw LineTooLong{};
+        const std::size_t grown = std::min(capacity_ * 2, kMaxLineBytes);
         std::unique_ptr<char[]> bigger(new char[grown]);
         std::memcpy(bigger.get(), buffer_.get(), end_);
         buffer_ = std::move(bigger);

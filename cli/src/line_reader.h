@@ -13,6 +13,12 @@
 
 namespace tavrolin::cli {
 
+// The longest line the readers hold, with its break.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
+
+// Thrown by LineReader::Next for a line longer than kMaxLineBytes.
+struct LineTooLong {};
+
 class LineReader {
 public:
     LineReader(ByteSource& source, std::size_t bufferBytes);

@@ -365,6 +365,11 @@ private:
             return true;
         } catch (const TimedInput::Problem& e) {
             console_.Say(e.text);
+        } catch (const LineTooLong&) {
+            const std::string what = name == "-" ? std::string("standard input") : "file " + detail::ShownName(name);
+            console_.Say("Cannot read " + what +
+                         ": a line is longer than 64 MiB, the most --since, --until, --merge and --histogram hold "
+                         "(tavrolin-cli without them converts lines of any length).");
         } catch (const EWriteError&) {
             throw;
         } catch (const EStreamError& e) {

@@ -570,3 +570,21 @@ TEST_F(TimeTest, CompressedInputsAndLoneCrsInTheTimeModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes without a break are held only up to a bound: a longer line is an
+// error with its reason, never all the memory there is.
+TEST_F(TimeTest, ALineLongerThanTheBoundIsAnErrorNotAllTheMemory) {
+    const std::string longLine = Stamped(0, std::string((std::size_t{64} << 20) + 10, 'x'));
+    const RunResult r = RunCli({"--since=" + At(0)}, {.input = longLine});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tavrolin-cli: Cannot read standard input: a line is longer than 64 MiB, the most --since, "
+              "--until, --merge and --histogram hold (tavrolin-cli without them converts lines of any "
+              "length).\n");
+    const std::string fits = Stamped(0, std::string(std::size_t{5} << 20, 'x'));
+    EXPECT_EQ(RunCli({"--raw", "--since=" + At(0)}, {.input = fits}).out, fits);
+}
+
+}  // namespace

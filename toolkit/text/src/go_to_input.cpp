@@ -1,0 +1,85 @@
+// Reading the go-to bar's text and writing the times it shows.
+
+#include "tavrolin/text/go_to_input.h"
+
+#include <algorithm>
+
+#include "tavrolin/datetime.h"
+#include "tavrolin/time_argument.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+constexpr std::size_t kMaxLineDigits = 9;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The digits of a fraction of a second, without the zeros that end it.
+std::string FractionDigits(std::int32_t nanos) {
+    std::string digits = std::to_string(1'000'000'000 + nanos).substr(1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+}  // namespace
+
+GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds) {
+    text = Trimmed(text);
+    GoToInput input;
+    if (!text.empty() && text.size() <= kMaxLineDigits &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::size_t line = std::stoul(std::string(text));
+        if (line == 0) return input;  // lines count from 1
+        input.kind = GoToInput::Line;
+        input.line = line;
+        return input;
+    }
+    if (const std::optional<StampTime> time = ReadTimeArgument(text, BeijingOffsetSeconds, nowMilliseconds)) {
+        input.kind = GoToInput::Time;
+        input.time = *time;
+    }
+    return input;
+}
+
+std::string BeijingTimeText(StampTime time) {
+    char text[19];
+    detail::WriteBeijingSecondsText(time.seconds + BeijingOffsetSeconds, ':', text);
+    std::string shown(text, sizeof text);
+    if (time.nanos != 0) shown += '.' + FractionDigits(time.nanos);
+    return shown;
+}
+
+std::string DistanceText(StampDistance distance) {
+    // The size of a negative distance: -1 s + 0.75 s is 0.25 s before.
+    std::uint64_t seconds = 0;
+    std::int32_t nanos = distance.nanos;
+    if (distance.seconds < 0) {
+        seconds = static_cast<std::uint64_t>(-(distance.seconds + 1));
+        nanos = 1'000'000'000 - distance.nanos;
+        if (nanos == 1'000'000'000) {
+            nanos = 0;
+            ++seconds;
+        }
+    } else {
+        seconds = static_cast<std::uint64_t>(distance.seconds);
+    }
+    std::string shown;
+    const std::uint64_t days = seconds / 86400;
+    const std::uint64_t hours = seconds / 3600 % 24;
+    const std::uint64_t minutes = seconds / 60 % 60;
+    // The larger units from the first that is not zero, so that "1d 0h 0m 4s" says where each digit stands.
+    if (days > 0) shown += std::to_string(days) + "d ";
+    if (days > 0 || hours > 0) shown += std::to_string(hours) + "h ";
+    if (days > 0 || hours > 0 || minutes > 0) shown += std::to_string(minutes) + "m ";
+    shown += std::to_string(seconds % 60);
+    if (nanos != 0) shown += '.' + FractionDigits(nanos);
+    shown += 's';
+    return shown;
+}
+
+}  // namespace tavrolin::toolkit

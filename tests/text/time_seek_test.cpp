@@ -334,6 +334,8 @@ TEST(GoToInput, TimesAndDistancesAsShown) {
         {{kFirst, 0}, {kFirst, 0}, "0s", false},
         {{kFirst, 0}, {kFirst, 4000000}, "0.004s", false},
         {{kFirst, 0}, {kFirst + 303, 0}, "5m 3s", false},
+        {{kFirst, 0}, {kFirst + 300, 0}, "5m", false},
+        {{kFirst, 0}, {kFirst + 86400 + 60, 0}, "1d 0h 1m", false},
         {{kFirst, 0}, {kFirst + 90004, 500000000}, "1d 1h 0m 4.5s", false},
         {{kFirst, 500000000}, {kFirst, 250000000}, "0.25s", true},
         {{kFirst + 61, 0}, {kFirst, 0}, "1m 1s", true},

@@ -107,7 +107,7 @@ TEST_F(GoToBarTest, EnterGoesToTheFirstRecordAtOrAfterATimeOrToALine) {
         {"2026-01-01 00:20:00 +0000", FirstAtOrAfter(kFirst + 1200), "Line 134: 2026-01-01 08:20:00, the time asked"},
         {"@" + std::to_string(kFirst + 1495), FirstAtOrAfter(kFirst + 1495),
          "Line 167: 2026-01-01 08:35:00, 10m 5s after the time asked"},  // into the quiet stretch
-        {"@" + std::to_string(kFirst - 3600), 1, "Line 2: 2026-01-01 08:00:00, 1h 0m 0s after the time asked"},
+        {"@" + std::to_string(kFirst - 3600), 1, "Line 2: 2026-01-01 08:00:00, 1h after the time asked"},
         {"@" + std::to_string(kFirst + 4000), std::nullopt, "No record at or after 2026-01-01 09:06:40: at the end"},
         {"3", 2, "Line 3"},
         {"1", 0, "Line 1"},

@@ -68,17 +68,21 @@ std::string DistanceText(StampDistance distance) {
     } else {
         seconds = static_cast<std::uint64_t>(distance.seconds);
     }
+    // From the largest unit that is not zero to the smallest that is not,
+    // so that "1d 0h 0m 4s" says where each digit stands and "5m" is short.
+    const std::uint64_t units[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+    const char names[] = {'d', 'h', 'm', 's'};
+    int first = 0;
+    while (first < 3 && units[first] == 0) ++first;
+    int last = 3;
+    while (last > first && units[last] == 0 && (last < 3 || nanos == 0)) --last;
     std::string shown;
-    const std::uint64_t days = seconds / 86400;
-    const std::uint64_t hours = seconds / 3600 % 24;
-    const std::uint64_t minutes = seconds / 60 % 60;
-    // The larger units from the first that is not zero, so that "1d 0h 0m 4s" says where each digit stands.
-    if (days > 0) shown += std::to_string(days) + "d ";
-    if (days > 0 || hours > 0) shown += std::to_string(hours) + "h ";
-    if (days > 0 || hours > 0 || minutes > 0) shown += std::to_string(minutes) + "m ";
-    shown += std::to_string(seconds % 60);
-    if (nanos != 0) shown += '.' + FractionDigits(nanos);
-    shown += 's';
+    for (int unit = first; unit <= last; ++unit) {
+        if (!shown.empty()) shown += ' ';
+        shown += std::to_string(units[unit]);
+        if (unit == 3 && nanos != 0) shown += '.' + FractionDigits(nanos);
+        shown += names[unit];
+    }
     return shown;
 }
 

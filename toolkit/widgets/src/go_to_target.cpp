@@ -82,7 +82,7 @@ void TMemo::StartWalk(std::unique_ptr<TimeWalk> walk, std::function<void(const T
     CancelWalk();
     // A walk that ends within its first slices ends at once, with no
     // progress shown; a longer one goes on while the window answers.
-    if (walk->Step(2 * kWalkSliceBytes)) return ended(*walk);
+    if (walk->Step(2 * walkSlice_)) return ended(*walk);
     walk_ = std::move(walk);
     walkEnded_ = std::move(ended);
     if (walkTimer_ == nullptr) {
@@ -96,7 +96,7 @@ void TMemo::StartWalk(std::unique_ptr<TimeWalk> walk, std::function<void(const T
 
 void TMemo::StepWalk() {
     if (walk_ == nullptr) return walkTimer_->stop();
-    if (!walk_->Step(kWalkSliceBytes)) {
+    if (!walk_->Step(walkSlice_)) {
         if (OnLongCommand) OnLongCommand(true, walk_->Progress());
         return;
     }

@@ -30,7 +30,8 @@ GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds);
 // second after a point when it has one ("2027-01-03 14:05:00.25").
 std::string BeijingTimeText(StampTime time);
 // A distance without its sign, in days, hours, minutes and seconds with
-// the fraction of a second it has: "0s", "0.004s", "5m 3s", "1d 2h 0m 4.5s".
+// the fraction of a second it has, from the largest unit not zero to the
+// smallest: "0s", "0.004s", "5m", "5m 3s", "1d 2h 0m 4.5s".
 std::string DistanceText(StampDistance distance);
 // Whether the distance is below zero (the later stamp comes first).
 constexpr bool Negative(StampDistance distance) { return distance.seconds < 0; }

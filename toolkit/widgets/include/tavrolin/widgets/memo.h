@@ -146,6 +146,8 @@ public:
     void CancelWalk();
     // The bytes a slice of such a walk reads.
     static constexpr std::size_t kWalkSliceBytes = std::size_t{16} << 20;
+    // A smaller slice, for tests of a walk in slices.
+    void SetWalkSlice(std::size_t bytes) { walkSlice_ = bytes; }
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -259,6 +261,7 @@ private:
     std::unique_ptr<TimeWalk> walk_;
     std::function<void(const TimeWalk& walk)> walkEnded_;
     QTimer* walkTimer_ = nullptr;
+    std::size_t walkSlice_ = kWalkSliceBytes;
     QToolButton* encodingIndicator_ = nullptr;
     QLabel* followIndicator_ = nullptr;
 

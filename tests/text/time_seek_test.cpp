@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
+#include "scratch_folder.h"
+#include "tavrolin/text/file_source.h"
+#include "tavrolin/text/forward_lines.h"
 #include "tavrolin/text/gap_seek.h"
 #include "tavrolin/text/go_to_input.h"
 #include "tavrolin/text/record_times.h"
@@ -85,6 +89,51 @@ std::vector<Line> MakeLog(std::size_t count, Order order, std::uint32_t seed) {
         if (i % 5 == 0) lines.push_back({std::nullopt, "    at continuation"});
     }
     return lines;
+}
+
+// The lines of a loaded file, read a stretch at a time, are the text's
+// lines: breaks of one byte shown as CR LF, lines longer than a stretch,
+// a last line without a break, and pieces of the file with typed bytes
+// between them.
+TEST(ForwardLines, ReadsEveryLineAsTheTextHoldsIt) {
+    const testing::ScratchFolder folder("tavrolin-forward-lines");
+    const std::string longLine(200000, 'x');
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += std::to_string(1767225600 + i) + (i % 3 == 0 ? "\n" : "\r\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool edited;  // a line typed into the middle
+    } const cases[] = {
+        {"LF breaks", "a\nbb\n\nccc\n", false},
+        {"every kind of break", "a\r\nb\rc\n\r\n\rd", false},
+        {"lines longer than a stretch", "start\n" + longLine + "\n" + longLine + "end", false},
+        {"many lines", many, false},
+        {"with an edit", many, true},
+    };
+    for (const Case& c : cases) {
+        auto file = FileSource::Open(folder.Write("lines.log", c.bytes));
+        file->StartIndexing();
+        file->Wait(-1);
+        file->Refresh();
+        MemoText text;
+        text.AssignSource(file, false);
+        if (c.edited) text.Replace(text.PieceStart(LineNumber(7000)), 0, "typed\r\nline\r\n", TEditKind::Separate);
+        const std::string shown = text.Copy();
+        const std::vector<testing::TextLine> expected = testing::CrLfLines(shown);
+        for (const std::size_t from : {std::size_t{0}, expected.size() / 2}) {
+            ForwardLines lines(text, LineNumber(from));
+            std::string_view line;
+            std::size_t index = from;
+            for (; lines.Next(line); ++index) {
+                ASSERT_LT(index, expected.size()) << c.name;
+                ASSERT_EQ(line, expected[index].text) << c.name << " line " << index;
+                ASSERT_EQ(lines.Line().value(), index + 1) << c.name;
+            }
+            EXPECT_EQ(index, expected.size()) << c.name << " from " << from;
+            EXPECT_EQ(lines.Offset(), shown.size()) << c.name;
+        }
+    }
 }
 
 TEST(TimeSeek, FindsTheFirstRecordAtOrAfterTheTimeAsReadingEveryLineWould) {

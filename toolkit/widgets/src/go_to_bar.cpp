@@ -4,7 +4,7 @@
 
 #include "tavrolin/widgets/go_to_bar.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,18 +44,23 @@ TMemoGoToBar::TMemoGoToBar(QWidget* parent, QWidget* view, TGoToTarget& target, 
     where_->setPlaceholderText(texts::GoToPlaceholder());
     gap_->setToolTip(texts::GapTip());
     gap_->setMaximumWidth(gap_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    // Two rows: the fields, then what the last move came to and, at the
+    // right, the cursor line's time.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(1);
+    auto* fields = new QHBoxLayout;
     auto* gapLabel = new QLabel(texts::GapLabel(), this);
     gapLabel->setToolTip(texts::GapTip());
-    grid->addWidget(new QLabel(texts::GoToLabel(), this), 0, 0);
-    grid->addWidget(where_, 0, 1);
-    grid->addWidget(gapLabel, 0, 2);
-    grid->addWidget(gap_, 0, 3);
-    grid->addWidget(status_, 1, 0, 1, 2);
-    grid->addWidget(cursor_, 1, 2, 1, 2, Qt::AlignRight);
-    grid->setColumnStretch(1, 1);
+    fields->addWidget(new QLabel(texts::GoToLabel(), this));
+    fields->addWidget(where_, 1);
+    fields->addWidget(gapLabel);
+    fields->addWidget(gap_);
+    auto* shown = new QHBoxLayout;
+    shown->addWidget(status_, 1);
+    shown->addWidget(cursor_);
+    rows->addLayout(fields);
+    rows->addLayout(shown);
     status_->setForegroundRole(QPalette::PlaceholderText);
     cursor_->setForegroundRole(QPalette::PlaceholderText);
     status_->setObjectName(QStringLiteral("goToStatus"));

@@ -11,6 +11,10 @@ namespace {
 
 // Below this many lines the bisection stops: the walk reads them.
 constexpr std::size_t kBisectionStopLines = 64;
+// How far a probe reads for a stamped line. One that finds none is taken as
+// a time not early enough, which only makes the walk start sooner: so a
+// list with few stamps is walked in slices, not read whole by the probes.
+constexpr std::size_t kProbeBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -19,8 +23,9 @@ TimeSeek::TimeSeek(const MemoText& text, StampTime target, std::int64_t disorder
 
 std::optional<StampedLine> TimeSeek::Probe(std::size_t from, std::size_t to) const {
     ForwardLines lines(text_, LineNumber(from));
+    const std::size_t stop = lines.Offset() + kProbeBytes;
     std::string_view line;
-    while (lines.Line().value() < to && lines.Next(line)) {
+    while (lines.Line().value() < to && lines.Offset() < stop && lines.Next(line)) {
         if (const std::optional<StampTime> time = LineTime(line)) return StampedLine{lines.Line() - 1, *time};
     }
     return std::nullopt;

@@ -47,7 +47,7 @@ private:
     // list; line 0 when the bisection finds none, or finds its probes out of
     // order by more than the window (ReadFromStart).
     std::size_t Bisect();
-    // The first stamped line in [from, to).
+    // The first stamped line in [from, to), within a stretch of the text.
     std::optional<StampedLine> Probe(std::size_t from, std::size_t to) const;
 
     StampTime target_;

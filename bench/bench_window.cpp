@@ -31,8 +31,8 @@
 // Enter to the drawn view, at times over the whole list (goal: at most 50 ms
 // each), once while the file is still being indexed, beside the whole index,
 // `wc -l`, `tavrolin-cli --since` to its first line (its answer checked
-// against the bar's), a key typed where the go-to left the cursor, and F4
-// past a gap.
+// against the bar's), a key typed where the go-to left the cursor, F4 past a
+// gap, and F4 and Shift+F4 that find no gap, walking half the list each.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -632,6 +632,7 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
     TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache, as for every figure below
     const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
+    const double cat = TimeShell("cat '" + input + "' > /dev/null");
 
     tavrolin::toolkit::TMemo* memo = form.Memo1;
     tavrolin::toolkit::TMemoLines& lines = memo->Lines();
@@ -717,6 +718,18 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
         memo->viewport()->repaint();
     });
 
+    // No gap of a day: each way walks to an end, a slice at a time.
+    const auto wholeWalk = [&](Qt::KeyboardModifiers modifiers) {
+        memo->SetCursorPosition(memo->Text().PieceStart(LineNumber(count / 2)));
+        bar->Gap()->setText(QStringLiteral("1d"));
+        return Measure([&] {
+            QTest::keyClick(memo, Qt::Key_F4, modifiers);
+            while (memo->Walking()) QTest::qWait(0);
+        });
+    };
+    const Timing noGapOn = wholeWalk(Qt::NoModifier), noGapBack = wholeWalk(Qt::ShiftModifier);
+    const double halfMiB = fileMiB / 2;
+
     std::printf("%5.0f MiB roughly sorted log, %zu lines, %s to %s; seconds (goal in brackets)\n", fileMiB, count,
                 tavrolin::toolkit::BeijingTimeText({first, 0}).c_str(),
                 tavrolin::toolkit::BeijingTimeText({last, 0}).c_str());
@@ -731,6 +744,9 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
                 cliSince, agree, asked);
     std::printf("         key typed there + repaint              %7.4f  (<= 0.016)\n", key.wall);
     std::printf("         F4 past a gap of 2s                    %7.4f\n", gap.wall);
+    std::printf("         F4 / Shift+F4, no gap of 1d: half the list %6.2f / %.2f  (%.0f / %.0f MiB/s, cat %.2f)\n",
+                noGapOn.wall, noGapBack.wall, halfMiB / std::max(noGapOn.wall, 1e-9),
+                halfMiB / std::max(noGapBack.wall, 1e-9), cat / 2);
     std::fflush(stdout);
     QTest::keyClick(bar->Where(), Qt::Key_Escape);
     form.Button6->click();

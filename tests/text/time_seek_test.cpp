@@ -15,6 +15,7 @@
 
 #include "crlf_lines.h"
 #include "scratch_folder.h"
+#include "tavrolin/text/backward_lines.h"
 #include "tavrolin/text/file_source.h"
 #include "tavrolin/text/forward_lines.h"
 #include "tavrolin/text/gap_seek.h"
@@ -91,11 +92,11 @@ std::vector<Line> MakeLog(std::size_t count, Order order, std::uint32_t seed) {
     return lines;
 }
 
-// The lines of a loaded file, read a stretch at a time, are the text's
-// lines: breaks of one byte shown as CR LF, lines longer than a stretch,
+// The lines of a loaded file, read a stretch at a time either way, are the
+// text's lines: breaks of one byte shown as CR LF, lines longer than a stretch,
 // a last line without a break, and pieces of the file with typed bytes
 // between them.
-TEST(ForwardLines, ReadsEveryLineAsTheTextHoldsIt) {
+TEST(ForwardAndBackwardLines, ReadEveryLineAsTheTextHoldsIt) {
     const testing::ScratchFolder folder("tavrolin-forward-lines");
     const std::string longLine(200000, 'x');
     std::string many;
@@ -132,6 +133,18 @@ TEST(ForwardLines, ReadsEveryLineAsTheTextHoldsIt) {
             }
             EXPECT_EQ(index, expected.size()) << c.name << " from " << from;
             EXPECT_EQ(lines.Offset(), shown.size()) << c.name;
+        }
+        for (const std::size_t before : {text.PieceCount() - 1, expected.size() / 2}) {
+            BackwardLines lines(text, LineNumber(before));
+            std::string_view line;
+            std::size_t index = before;
+            for (; lines.Previous(line); --index) {
+                ASSERT_GT(index, 0u) << c.name;
+                ASSERT_EQ(line, expected[index - 1].text) << c.name << " line " << index - 1;
+                ASSERT_EQ(lines.Line().value(), index - 1) << c.name;
+                ASSERT_EQ(lines.Offset(), expected[index - 1].start) << c.name;
+            }
+            EXPECT_EQ(index, 0u) << c.name << " before " << before;
         }
     }
 }

@@ -1,5 +1,4 @@
-// The walks for a gap: forward through the runs of bytes, backward a line
-// at a time by number.
+// The walks for a gap, forward and backward through stretches of the list's bytes.
 
 #include "tavrolin/text/gap_seek.h"
 
@@ -20,7 +19,7 @@ void GapSeek::Restart() {
     previous_.reset();
     later_.reset();
     gapStart_.reset();
-    next_ = from_;
+    back_.reset();
 }
 
 void GapSeek::Walk(std::size_t bytes) { backward_ ? WalkBackward(bytes) : WalkForward(bytes); }
@@ -50,17 +49,17 @@ void GapSeek::WalkForward(std::size_t bytes) {
 }
 
 void GapSeek::WalkBackward(std::size_t bytes) {
+    if (!back_) back_.emplace(text_, LineNumber(from_));
     std::size_t read = 0;
-    while (next_ > 0) {
-        const std::size_t line = --next_;
-        const std::string_view bytesOfLine = text_.Piece(LineNumber(line));
+    std::string_view bytesOfLine;
+    while (back_->Previous(bytesOfLine)) {
         read += bytesOfLine.size() + 2;
         if (const std::optional<StampTime> time = LineTime(bytesOfLine)) {
             if (later_ && AtLeastAfter(*time, later_->time, gap_)) {
                 gapStart_ = time;
                 return Finish(later_->line);
             }
-            later_ = StampedLine{LineNumber(line), *time};
+            later_ = StampedLine{back_->Line(), *time};
         }
         if (read >= bytes) return;
     }
@@ -68,7 +67,10 @@ void GapSeek::WalkBackward(std::size_t bytes) {
 }
 
 double GapSeek::Progress() const {
-    if (backward_) return from_ == 0 ? 1.0 : static_cast<double>(from_ - next_) / static_cast<double>(from_);
+    if (backward_) {
+        const std::size_t from = text_.PieceStart(LineNumber(from_));
+        return !back_ || from == 0 ? 0.0 : static_cast<double>(from - back_->Offset()) / static_cast<double>(from);
+    }
     if (!lines_) return 0.0;
     const std::size_t size = text_.Size();
     const std::size_t from = text_.PieceStart(LineNumber(from_));

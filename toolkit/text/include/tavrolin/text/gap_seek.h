@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tavrolin/stamp_time.h"
+#include "tavrolin/text/backward_lines.h"
 #include "tavrolin/text/forward_lines.h"
 #include "tavrolin/text/record_times.h"
 #include "tavrolin/text/time_walk.h"
@@ -37,8 +38,8 @@ private:
     // Forward: the lines after `from` and the time of the stamped line last read.
     std::optional<ForwardLines> lines_;
     std::optional<StampTime> previous_;
-    // Backward: the next line to read, and the stamped line read last (after it).
-    std::size_t next_ = 0;
+    // Backward: the lines before `from`, and the stamped line read last (after them).
+    std::optional<BackwardLines> back_;
     std::optional<StampedLine> later_;
     std::optional<StampTime> gapStart_;
 };

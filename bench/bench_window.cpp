@@ -656,7 +656,7 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     memo->viewport()->repaint();
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
-    // While the index grows: a time a minute into the part indexed so far.
+    // While the index grows: a time a minute into the lines indexed so far.
     while (lines.Loading() && lines.Count() < 100000) QTest::qWait(1);
     const bool stillIndexing = lines.Loading();
     const std::int64_t early = firstTime(0) + 60;

@@ -84,7 +84,7 @@ TEST_F(GoToTest, CtrlGAndTheMenuOpenTheBarAndItSpeaksChinese) {
     EXPECT_TRUE(Bar()->isVisible());
 }
 
-// While the file is still being indexed, the part indexed is gone to; a
+// While the file is still being indexed, the lines indexed are gone to; a
 // time past it says so, and is found once the lines are in.
 TEST_F(GoToTest, WorksOnThePartIndexedWhileTheFileIsStillLoading) {
     const std::int64_t records = 400000;
@@ -101,7 +101,7 @@ TEST_F(GoToTest, WorksOnThePartIndexedWhileTheFileIsStillLoading) {
 
     ASSERT_TRUE(Lines().Loading());
     Go("@" + std::to_string(kFirst + records - 1));
-    EXPECT_EQ(Status(), "已索引的部分中 2026-01-05 23:06:39 及以后没有记录：已到其末尾");
+    EXPECT_EQ(Status(), "已索引的行中 2026-01-05 23:06:39 及以后没有记录：已到其末尾");
     EXPECT_EQ(Memo()->CursorPosition(), Memo()->Text().Size());
     toolkit::FileLoading::SetReadSizeForTests(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines().Loading(); }, 60000));

@@ -121,8 +121,8 @@
         <translation>%1 及以后没有记录：已到末尾</translation>
     </message>
     <message>
-        <source>No record at or after %1 in the part indexed so far: at its end</source>
-        <translation>已索引的部分中 %1 及以后没有记录：已到其末尾</translation>
+        <source>No record at or after %1 among the lines indexed so far: at their end</source>
+        <translation>已索引的行中 %1 及以后没有记录：已到其末尾</translation>
     </message>
     <message>
         <source>(out of order by more than %1: read from the start)</source>

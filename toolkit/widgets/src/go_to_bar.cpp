@@ -103,7 +103,7 @@ void TMemoGoToBar::Go() {
 void TMemoGoToBar::ShowOutcome(const TGoToOutcome& outcome, StampTime asked) {
     QString shown;
     if (!outcome.line || !outcome.time) {
-        shown = (outcome.partial ? texts::GoToNoneYet() : texts::GoToNone()).arg(TimeShown(asked));
+        shown = (outcome.stillIndexing ? texts::GoToNoneYet() : texts::GoToNone()).arg(TimeShown(asked));
     } else {
         const StampDistance distance = Distance(asked, *outcome.time);
         shown = distance == StampDistance{}

@@ -28,7 +28,7 @@ void TMemo::GoToTime(StampTime time, std::function<void(const TGoToOutcome&)> do
         const auto& seek = static_cast<const TimeSeek&>(walk);
         TGoToOutcome outcome;
         outcome.readFromStart = seek.ReadFromStart();
-        outcome.partial = lines_.Loading();
+        outcome.stillIndexing = lines_.Loading();
         outcome.lineCount = text_.LineCount();
         if (const std::optional<LineNumber> found = seek.Found()) {
             outcome.line = found->value();
@@ -58,7 +58,7 @@ void TMemo::GoToGap(std::int64_t seconds, bool backward, std::function<void(cons
               [this, done = std::move(done)](const TimeWalk& walk) {
                   const auto& seek = static_cast<const GapSeek&>(walk);
                   TGoToOutcome outcome;
-                  outcome.partial = lines_.Loading();
+                  outcome.stillIndexing = lines_.Loading();
                   outcome.lineCount = text_.LineCount();
                   if (const std::optional<LineNumber> found = seek.Found()) {
                       outcome.line = found->value();

@@ -38,7 +38,7 @@ QString GoToFoundExact() { return QCoreApplication::translate("TMemoGoToBar", "L
 QString GoToNone() { return QCoreApplication::translate("TMemoGoToBar", "No record at or after %1: at the end"); }
 QString GoToNoneYet() {
     return QCoreApplication::translate("TMemoGoToBar",
-                                       "No record at or after %1 in the part indexed so far: at its end");
+                                       "No record at or after %1 among the lines indexed so far: at their end");
 }
 QString GoToReadFromStart() {
     return QCoreApplication::translate("TMemoGoToBar", "(out of order by more than %1: read from the start)");

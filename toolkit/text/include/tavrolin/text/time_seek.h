@@ -13,7 +13,7 @@
 // is not seen, as tavrolin-cli does not see it without --scan.
 //
 // It works on the lines there are when it runs: while a file is still being
-// indexed, on the part indexed, going on into lines that arrive meanwhile.
+// indexed, on the lines indexed so far, going on into lines that arrive meanwhile.
 
 #include <cstddef>
 #include <cstdint>

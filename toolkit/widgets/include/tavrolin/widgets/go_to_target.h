@@ -21,7 +21,7 @@ struct TGoToOutcome {
     std::optional<StampTime> time;      // the time of that line's record
     std::optional<StampTime> gapStart;  // a move past a gap: the stamp before it
     bool readFromStart = false;         // records out of order beyond the window: the whole list was read
-    bool partial = false;               // the list was still being indexed: only the part indexed was read
+    bool stillIndexing = false;         // the list was still being indexed: only the lines indexed were read
     std::size_t lineCount = 0;          // the list's lines
 };
 

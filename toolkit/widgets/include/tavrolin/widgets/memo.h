@@ -129,7 +129,7 @@ public:
     // Going to a time (go_to_target.cpp): the cursor to the start of the
     // first record at or after `time` by the CLI's rule, disorder window
     // included (TimeSeek), scrolled into view near the top; to the end when
-    // none is. It works on the part indexed while a file is still loading.
+    // none is. It works on the lines indexed while a file is still loading.
     // A list more out of order than the window is read a slice at a time,
     // as a long search is (OnLongCommand, Escape in the go-to bar cancels);
     // `done`, when given, hears where it went.

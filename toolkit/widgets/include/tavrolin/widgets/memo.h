@@ -4,7 +4,7 @@
 // their own: memo.cpp (text, cursor, edits), view.cpp (painting,
 // scrolling), command_table.cpp (its commands, their keys and handlers),
 // keys.cpp (the key map, input method), mouse.cpp, clipboard.cpp, menus.cpp,
-// find_target.cpp, drop.cpp.
+// find_target.cpp, go_to_target.cpp (moves by time and line), drop.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -369,6 +369,10 @@ TEST(GoToInput, LineNumbersAndTimes) {
         {"2026-01-01 00:00:00 +0000", GoToInput::Time, 0, kFirst},  // a zone of its own
         {"2026-01-01T00:00:00Z", GoToInput::Time, 0, kFirst},
         {"@1767225600", GoToInput::Time, 0, kFirst},
+        {"1767225600", GoToInput::Time, 0, kFirst},  // a stamp pasted from a line
+        {"1767225600123", GoToInput::Time, 0, kFirst},
+        {"17672256001", GoToInput::Unreadable, 0, 0},    // 11 digits: neither
+        {"20260101080000", GoToInput::Time, 0, kFirst},  // a compact date the reader takes
         {"-15m", GoToInput::Time, 0, kFirst + 3600 - 900},
         {"today", GoToInput::Time, 0, kFirst - 8 * 3600},  // Beijing midnight
     };

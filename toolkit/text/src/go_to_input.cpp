@@ -19,6 +19,10 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The digits of a fraction of a second, without the zeros that end it.
 std::string FractionDigits(std::int32_t nanos) {
     std::string digits = std::to_string(1'000'000'000 + nanos).substr(1);
@@ -31,13 +35,19 @@ std::string FractionDigits(std::int32_t nanos) {
 GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds) {
     text = Trimmed(text);
     GoToInput input;
-    if (!text.empty() && text.size() <= kMaxLineDigits &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.size() <= kMaxLineDigits && IsDigits(text)) {
         const std::size_t line = std::stoul(std::string(text));
         if (line == 0) return input;  // lines count from 1
         input.kind = GoToInput::Line;
         input.line = line;
         return input;
+    }
+    // A stamp as the list's lines start with one (10, 13, 16 or 19 digits),
+    // pasted from a line: the Unix time it is, as "@" before it says.
+    std::string stamp;
+    if (IsDigits(text) && (text.size() == 10 || text.size() == 13 || text.size() == 16 || text.size() == 19)) {
+        stamp = "@" + std::string(text);
+        text = stamp;
     }
     if (const std::optional<StampTime> time = ReadTimeArgument(text, BeijingOffsetSeconds, nowMilliseconds)) {
         input.kind = GoToInput::Time;

@@ -21,9 +21,11 @@ struct GoToInput {
     StampTime time;        // a Time
 };
 
-// Up to 9 digits (blanks around them aside) are a line number from 1; any
-// other text a TIME ("2027-01-03 14:05", "14:05:30 +0000", "@1783000000",
-// "-15m", "today"), `nowMilliseconds` being the clock's Unix time.
+// Up to 9 digits (blanks around them aside) are a line number from 1; 10,
+// 13, 16 or 19 digits a Unix time as the list's stamps write it (as
+// "@1783000000" does); any other text a TIME ("2027-01-03 14:05",
+// "2027-01-03 06:05 +0000", "@1783000000", "-15m", "today"),
+// `nowMilliseconds` being the clock's Unix time.
 GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds);
 
 // "yyyy-mm-dd hh:nn:ss" in Beijing time, and the stamp's fraction of a

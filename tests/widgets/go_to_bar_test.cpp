@@ -149,6 +149,15 @@ TEST_F(GoToBarTest, TheCursorLinesTimeAndItsDistanceFromTheStampBefore) {
     EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:35:10, 10s after the stamp before");
 }
 
+// A record earlier than the one before it (a log's jitter) says so.
+TEST_F(GoToBarTest, ARecordEarlierThanTheStampBeforeItSaysSo) {
+    memo.Lines().SetText("1767225610 later\r\n1767225600 earlier\r\n    at continued\r\n", TEditHistory::Fresh);
+    Go("2");
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:00:00, 10s before the stamp before");
+    Go("3");  // a continuation line: its record is line 2's
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:00:00, 10s before the stamp before");
+}
+
 TEST_F(GoToBarTest, F4AndShiftF4MovePastGapsOfTheDurationInTheBar) {
     const std::size_t afterQuiet = FirstAtOrAfter(kFirst + 1500 + 600);
     struct Step {

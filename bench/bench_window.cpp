@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -26,6 +26,13 @@
 // MIBw is that many MiB of realistic log lines appended, 8 MiB at a time, to
 // a followed file: the memory the list then holds, beside the index of the
 // same file loaded whole (goal: at most that index + 16 MiB).
+// MIBj is a roughly sorted log of that many MiB made by time_log (a day of
+// records per GiB, some up to 3 s early): go to a time through the go-to bar,
+// Enter to the drawn view, at times over the whole list (goal: at most 50 ms
+// each), once while the file is still being indexed, beside the whole index,
+// `wc -l`, `tavrolin-cli --since` to its first line (its answer checked
+// against the bar's), a key typed where the go-to left the cursor, F4 past a
+// gap, and F4 and Shift+F4 that find no gap, walking half the list each.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,6 +44,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +65,9 @@
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
 #include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
+#include "tavrolin/text/go_to_input.h"
+#include "tavrolin/text/line_time.h"
 #include "tavrolin/widgets/prompts.h"
 #include "tavrolin/ui/unit1.h"
 
@@ -600,6 +611,148 @@ void RunFollow(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::siz
     std::fflush(stdout);
 }
 
+// Median, lowest and highest of `seconds`.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+Spread SpreadOf(std::vector<double> seconds) {
+    if (seconds.empty()) return {};
+    std::sort(seconds.begin(), seconds.end());
+    return {seconds[seconds.size() / 2], seconds.front(), seconds.back()};
+}
+
+void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+             const std::string& folder) {
+    using tavrolin::toolkit::LineNumber;
+    using tavrolin::toolkit::LineTime;
+    const std::string input = folder + "/goto-" + std::to_string(mebibytes) + ".log";
+    if (std::system(("'" TAVROLIN_TIME_LOG "' log " + std::to_string(mebibytes << 20) + " '" + input + "'").c_str()) !=
+        0)
+        return;
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache, as for every figure below
+    const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
+    const double cat = TimeShell("cat '" + input + "' > /dev/null");
+
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+    tavrolin::toolkit::TMemoGoToBar* bar = memo->GoToBar();
+    const auto goTo = [&](const std::string& where) {
+        return Measure([&] {
+            bar->Where()->setText(QString::fromStdString(where));
+            QTest::keyClick(bar->Where(), Qt::Key_Return);
+            while (memo->Walking()) QTest::qWait(1);  // a walk in slices, should one be needed
+            memo->viewport()->repaint();
+        });
+    };
+    const auto firstTime = [&](std::size_t from) {
+        for (std::size_t line = from; line < lines.Count(); ++line)
+            if (const auto time = LineTime(lines.Line(line))) return time->seconds;
+        return std::int64_t{0};
+    };
+    prompter.next = input;
+    const auto start = std::chrono::steady_clock::now();
+    form.Button4->click();
+    memo->viewport()->repaint();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+    // While the index grows: a time a minute into the lines indexed so far.
+    while (lines.Loading() && lines.Count() < 100000) QTest::qWait(1);
+    const bool stillIndexing = lines.Loading();
+    const std::int64_t early = firstTime(0) + 60;
+    const Timing whileIndexing = goTo("@" + std::to_string(early));
+    const std::size_t earlyLine = memo->Text().PieceOf(memo->CursorPosition()).value();
+    while (lines.Loading()) QTest::qWait(5);
+    const double indexed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t count = lines.Count();
+
+    // Times over the whole list, one before its first record and one after its last.
+    const std::int64_t first = firstTime(0);
+    std::int64_t last = first;
+    for (std::size_t line = count; line-- > 0;) {
+        if (const auto time = LineTime(lines.Line(line))) {
+            last = time->seconds;
+            break;
+        }
+    }
+    std::vector<double> seconds;
+    std::vector<std::pair<std::int64_t, std::string>> answers;  // a time and the line gone to
+    for (int i = 0; i <= 20; ++i) {
+        const std::int64_t target = first - 3600 + (last - first + 7200) * i / 20;
+        seconds.push_back(goTo("@" + std::to_string(target)).wall);
+        const std::size_t at = memo->CursorPosition();
+        answers.emplace_back(target, at < memo->Text().Size()
+                                         ? std::string(lines.Line(memo->Text().PieceOf(at).value()))
+                                         : std::string());
+    }
+    // In Beijing time as a user types it.
+    const std::int64_t middle = first + (last - first) / 2;
+    char typed[32];
+    const std::time_t beijing = static_cast<std::time_t>(middle + 8 * 3600);
+    std::strftime(typed, sizeof typed, "%Y-%m-%d %H:%M:%S", std::gmtime(&beijing));
+    const Timing typedTime = goTo(typed);
+    const Spread spread = SpreadOf(seconds);
+
+    // tavrolin-cli's --since to its first line, on three of the times, and whether it starts where the bar went.
+    double cliSince = 0;
+    int agree = 0, asked = 0;
+    for (const std::size_t i : {std::size_t{5}, std::size_t{10}, std::size_t{15}}) {
+        const std::string out = folder + "/since.txt";
+        const double t = TimeShell("'" TAVROLIN_CLI "' --raw --since=@" + std::to_string(answers[i].first) + " '" +
+                                   input + "' | head -n 1 > '" + out + "'");
+        cliSince = std::max(cliSince, t);
+        std::ifstream in(out);
+        std::string line;
+        std::getline(in, line);
+        ++asked;
+        agree += line == answers[i].second ? 1 : 0;
+        std::remove(out.c_str());
+    }
+    memo->setFocus();
+    const Timing key = TypeKey(memo, Qt::Key_X);
+    memo->Undo();
+    bar->Gap()->setText(QStringLiteral("2s"));
+    const Timing gap = Measure([&] {
+        QTest::keyClick(memo, Qt::Key_F4);
+        while (memo->Walking()) QTest::qWait(1);
+        memo->viewport()->repaint();
+    });
+
+    // No gap of a day: each way walks to an end, a slice at a time.
+    const auto wholeWalk = [&](Qt::KeyboardModifiers modifiers) {
+        memo->SetCursorPosition(memo->Text().PieceStart(LineNumber(count / 2)));
+        bar->Gap()->setText(QStringLiteral("1d"));
+        return Measure([&] {
+            QTest::keyClick(memo, Qt::Key_F4, modifiers);
+            while (memo->Walking()) QTest::qWait(0);
+        });
+    };
+    const Timing noGapOn = wholeWalk(Qt::NoModifier), noGapBack = wholeWalk(Qt::ShiftModifier);
+    const double halfMiB = fileMiB / 2;
+
+    std::printf("%5.0f MiB roughly sorted log, %zu lines, %s to %s; seconds (goal in brackets)\n", fileMiB, count,
+                tavrolin::toolkit::BeijingTimeText({first, 0}).c_str(),
+                tavrolin::toolkit::BeijingTimeText({last, 0}).c_str());
+    std::printf("         whole index                            %7.2f  wc -l %.2f: %.2f x\n", indexed, wc,
+                wc > 0 ? indexed / wc : 0);
+    std::printf("         go to a time, Enter to the drawn view  %7.4f  median of 21, %.4f to %.4f (<= 0.050)\n",
+                spread.median, spread.low, spread.high);
+    std::printf("         the same, typed in Beijing time        %7.4f  (<= 0.050)\n", typedTime.wall);
+    std::printf("         while indexing%s                   %7.4f  to line %zu\n",
+                stillIndexing ? "" : " (it had ended)", whileIndexing.wall, earlyLine + 1);
+    std::printf("         tavrolin-cli --since to its first line %7.4f  (slowest of 3); the same record: %d of %d\n",
+                cliSince, agree, asked);
+    std::printf("         key typed there + repaint              %7.4f  (<= 0.016)\n", key.wall);
+    std::printf("         F4 past a gap of 2s                    %7.4f\n", gap.wall);
+    std::printf("         F4 / Shift+F4, no gap of 1d: half the list %6.2f / %.2f  (%.0f / %.0f MiB/s, cat %.2f)\n",
+                noGapOn.wall, noGapBack.wall, halfMiB / std::max(noGapOn.wall, 1e-9),
+                halfMiB / std::max(noGapBack.wall, 1e-9), cat / 2);
+    std::fflush(stdout);
+    QTest::keyClick(bar->Where(), Qt::Key_Escape);
+    form.Button6->click();
+    std::remove(input.c_str());
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
@@ -632,6 +785,8 @@ int main(int argc, char** argv) {
                 RunRealistic(form, prompter, size, folder);
             } else if (run.back() == 'l') {
                 RunLargeLog(form, prompter, size, folder);
+            } else if (run.back() == 'j') {
+                RunGoTo(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

@@ -130,6 +130,7 @@ TEST_F(MemoContextMenuTest, KeepsItsOrderTextsAndKeys) {
         entry("&Encoding", {}),
         "-",
         entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+        entry("Go To", QKeySequence(Qt::CTRL | Qt::Key_G)),
     };
     EXPECT_EQ(got, expected);
 }

@@ -62,6 +62,10 @@
         <source>Following the end</source>
         <translation>正在跟随文件末尾</translation>
     </message>
+    <message>
+        <source>Go To</source>
+        <translation>转到</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>
@@ -80,6 +84,93 @@
     <message>
         <source>Not found</source>
         <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoGoToBar</name>
+    <message>
+        <source>Go to:</source>
+        <translation>转到：</translation>
+    </message>
+    <message>
+        <source>a time (Beijing), @N, -15m or a line number</source>
+        <translation>时间（北京时间）、@N、-15m 或行号</translation>
+    </message>
+    <message>
+        <source>Gap:</source>
+        <translation>间隔：</translation>
+    </message>
+    <message>
+        <source>F4 / Shift+F4: the next / previous record after a gap at least this long</source>
+        <translation>F4 / Shift+F4：下一个 / 上一个在至少这么长的间隔之后的记录</translation>
+    </message>
+    <message>
+        <source>Not a time or a line number</source>
+        <translation>不是时间，也不是行号</translation>
+    </message>
+    <message>
+        <source>Line %1: %2, %3 after the time asked</source>
+        <translation>第 %1 行：%2，比所问时间晚 %3</translation>
+    </message>
+    <message>
+        <source>Line %1: %2, the time asked</source>
+        <translation>第 %1 行：%2，正是所问时间</translation>
+    </message>
+    <message>
+        <source>No record at or after %1: at the end</source>
+        <translation>%1 及以后没有记录：已到末尾</translation>
+    </message>
+    <message>
+        <source>No record at or after %1 among the lines indexed so far: at their end</source>
+        <translation>已索引的行中 %1 及以后没有记录：已到其末尾</translation>
+    </message>
+    <message>
+        <source>(out of order by more than %1: read from the start)</source>
+        <translation>（乱序超过 %1：已从头读起）</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>第 %1 行</translation>
+    </message>
+    <message>
+        <source>The list has %1 lines: at the last</source>
+        <translation>列表只有 %1 行：已到最后一行</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>正在读取…</translation>
+    </message>
+    <message>
+        <source>Line %1: %2, %3 after the stamp before it</source>
+        <translation>第 %1 行：%2，距前一个时间戳 %3</translation>
+    </message>
+    <message>
+        <source>No gap of %1 or more after the cursor</source>
+        <translation>光标之后没有 %1 或更长的间隔</translation>
+    </message>
+    <message>
+        <source>No gap of %1 or more before the cursor</source>
+        <translation>光标之前没有 %1 或更长的间隔</translation>
+    </message>
+    <message>
+        <source>The gap takes a duration such as 90s, 5m, 1h or 2d</source>
+        <translation>间隔须是 90s、5m、1h 或 2d 这样的时长</translation>
+    </message>
+    <message>
+        <source>Cursor: %1, %2 after the stamp before</source>
+        <translation>光标：%1，距前一个时间戳 %2</translation>
+    </message>
+    <message>
+        <source>Cursor: %1, %2 before the stamp before</source>
+        <translation>光标：%1，比前一个时间戳早 %2</translation>
+    </message>
+    <message>
+        <source>Cursor: %1</source>
+        <translation>光标：%1</translation>
+    </message>
+    <message>
+        <source>Cursor: no time</source>
+        <translation>光标：无时间</translation>
     </message>
 </context>
 <context>

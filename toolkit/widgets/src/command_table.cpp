@@ -10,6 +10,7 @@
 
 #include "tavrolin/widgets/clipboard.h"
 #include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/texts.h"
 
@@ -89,6 +90,12 @@ std::span<const TCommand> MemoCommands() {
         m.lines_.SetFollowing(c.checked.value_or(!m.lines_.Following()));
     };
 
+    // The gap moves show their outcome in the go-to bar, opened for it.
+    constexpr auto pastGap = [](TMemo& m, const TCommandCall& c) {
+        if (m.GoToBar()->isHidden()) m.OpenGoToBar();
+        m.GoToBar()->GoPastGap(c.command == TMemoCommand::PreviousGap);
+    };
+
     static const TCommand kCommands[] = {
         // The find bar's keys come first: Ctrl+F and F3 are nothing else.
         {.id = C::Find,
@@ -96,7 +103,8 @@ std::span<const TCommand> MemoCommands() {
          .claimsKeys = true,
          .run = [](TMemo& m, const TCommandCall&) { m.OpenFindBar(); }},
         {.id = C::FindPrevious, .keys = {Key::Standard(K::FindPrevious)}, .claimsKeys = true, .run = findAgain},
-        {.id = C::FindNext, .keys = {Key::Standard(K::FindNext)}, .claimsKeys = true, .run = findAgain},
+        // F3 alone: the platform's other key for it, Ctrl+G, opens the go-to bar.
+        {.id = C::FindNext, .keys = {Key::Fixed(Qt::Key_F3)}, .claimsKeys = true, .run = findAgain},
         {.id = C::CloseFind,
          .keys = {Key::Rule(IsEscape)},
          .whileFinding = true,
@@ -109,6 +117,16 @@ std::span<const TCommand> MemoCommands() {
          .enabled = [](const TMemo& m) { return m.lines_.CanFollow(); },
          .checked = [](const TMemo& m) { return m.lines_.Following(); },
          .objectName = "follow"},
+        // The go-to bar: Ctrl+G opens it, F4 and Shift+F4 move past a gap of
+        // the duration it holds.
+        {.id = C::GoTo,
+         .text = texts::GoTo,
+         .keys = {Key::Fixed(kGoToKey)},
+         .claimsKeys = true,
+         .run = [](TMemo& m, const TCommandCall&) { m.OpenGoToBar(); },
+         .objectName = "goTo"},
+        {.id = C::NextGap, .keys = {Key::Fixed(Qt::Key_F4)}, .claimsKeys = true, .run = pastGap},
+        {.id = C::PreviousGap, .keys = {Key::Fixed(Qt::SHIFT | Qt::Key_F4)}, .claimsKeys = true, .run = pastGap},
         // Moves; with Shift they select.
         {.id = C::NextChar, .keys = {Key::Move(K::MoveToNextChar, K::SelectNextChar)}, .run = moveInText},
         {.id = C::PreviousChar, .keys = {Key::Move(K::MoveToPreviousChar, K::SelectPreviousChar)}, .run = moveInText},
@@ -213,6 +231,7 @@ std::span<const TMenuPlace> MemoContextMenu() {
         {P::Encodings},
         {P::Separator},
         {P::Command, C::Follow},
+        {P::Command, C::GoTo},
     };
     return kMenu;
 }

@@ -72,6 +72,7 @@ void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
     EnsureCursorVisible();
     RestartBlink();
     viewport()->update();
+    if (goToBar_ != nullptr) goToBar_->ShowCursor();
 }
 
 void TMemo::SelectAll() {

@@ -22,6 +22,45 @@ QString MatchCase() { return QCoreApplication::translate("TMemoFindBar", "Match 
 QString WrappedRound() { return QCoreApplication::translate("TMemoFindBar", "Wrapped round"); }
 QString NotFound() { return QCoreApplication::translate("TMemoFindBar", "Not found"); }
 
+QString GoTo() { return QCoreApplication::translate("TMemo", "Go To"); }
+QString GoToLabel() { return QCoreApplication::translate("TMemoGoToBar", "Go to:"); }
+QString GoToPlaceholder() {
+    return QCoreApplication::translate("TMemoGoToBar", "a time (Beijing), @N, -15m or a line number");
+}
+QString GapLabel() { return QCoreApplication::translate("TMemoGoToBar", "Gap:"); }
+QString GapTip() {
+    return QCoreApplication::translate("TMemoGoToBar",
+                                       "F4 / Shift+F4: the next / previous record after a gap at least this long");
+}
+QString GoToUnreadable() { return QCoreApplication::translate("TMemoGoToBar", "Not a time or a line number"); }
+QString GoToFound() { return QCoreApplication::translate("TMemoGoToBar", "Line %1: %2, %3 after the time asked"); }
+QString GoToFoundExact() { return QCoreApplication::translate("TMemoGoToBar", "Line %1: %2, the time asked"); }
+QString GoToNone() { return QCoreApplication::translate("TMemoGoToBar", "No record at or after %1: at the end"); }
+QString GoToNoneYet() {
+    return QCoreApplication::translate("TMemoGoToBar",
+                                       "No record at or after %1 among the lines indexed so far: at their end");
+}
+QString GoToReadFromStart() {
+    return QCoreApplication::translate("TMemoGoToBar", "(out of order by more than %1: read from the start)");
+}
+QString GoToLine() { return QCoreApplication::translate("TMemoGoToBar", "Line %1"); }
+QString GoToPastEnd() { return QCoreApplication::translate("TMemoGoToBar", "The list has %1 lines: at the last"); }
+QString GoToReading() { return QCoreApplication::translate("TMemoGoToBar", "Reading…"); }
+QString GapFound() { return QCoreApplication::translate("TMemoGoToBar", "Line %1: %2, %3 after the stamp before it"); }
+QString GapNoneAfter() { return QCoreApplication::translate("TMemoGoToBar", "No gap of %1 or more after the cursor"); }
+QString GapNoneBefore() {
+    return QCoreApplication::translate("TMemoGoToBar", "No gap of %1 or more before the cursor");
+}
+QString GapUnreadable() {
+    return QCoreApplication::translate("TMemoGoToBar", "The gap takes a duration such as 90s, 5m, 1h or 2d");
+}
+QString CursorTime() { return QCoreApplication::translate("TMemoGoToBar", "Cursor: %1, %2 after the stamp before"); }
+QString CursorTimeBefore() {
+    return QCoreApplication::translate("TMemoGoToBar", "Cursor: %1, %2 before the stamp before");
+}
+QString CursorTimeAlone() { return QCoreApplication::translate("TMemoGoToBar", "Cursor: %1"); }
+QString CursorNoTime() { return QCoreApplication::translate("TMemoGoToBar", "Cursor: no time"); }
+
 QString Following() { return QCoreApplication::translate("TMemo", "Following the end"); }
 
 QString CopyTooLarge() {

@@ -153,6 +153,13 @@ void TMemo::paintEvent(QPaintEvent*) {
         return;
     }
     if (hasFocus() && cursorShown_) painter.fillRect(QRectF(x, y, 1, lineHeight_), palette().text());
+    // While the go-to bar holds the focus, the line it went to is framed
+    // and the cursor shows without blinking: the user types in the bar.
+    if (!hasFocus() && goToBar_ != nullptr && !goToBar_->isHidden()) {
+        painter.setPen(palette().highlight().color());
+        painter.drawRect(QRectF(0.5, y + 0.5, viewport()->width() - 1.0, lineHeight_ - 1.0));
+        painter.fillRect(QRectF(x, y, 2, lineHeight_), palette().text());
+    }
 }
 
 void TMemo::DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t selectionBegin,

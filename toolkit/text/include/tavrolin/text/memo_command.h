@@ -48,6 +48,10 @@ enum class TMemoCommand {
     CloseFind,
     // Following the end of the loaded file, on or off.
     Follow,
+    // The go-to bar, and the moves past a gap it offers.
+    GoTo,
+    NextGap,
+    PreviousGap,
 };
 
 struct TKeyCommand {

@@ -24,6 +24,9 @@ class TMemo;
 // Ctrl+F alone finds).
 inline constexpr QKeyCombination kFollowKey = Qt::CTRL | Qt::SHIFT | Qt::Key_F;
 
+// Opens the go-to bar, as Ctrl+G does in editors.
+inline constexpr QKeyCombination kGoToKey = Qt::CTRL | Qt::Key_G;
+
 // How a command was asked for.
 struct TCommandCall {
     TMemoCommand command = TMemoCommand::None;

@@ -4,7 +4,7 @@
 // their own: memo.cpp (text, cursor, edits), view.cpp (painting,
 // scrolling), command_table.cpp (its commands, their keys and handlers),
 // keys.cpp (the key map, input method), mouse.cpp, clipboard.cpp, menus.cpp,
-// find_target.cpp, drop.cpp.
+// find_target.cpp, go_to_target.cpp (moves by time and line), drop.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -24,14 +24,17 @@
 #include "tavrolin/text/memo_command.h"
 #include "tavrolin/text/find.h"
 #include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/text/memo_layout.h"
 #include "tavrolin/text/memo_lines.h"
 #include "tavrolin/text/selection.h"
 #include "tavrolin/text/memo_text.h"
+#include "tavrolin/text/time_walk.h"
 
 class QMenu;
 class QMimeData;
 class QPainter;
+class QTimer;
 class QToolButton;
 
 class QLabel;
@@ -48,7 +51,7 @@ struct TCommand;
 // no character show as U+FFFD and control characters as framed names; both
 // stay the bytes they were. The encoding in force shows at the end of the
 // horizontal scroll bar.
-class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget {
+class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget, private TGoToTarget {
 public:
     // The command table's handlers (command_table.cpp) run on the memo's insides.
     friend std::span<const TCommand> MemoCommands();
@@ -123,6 +126,29 @@ public:
     // The bytes a slice of the search takes.
     static constexpr std::size_t kFindSliceBytes = std::size_t{16} << 20;
 
+    // Going to a time (go_to_target.cpp): the cursor to the start of the
+    // first record at or after `time` by the CLI's rule, disorder window
+    // included (TimeSeek), scrolled into view near the top; to the end when
+    // none is. It works on the lines indexed while a file is still loading.
+    // A list more out of order than the window is read a slice at a time,
+    // as a long search is (OnLongCommand, Escape in the go-to bar cancels);
+    // `done`, when given, hears where it went.
+    void GoToTime(StampTime time, std::function<void(const TGoToOutcome&)> done = {}) override;
+    TGoToOutcome GoToLine(std::size_t line) override;
+    void GoToGap(std::int64_t seconds, bool backward, std::function<void(const TGoToOutcome&)> done) override;
+    TCursorTimes CursorTimes() const override;
+    // The go-to bar, made on first use; Ctrl+G opens it.
+    TMemoGoToBar* GoToBar();
+    void OpenGoToBar() override;
+    void CloseGoToBar() override;
+    // A walk by time still going on a slice at a time, and its end.
+    bool Walking() const { return walk_ != nullptr; }
+    void CancelWalk();
+    // The bytes a slice of such a walk reads.
+    static constexpr std::size_t kWalkSliceBytes = std::size_t{16} << 20;
+    // A smaller slice, for tests of a walk in slices.
+    void SetWalkSlice(std::size_t bytes) { walkSlice_ = bytes; }
+
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
     std::function<void(const std::string& name)> OnDropFile;
@@ -171,6 +197,13 @@ private:
     // The search's next slice, and its end.
     void StepFind();
     void EndFind();
+    // Runs `walk` to its end, at once or a slice at a time; then `ended`.
+    void StartWalk(std::unique_ptr<TimeWalk> walk, std::function<void(const TimeWalk& walk)> ended);
+    void StepWalk();
+    // The cursor to the start of line `line`, that line near the top of the view.
+    void MoveToLineShown(std::size_t line);
+    // The room the bars at the foot take, and their places.
+    void PlaceBars();
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
     // What a paste from the clipboard or the selection puts in, as CR LF bytes.
@@ -224,6 +257,11 @@ private:
     std::size_t findNeedleSize_ = 0;
     std::function<void(const FindHit& hit)> findFound_;
     QBasicTimer findTimer_;
+    TMemoGoToBar* goToBar_ = nullptr;
+    std::unique_ptr<TimeWalk> walk_;
+    std::function<void(const TimeWalk& walk)> walkEnded_;
+    QTimer* walkTimer_ = nullptr;
+    std::size_t walkSlice_ = kWalkSliceBytes;
     QToolButton* encodingIndicator_ = nullptr;
     QLabel* followIndicator_ = nullptr;
 

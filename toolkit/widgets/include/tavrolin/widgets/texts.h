@@ -32,6 +32,31 @@ QString MatchCase();
 QString WrappedRound();
 QString NotFound();
 
+// The go-to bar and its command in the list's context menu. %1 of the
+// outcomes: a line number (from 1); %2 a Beijing time; %3 a distance.
+QString GoTo();
+QString GoToLabel();
+QString GoToPlaceholder();
+QString GapLabel();
+QString GapTip();
+QString GoToUnreadable();
+QString GoToFound();
+QString GoToFoundExact();
+QString GoToNone();           // %1 the time asked
+QString GoToNoneYet();        // %1 the time asked; the list is still being indexed
+QString GoToReadFromStart();  // %1 the disorder window
+QString GoToLine();
+QString GoToPastEnd();  // %1 the list's lines
+QString GoToReading();
+QString GapFound();
+QString GapNoneAfter();  // %1 the gap
+QString GapNoneBefore();
+QString GapUnreadable();
+QString CursorTime();  // %1 the time, %2 the distance
+QString CursorTimeBefore();
+QString CursorTimeAlone();  // %1 the time: no stamp before it
+QString CursorNoTime();
+
 // A selection too large to copy: %1 its size, %2 the limit, in bytes.
 QString CopyTooLarge();
 

@@ -1,0 +1,151 @@
+// Going to a time in the real window under zh_CN, as a user does it: Ctrl+G
+// or the context menu, a time, Enter; on a loaded log, on a log still being
+// indexed, and on a list so out of order that it is read in slices, with
+// the bar moving and Escape cancelling.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <cstdint>
+#include <string>
+
+#include "list_fixture.h"
+#include "tavrolin/text/file_loading.h"
+#include "tavrolin/widgets/go_to_bar.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/progress_bar.h"
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+constexpr std::int64_t kFirst = 1767225600;  // 2026-01-01 08:00:00 Beijing time
+
+// `count` records a second apart from kFirst, each with a continuation line.
+std::string SortedLog(std::int64_t count) {
+    std::string text;
+    for (std::int64_t i = 0; i < count; ++i)
+        text += std::to_string(kFirst + i) + " INFO request " + std::to_string(i) + "\n  continued\n";
+    return text;
+}
+
+class GoToTest : public ListCommandsTest {
+protected:
+    void SetUp() override {
+        Application->SetLanguage(QLocale(QStringLiteral("zh_CN")));
+        ListCommandsTest::SetUp();
+    }
+    void TearDown() override {
+        toolkit::FileLoading::SetReadSizeForTests(0);
+        ListCommandsTest::TearDown();
+        Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    toolkit::TMemo* Memo() { return form->Memo1; }
+    toolkit::TMemoGoToBar* Bar() { return Memo()->GoToBar(); }
+    void Go(const std::string& text) {
+        Bar()->Where()->setText(QString::fromStdString(text));
+        QTest::keyClick(Bar()->Where(), Qt::Key_Return);
+    }
+    std::size_t CursorLine() { return Memo()->Text().PieceOf(Memo()->CursorPosition()).value(); }
+    std::string Status() { return Bar()->Status().toStdString(); }
+};
+
+TEST_F(GoToTest, CtrlGAndTheMenuOpenTheBarAndItSpeaksChinese) {
+    Load(WriteFile("app.log", SortedLog(5000)));
+    Memo()->setFocus();
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Bar()->Where());
+    EXPECT_EQ(Bar()->CursorText().toStdString(), "光标：2026-01-01 08:00:00");
+
+    Go("2026-01-01 08:20:00");
+    EXPECT_EQ(CursorLine(), 2u * 1200);
+    EXPECT_EQ(Status(), "第 2401 行：2026-01-01 08:20:00，正是所问时间");
+    EXPECT_EQ(Bar()->CursorText().toStdString(), "光标：2026-01-01 08:20:00，距前一个时间戳 1s");
+    Go("@" + std::to_string(kFirst + 4000) + ".5");
+    EXPECT_EQ(CursorLine(), 2u * 4001);
+    EXPECT_EQ(Status(), "第 8003 行：2026-01-01 09:06:41，比所问时间晚 0.5s");
+    Go("@" + std::to_string(kFirst + 5000));
+    EXPECT_EQ(Memo()->CursorPosition(), Memo()->Text().Size());
+    EXPECT_EQ(Status(), "2026-01-01 09:23:20 及以后没有记录：已到末尾");
+    Go("下午");
+    EXPECT_EQ(Status(), "不是时间，也不是行号");
+
+    // Closed with Escape, opened again from the context menu's 转到.
+    QTest::keyClick(Bar()->Where(), Qt::Key_Escape);
+    ASSERT_TRUE(Bar()->isHidden());
+    const std::unique_ptr<QMenu> menu(Memo()->CreateContextMenu());
+    auto* goTo = menu->findChild<QAction*>(QStringLiteral("goTo"));
+    ASSERT_NE(goTo, nullptr);
+    EXPECT_EQ(goTo->text().toStdString(), "转到");
+    goTo->trigger();
+    EXPECT_TRUE(Bar()->isVisible());
+}
+
+// While the file is still being indexed, the lines indexed are gone to; a
+// time past it says so, and is found once the lines are in.
+TEST_F(GoToTest, WorksOnThePartIndexedWhileTheFileIsStillLoading) {
+    const std::int64_t records = 400000;
+    const std::string path = WriteFile("growing.log", SortedLog(records));
+    toolkit::FileLoading::SetReadSizeForTests(8);  // slow enough to be caught on the way
+    prompter.dialogAnswers.push_back(path);
+    Click(form->Button4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().Count() > 20000 || !Lines().Loading(); }, 20000));
+    ASSERT_TRUE(Lines().Loading()) << "indexed before the go-to: the test needs a slower read";
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    Go("@" + std::to_string(kFirst + 5000));
+    EXPECT_EQ(CursorLine(), 2u * 5000);
+    EXPECT_EQ(Status(), "第 10001 行：2026-01-01 09:23:20，正是所问时间");
+
+    ASSERT_TRUE(Lines().Loading());
+    Go("@" + std::to_string(kFirst + records - 1));
+    EXPECT_EQ(Status(), "已索引的行中 2026-01-05 23:06:39 及以后没有记录：已到其末尾");
+    EXPECT_EQ(Memo()->CursorPosition(), Memo()->Text().Size());
+    toolkit::FileLoading::SetReadSizeForTests(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines().Loading(); }, 60000));
+    Go("@" + std::to_string(kFirst + records - 1));
+    EXPECT_EQ(CursorLine(), 2u * (records - 1));
+}
+
+// Records far out of order: the list is read from its start a slice at a
+// time, the bar moving meanwhile; Escape cancels, leaving the cursor.
+TEST_F(GoToTest, AListOutOfOrderIsReadInSlicesAndEscapeCancels) {
+    // Falling times, a record a minute earlier than the one before it, and
+    // one late record far in the future near the end.
+    std::string text;
+    const std::int64_t count = 3000;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t time = i == 2900 ? kFirst + 86400 : kFirst - i * 60;
+        text += std::to_string(time) + " record " + std::to_string(i) + "\r\n";
+    }
+    Lines().SetText(text, toolkit::TEditHistory::Fresh);
+    Memo()->SetWalkSlice(1024);
+    Memo()->setFocus();
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    const int barBefore = form->ProgressBar1->Position();
+
+    Go("2026-01-02 08:00:00");
+    EXPECT_EQ(Status(), "正在读取…");
+    EXPECT_TRUE(Memo()->Walking());
+    EXPECT_EQ(CursorLine(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ProgressBar1->Position() != barBefore; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Memo()->Walking(); }, 10000));
+    EXPECT_EQ(CursorLine(), 2900u);
+    EXPECT_EQ(Status(), "第 2901 行：2026-01-02 08:00:00，正是所问时间 （乱序超过 5m：已从头读起）");
+    EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
+
+    Memo()->SetCursorPosition(0);
+    Go("2026-01-02 08:00:00");
+    ASSERT_TRUE(Memo()->Walking());
+    QTest::keyClick(Bar()->Where(), Qt::Key_Escape);
+    EXPECT_FALSE(Memo()->Walking());
+    EXPECT_TRUE(Bar()->isHidden());
+    QTest::qWait(50);
+    EXPECT_EQ(CursorLine(), 0u);
+    EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
+}
+
+}  // namespace
+}  // namespace tavrolin::ui

@@ -361,7 +361,9 @@ void TForm1::RestoreBar() {
 void TForm1::EndLoad(const std::exception_ptr& error) {
     RestoreBar();
     if (error != nullptr) {
-        Label9->SetCaption(beforeLoad_.caption);
+        // A compressed file cut short keeps the lines read before the cut.
+        const toolkit::TMemoLines& lines = Memo1->Lines();
+        Label9->SetCaption(lines.LoadKeptPart() ? std::to_string(lines.Count()) : beforeLoad_.caption);
         try {
             std::rethrow_exception(error);
         } catch (...) {

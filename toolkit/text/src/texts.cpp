@@ -54,4 +54,24 @@ QString FileChangedWhileRead() {
                                        "Nothing was done.");
 }
 
+QString TemporaryFileFailed() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "Cannot make a temporary file in the folder %1 to decompress the file %2 "
+                                       "into. TMPDIR names the folder used.");
+}
+
+QString DecompressStoppedHint() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "The lines decompressed before that point (%1 bytes) are in the list; "
+                                       "the rest of the file cannot be read.");
+}
+
+QString DecompressDiskFull() {
+    return QCoreApplication::translate(
+        "TMemoLines",
+        "The folder %1 is full: decompressing the file %2 needs about %3 bytes there, and %4 bytes were "
+        "written before it filled. The lines decompressed so far stay in the list; clearing the list frees the "
+        "room they take. TMPDIR can name a folder with more room.");
+}
+
 }  // namespace tavrolin::toolkit::texts

@@ -133,8 +133,10 @@ void TMemoLines::Load(const std::string& name) {
     {
         struct stat status {};
         UniqueFd fd = OpenToRead(name, status);
+        // Opened once: a writer to a FIFO closed and opened again would lose its reader.
+        if (!S_ISREG(status.st_mode)) return LoadStream(std::move(fd), name);
         char head[kCompressionPeekBytes];
-        const ssize_t got = S_ISREG(status.st_mode) ? pread(fd.get(), head, sizeof head, 0) : -1;
+        const ssize_t got = pread(fd.get(), head, sizeof head, 0);
         if (got > 0) {
             const Compression format = CompressionOf(std::string_view(head, static_cast<std::size_t>(got)));
             if (format != Compression::None) return LoadCompressed(name, std::move(fd), format);

@@ -21,6 +21,7 @@
 #include "tavrolin/posix_io.h"
 #include "tavrolin/text/decompression.h"
 #include "tavrolin/text/file_source.h"
+#include "tavrolin/text/line_index.h"
 #include "tavrolin/text/memo_text.h"
 
 namespace tavrolin::toolkit {
@@ -258,6 +259,26 @@ TEST(FileSource, AFileThatGrowsWhileIndexedReadsAsTheWholeFile) {
             EXPECT_EQ(file->Encoding(), c.encoding);
             EXPECT_EQ(file->Name(), "app.log.gz");
         }
+    }
+}
+
+// A growing file's index is made for fewer lines than its mapping could
+// hold: lines past them are refused, short ones or long ones, never written
+// past its tables.
+TEST(LineIndex, LinesPastWhatItWasMadeForAreRefused) {
+    struct Case {
+        const char* what;
+        std::uint64_t length;  // of each line, with its break
+    } const cases[] = {{"short lines", 2}, {"long lines, their starts kept", 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineIndex index(200);  // one chunk of blocks, one of long lines' starts
+        std::uint64_t added = 0;
+        bool refused = false;
+        for (std::uint64_t at = c.length; added < (std::uint64_t{1} << 24) && !refused; at += c.length, ++added)
+            refused = !index.Add(FileOffset(at), 1);
+        EXPECT_TRUE(refused);
+        EXPECT_GT(added, 200U) << "it takes what its tables hold";
     }
 }
 

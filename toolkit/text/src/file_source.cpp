@@ -106,7 +106,13 @@ std::shared_ptr<FileSource> FileSource::OpenGrowing(const std::string& name, Uni
     source->guard_.Guard(source->map_, reserve);
     source->base_ = source->map_;
     source->fd_ = std::move(fd);
-    source->index_ = std::make_unique<LineIndex>(reserve + 1);
+    // The index's tables are made once for the most lines there can be: a
+    // line a byte of the reserve would take 0.05 % of it (33 MiB for 64
+    // GiB). Lines of 16 bytes on average past the first 4 Gi are enough;
+    // more make the load fail as lines too many to index.
+    constexpr std::uint64_t kStartsAnyLength = std::uint64_t{4} << 30;
+    const std::uint64_t maxStarts = std::min(reserve, std::max(reserve / 16, kStartsAnyLength)) + 1;
+    source->index_ = std::make_unique<LineIndex>(maxStarts);
     source->index_->SetBytes(source->base_);
     source->scan_ = std::make_unique<IndexScan>(*source->index_, 0);
     source->scan_->SetGrowth([file = source.get()](std::uint64_t known, bool wait, bool& ended) {

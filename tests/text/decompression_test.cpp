@@ -187,7 +187,14 @@ TEST(Decompression, StoppingEndsItAndTheTemporaryFileHasNoName) {
 TEST(Decompression, AFolderWhereNoFileCanBeMadeIsAnError) {
     const ScratchFolder folder("tavrolin-decompress");
     const std::string path = folder.Write("app.log.gz", Compressed(Compression::Gzip, "1 a\n"));
-    EXPECT_THROW(Decompression(OpenFile(path), Compression::Gzip, path, folder.Path("none")), tavrolin::EFCreateError);
+    try {
+        Decompression(OpenFile(path), Compression::Gzip, path, folder.Path("none"));
+        ADD_FAILURE() << "made a file in a folder that is not there";
+    } catch (const tavrolin::EFCreateError& error) {
+        EXPECT_NE(error.Message().find(folder.Path("none")), std::string::npos) << error.Message();
+        EXPECT_EQ(error.SystemError(), ENOENT);
+        EXPECT_EQ(error.Hint(), "No such file or directory.");
+    }
 }
 
 // A file written by the test a piece at a time, each piece only once the

@@ -64,9 +64,11 @@ Decompression::Decompression(UniqueFd input, Compression format, std::string nam
     file_ = UniqueFd(MakeTemporaryFile(folder_));
     if (file_.get() < 0) {
         const int error = errno;
-        throw EFCreateError(QStringToBytes(
-                                texts::TemporaryFileFailed().arg(BytesToQString(folder_), BytesToQString(name_))),
-                            error);
+        EFCreateError failed(QStringToBytes(
+                                 texts::TemporaryFileFailed().arg(BytesToQString(folder_), BytesToQString(name_))),
+                             error);
+        failed.SetHint(QStringToBytes(texts::CannotOpenReason(error)));
+        throw failed;
     }
     struct stat status {};
     if (fstat(input_.get(), &status) == 0) inputSize_ = static_cast<std::uint64_t>(status.st_size);

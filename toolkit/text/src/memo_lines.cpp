@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -194,7 +195,9 @@ std::exception_ptr TMemoLines::DecompressionError(const Decompression& decompres
                                                                          QString::number(decompression.NeededBytes()),
                                                                          written)),
                           decompression.SystemError());
-        error.SetHint(QStringToBytes(texts::CannotOpenReason(decompression.SystemError())));
+        // The message says the folder is full; another reason (a quota, the size a process may write) goes below.
+        if (decompression.SystemError() != ENOSPC)
+            error.SetHint(QStringToBytes(texts::CannotOpenReason(decompression.SystemError())));
         return std::make_exception_ptr(error);
     }
     case Decompression::Outcome::TooLarge:

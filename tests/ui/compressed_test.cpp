@@ -65,5 +65,34 @@ TEST_F(CompressedTest, ACutStreamIsToldInTheUsersLanguageAndItsLinesStay) {
     }
 }
 
+// The list reads its own copy, so saving over the compressed file loses
+// nothing of it; but the file then holds plain text, which is asked first.
+TEST_F(CompressedTest, SavingOverTheCompressedFileAsksFirstAndWritesPlainText) {
+    const std::string text = LogText(1000);
+    const std::string bytes = Compressed(Compression::Xz, text);
+    const std::string path = WriteFile("app.log.xz", bytes);
+    Load(path);
+    const Box question{"The file " + path +
+                           " is the xz file the list was loaded from. Saving the list over it writes plain text in "
+                           "its place, which is no longer xz. Save anyway?",
+                       "Save File", toolkit::MB_YESNO | toolkit::MB_ICONQUESTION};
+    struct Case {
+        int answer;
+        std::string after;
+        std::vector<Box> boxes;
+    } const cases[] = {
+        {toolkit::IDNO, bytes, {question}},
+        {toolkit::IDYES, ToCrLf(text), {question, kSaved}},
+    };
+    for (const Case& c : cases) {
+        prompter.boxes.clear();
+        prompter.boxAnswers = {c.answer};
+        Save(path);
+        EXPECT_EQ(prompter.boxes, c.boxes);
+        EXPECT_TRUE(ReadAll(path) == c.after) << c.answer;
+        EXPECT_TRUE(Lines().Text() == ToCrLf(text));
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::ui

@@ -157,7 +157,7 @@ TEST(Decompression, AFullDiskKeepsWhatFittedAndEstimatesTheSizeNeeded) {
         setrlimit(RLIMIT_FSIZE, &before);
         Decompression::SetSpaceForTests(0);
         EXPECT_EQ(decompression->Result(), Decompression::Outcome::DiskFull);
-        EXPECT_NE(decompression->SystemError(), 0);
+        EXPECT_EQ(decompression->SystemError(), c.byLimit ? EFBIG : ENOSPC);
         EXPECT_EQ(decompression->Written(), kRoom);
         EXPECT_TRUE(Contents(*decompression) == text.substr(0, kRoom));
         if (c.format == Compression::Gzip) {

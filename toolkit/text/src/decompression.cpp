@@ -79,18 +79,18 @@ Decompression::Decompression(UniqueFd input, Compression format, std::string nam
     // The file can take no more than its folder has room for, nor more than
     // a process may write.
     reserve_ = kMaxBytes;
-    reserveIsMax_ = true;
-    const auto lower = [this](std::uint64_t bound) {
+    full_ = E2BIG;
+    const auto lower = [this](std::uint64_t bound, int full) {
         if (bound >= reserve_) return;
         reserve_ = bound;
-        reserveIsMax_ = false;
+        full_ = full;
     };
     struct statvfs room {};
-    if (fstatvfs(file_.get(), &room) == 0) lower(static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize);
+    if (fstatvfs(file_.get(), &room) == 0) lower(static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize, ENOSPC);
     struct rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        lower(static_cast<std::uint64_t>(limit.rlim_cur));
-    if (const std::uint64_t space = gSpaceForTests.load(); space != 0) lower(space);
+        lower(static_cast<std::uint64_t>(limit.rlim_cur), EFBIG);
+    if (const std::uint64_t space = gSpaceForTests.load(); space != 0) lower(space, ENOSPC);
     IgnoreFileSizeSignal();
     thread_ = std::thread([this] { Run(); });
 }
@@ -120,7 +120,7 @@ bool Decompression::Write(const char* bytes, std::size_t size) {
         int full = 0;  // the errno a write past the room gives
         if (at + part > reserve_) {
             part = static_cast<std::size_t>(reserve_ - at);
-            full = reserveIsMax_ ? E2BIG : ENOSPC;
+            full = full_;
         }
         ssize_t wrote = 0;
         if (part > 0) wrote = write(file_.get(), bytes, part);

@@ -41,6 +41,8 @@ QString CannotOpenReason(int systemError) {
         {EMFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
         {ENFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
         {ENOMEM, QT_TRANSLATE_NOOP("TMemoLines", "Not enough memory.")},
+        {EFBIG, QT_TRANSLATE_NOOP("TMemoLines", "The file is larger than this program may write (ulimit -f).")},
+        {EDQUOT, QT_TRANSLATE_NOOP("TMemoLines", "The disk quota is used up.")},
     };
     if (systemError == 0) return {};
     for (const auto& known : kReasons)

@@ -4,6 +4,7 @@
 // source maps and indexes while it grows.
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -91,7 +92,9 @@ private:
     std::uint64_t inputSize_ = 0;
     long long gzipSize_ = -1;  // a gzip input's last four bytes: its last member's size modulo 4 GiB
     std::uint64_t reserve_ = 0;
-    bool reserveIsMax_ = false;  // the reserve is kMaxBytes, not the room there is
+    // What a write past the reserve fails with: ENOSPC (the room there
+    // was), EFBIG (the size a process may write), E2BIG (kMaxBytes).
+    int full_ = E2BIG;
     std::string error_;
     int systemError_ = 0;
     std::atomic<std::uint64_t> read_{0};

@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj... | MIBz...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -33,6 +33,9 @@
 // `wc -l`, `tavrolin-cli --since` to its first line (its answer checked
 // against the bar's), a key typed where the go-to left the cursor, F4 past a
 // gap, and F4 and Shift+F4 that find no gap, walking half the list each.
+// MIBz is a log of that many MiB in gzip and zstd (bzip2 and xz: 256 MiB at
+// most): the first screen and the whole list, beside the format's own tool
+// decompressing it to a file.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -751,6 +754,94 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     QTest::keyClick(bar->Where(), Qt::Key_Escape);
     form.Button6->click();
     std::remove(input.c_str());
+// A log of `mebibytes` MiB in gzip and zstd, and of at most 256 MiB in bzip2
+// and xz (slow to make): the first screen after the load's Enter and the
+// whole list, side by side with the format's own tool decompressing to a file
+// in the same folder (the list's temporary file goes to $TMPDIR: the folder).
+void RunCompressed(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                   const std::string& folder) {
+    setenv("TMPDIR", folder.c_str(), 1);
+    const std::string plain = folder + "/compressed-" + std::to_string(mebibytes) + ".log";
+    struct Format {
+        const char* suffix;
+        const char* compress;
+        const char* decompress;
+        std::size_t mebibytes;
+    } const formats[] = {
+        {"gz", "gzip -c", "gzip -dc", mebibytes},
+        {"zst", "zstd -q -c", "zstd -q -dc", mebibytes},
+        {"bz2", "bzip2 -1 -c", "bzip2 -dc", std::min<std::size_t>(mebibytes, 256)},
+        {"xz", "xz -1 -T3 -c", "xz -dc", std::min<std::size_t>(mebibytes, 256)},
+    };
+    // Lines as a service writes them, with ids and timings that compress as
+    // real ones do (about ten to one in gzip, not the padded lines' fifty).
+    std::string block;
+    {
+        std::mt19937 random(35);
+        const char* const levels[] = {"INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR"};
+        const char* const paths[] = {"/api/v2/orders/", "/api/v2/users/", "/static/app.js?v=", "/health?probe="};
+        char line[160];
+        for (int i = 0; i < 100000; ++i) {
+            const int length =
+                std::snprintf(line, sizeof line, "%u %s [worker-%02u] GET %s%u %u took=%ums user=%u trace=%08x%08x\n",
+                              1700000000U + static_cast<unsigned>(i) / 20, levels[random() % 6],
+                              static_cast<unsigned>(random() % 32), paths[random() % 4],
+                              static_cast<unsigned>(random() % 100000), i % 50 == 0 ? 500U : 200U,
+                              static_cast<unsigned>(random() % 400), static_cast<unsigned>(random() % 60000),
+                              static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+            block.append(line, static_cast<std::size_t>(length));
+        }
+    }
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+    std::printf("compressed logs, LF breaks; seconds (goal in brackets)\n");
+    for (const Format& format : formats) {
+        {
+            std::ofstream file(plain, std::ios::binary | std::ios::trunc);
+            for (std::size_t written = 0; written < format.mebibytes << 20; written += block.size())
+                file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        const std::string input = plain + "." + format.suffix;
+        const std::string unpacked = folder + "/compressed-tool.out";
+        if (TimeShell(std::string(format.compress) + " '" + plain + "' > '" + input + "'") < 0) {
+            std::printf("  %-4s (%s not found)\n", format.suffix, format.compress);
+            continue;
+        }
+        const double plainMiB = static_cast<double>(std::filesystem::file_size(plain)) / (1 << 20);
+        std::remove(plain.c_str());
+        const double inputMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+        TimeShell("cat '" + input + "' > /dev/null");  // the compressed file's pages in the cache
+        const double tool = TimeShell(std::string(format.decompress) + " '" + input + "' > '" + unpacked + "'");
+        const double wc = TimeShell("wc -l < '" + unpacked + "' > '" + unpacked + ".count'");
+        std::size_t toolLines = 0;
+        std::ifstream(unpacked + ".count") >> toolLines;
+        std::remove(unpacked.c_str());
+        std::remove((unpacked + ".count").c_str());
+
+        prompter.next = input;
+        const auto start = std::chrono::steady_clock::now();
+        const auto since = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        form.Button4->click();
+        memo->viewport()->repaint();
+        const double firstScreen = since();
+        const std::size_t firstLines = lines.Count();
+        while (lines.Loading()) QTest::qWait(5);
+        const double whole = since();
+        std::printf("  %-4s %6.0f MiB of %.0f MiB, %zu lines%s\n", format.suffix, inputMiB, plainMiB, lines.Count(),
+                    lines.Count() == toolLines ? "" : " (NOT the tool's count)");
+        std::printf("       first screen after the load's Enter     %7.3f  (<= 0.5), %zu lines in it\n", firstScreen,
+                    firstLines);
+        std::printf(
+            "       whole list                              %7.2f  %s to a file %.2f: %.2f x (<= 1.2); "
+            "wc -l after it %.2f\n",
+            whole, format.decompress, tool, tool > 0 ? whole / tool : 0, wc);
+        std::fflush(stdout);
+        form.Button6->click();
+        std::remove(input.c_str());
+    }
+    unsetenv("TMPDIR");
 }
 
 int main(int argc, char** argv) {
@@ -787,6 +878,8 @@ int main(int argc, char** argv) {
                 RunLargeLog(form, prompter, size, folder);
             } else if (run.back() == 'j') {
                 RunGoTo(form, prompter, size, folder);
+            } else if (run.back() == 'z') {
+                RunCompressed(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

@@ -235,5 +235,25 @@
         <source>Not enough memory.</source>
         <translation>内存不足。</translation>
     </message>
+    <message>
+        <source>Cannot make a temporary file in the folder %1 to decompress the file %2 into. TMPDIR names the folder used.</source>
+        <translation>无法在文件夹 %1 中建立临时文件来解压文件 %2。所用的文件夹由 TMPDIR 指定。</translation>
+    </message>
+    <message>
+        <source>The lines decompressed before that point (%1 bytes) are in the list; the rest of the file cannot be read.</source>
+        <translation>在此之前解压出的行（%1 字节）已在列表中；文件的其余部分无法读出。</translation>
+    </message>
+    <message>
+        <source>The folder %1 is full: decompressing the file %2 needs about %3 bytes there, and %4 bytes were written before it filled. The lines decompressed so far stay in the list; clearing the list frees the room they take. TMPDIR can name a folder with more room.</source>
+        <translation>文件夹 %1 已满：解压文件 %2 约需 %3 字节的空间，写满前已写入 %4 字节。已解压的行仍在列表中；清空列表即可释放它们所占的空间。可用 TMPDIR 指定空间更大的文件夹。</translation>
+    </message>
+    <message>
+        <source>The file is larger than this program may write (ulimit -f).</source>
+        <translation>文件超过了本程序可写的大小（ulimit -f）。</translation>
+    </message>
+    <message>
+        <source>The disk quota is used up.</source>
+        <translation>磁盘配额已用完。</translation>
+    </message>
 </context>
 </TS>

@@ -133,6 +133,12 @@ inline QString LoadedFileNowALinkQuestion() {
                                        "The name %1 is now a symbolic link to %2, which is not the file that was "
                                        "loaded. Saving the list writes over %2. Save anyway?");
 }
+// Saving over the compressed file the list was loaded from: %1 its name, %2 its format.
+inline QString SaveOverCompressedQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 is the %2 file the list was loaded from. Saving the list over it "
+                                       "writes plain text in its place, which is no longer %2. Save anyway?");
+}
 inline QString SaveCaption() { return QCoreApplication::translate("TForm1", "Save File"); }
 
 // The list's context menu: which digits 转换为北京时间 takes for a Unix time.

@@ -9,6 +9,9 @@
 #include <QEvent>
 #include <QMenu>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,9 +24,11 @@
 #include <vector>
 
 #include "tavrolin/batch.h"
+#include "tavrolin/compression.h"
 #include "tavrolin/datetime.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/output_file.h"
+#include "tavrolin/posix_io.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
 #include "tavrolin/widgets/escape_watch.h"
@@ -74,6 +79,15 @@ QString RecoveryText(const RecoveredWrite& write) {
     return texts::KeptWrite().arg(file, journal, reason);
 }
 
+// The format the file `name` is compressed in, by its first bytes; None when
+// it is plain or cannot be read.
+Compression CompressionOfFile(const std::string& name) {
+    const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    char head[kCompressionPeekBytes];
+    const ssize_t got = fd.get() < 0 ? -1 : pread(fd.get(), head, sizeof head, 0);
+    return got > 0 ? CompressionOf(std::string_view(head, static_cast<std::size_t>(got))) : Compression::None;
+}
+
 }  // namespace
 
 bool TForm1::SaveList() {
@@ -114,6 +128,12 @@ bool TForm1::SaveOverLoadedFileAllowed(const std::string& name) {
     QString question;
     switch (change) {
     case FileChange::None:
+        // The list reads its own decompressed copy: the save is safe, but leaves no compressed file.
+        if (const Compression format = CompressionOfFile(name); format != Compression::None) {
+            question = texts::SaveOverCompressedQuestion().arg(shown, QString::fromLatin1(CompressionName(format)));
+            break;
+        }
+        return true;
     case FileChange::Gone: return true;
     case FileChange::Grew:
         question = texts::LoadedFileGrewQuestion().arg(shown, QString::number(now.Size() - loaded_.Size()));
@@ -361,7 +381,9 @@ void TForm1::RestoreBar() {
 void TForm1::EndLoad(const std::exception_ptr& error) {
     RestoreBar();
     if (error != nullptr) {
-        Label9->SetCaption(beforeLoad_.caption);
+        // A compressed file cut short keeps the lines read before the cut.
+        const toolkit::TMemoLines& lines = Memo1->Lines();
+        Label9->SetCaption(lines.LoadKeptPart() ? std::to_string(lines.Count()) : beforeLoad_.caption);
         try {
             std::rethrow_exception(error);
         } catch (...) {

@@ -35,6 +35,8 @@ public:
     // throws as the input throws it.
     std::size_t Read(char* out, std::size_t size) override;
     bool IsLive() const override { return input_->IsLive(); }
+    // The compressed bytes decoded so far.
+    std::uint64_t CompressedRead() const { return read_; }
     // Only when nothing decoded is pending and the input would wait.
     bool WouldWait() const override;
 

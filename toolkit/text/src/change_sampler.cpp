@@ -26,8 +26,9 @@ ChangeSampler::ChangeSampler(const char* bytes, std::uint64_t size)
 
 void ChangeSampler::SampleUpTo(std::uint64_t upTo, bool final) {
     for (; (sampled_ + 1) * kBlock <= upTo; ++sampled_) sums_[sampled_] = SampleSum(bytes_ + sampled_ * kBlock, kBlock);
-    if (final && sampled_ * kBlock < size_) {
-        sums_[sampled_] = SampleSum(bytes_ + sampled_ * kBlock, static_cast<std::size_t>(size_ - sampled_ * kBlock));
+    if (final) size_.store(upTo);  // a file that grew while scanned ends here
+    if (final && sampled_ * kBlock < upTo) {
+        sums_[sampled_] = SampleSum(bytes_ + sampled_ * kBlock, static_cast<std::size_t>(upTo - sampled_ * kBlock));
         ++sampled_;
     }
     published_.store(sampled_, std::memory_order_release);
@@ -37,7 +38,7 @@ std::uint64_t ChangeSampler::FirstChanged(std::uint64_t limit) const {
     const std::size_t sums = published_.load(std::memory_order_acquire);
     for (std::size_t b = 0; b < sums && b * kBlock < limit; ++b) {
         const std::size_t from = b * kBlock;
-        const std::size_t length = std::min<std::size_t>(kBlock, size_ - from);
+        const std::size_t length = std::min<std::size_t>(kBlock, size_.load() - from);
         if (from + length > limit) break;  // not wholly there any more: cut above
         if (SampleSum(bytes_ + from, length) != sums_[b]) return from;
     }

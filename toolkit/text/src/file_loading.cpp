@@ -30,6 +30,10 @@ FileLoading::~FileLoading() { Cancel(); }
 std::shared_ptr<FileSource> FileLoading::Open(const std::string& name, UniqueFd* stream) {
     std::shared_ptr<FileSource> file = FileSource::Open(name, stream);
     if (file == nullptr) return nullptr;
+    return Begin(std::move(file));
+}
+
+std::shared_ptr<FileSource> FileLoading::Begin(std::shared_ptr<FileSource> file) {
     if (gReadSize != 0) file->SetReadSize(gReadSize);
     if (timer_ == nullptr) {
         timer_ = std::make_unique<QTimer>();

@@ -79,6 +79,7 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name, UniqueFd* 
         void* map = mmap(nullptr, source->fileSize_, PROT_READ, MAP_SHARED, fd.get(), 0);
         if (map == MAP_FAILED) throw EFOpenError(FormatMessage(messages::kCannotOpen, name), errno);
         source->map_ = static_cast<const char*>(map);
+        source->mapSize_ = source->fileSize_;
         source->guard_.Guard(source->map_, source->fileSize_);
     }
     source->base_ = source->map_;
@@ -87,6 +88,37 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name, UniqueFd* 
     source->index_->SetBytes(source->base_);
     source->scan_ = std::make_unique<IndexScan>(*source->index_, source->fileSize_);
     source->sampler_ = std::make_unique<ChangeSampler>(source->map_, source->fileSize_);
+    return source;
+}
+
+std::shared_ptr<FileSource> FileSource::OpenGrowing(const std::string& name, UniqueFd fd,
+                                                    std::shared_ptr<const GrowingFile> growth) {
+    std::shared_ptr<FileSource> source(new FileSource());
+    source->name_ = name;
+    source->growth_ = std::move(growth);
+    // Mapped once at the size it may reach: the pages past what is written
+    // are never read, and each becomes the file's as it is written.
+    const std::uint64_t reserve = std::max<std::uint64_t>(source->growth_->Reserve(), 1);
+    void* map = mmap(nullptr, reserve, PROT_READ, MAP_SHARED | MAP_NORESERVE, fd.get(), 0);
+    if (map == MAP_FAILED) throw EFOpenError(FormatMessage(messages::kCannotOpen, name), errno);
+    source->map_ = static_cast<const char*>(map);
+    source->mapSize_ = reserve;
+    source->guard_.Guard(source->map_, reserve);
+    source->base_ = source->map_;
+    source->fd_ = std::move(fd);
+    // The index's tables are made once for the most lines there can be: a
+    // line a byte of the reserve would take 0.05 % of it (33 MiB for 64
+    // GiB). Lines of 16 bytes on average past the first 4 Gi are enough;
+    // more make the load fail as lines too many to index.
+    constexpr std::uint64_t kStartsAnyLength = std::uint64_t{4} << 30;
+    const std::uint64_t maxStarts = std::min(reserve, std::max(reserve / 16, kStartsAnyLength)) + 1;
+    source->index_ = std::make_unique<LineIndex>(maxStarts);
+    source->index_->SetBytes(source->base_);
+    source->scan_ = std::make_unique<IndexScan>(*source->index_, 0);
+    source->scan_->SetGrowth([file = source.get()](std::uint64_t known, bool wait, bool& ended) {
+        return file->growth_->Written(known, wait, file->stop_, ended);
+    });
+    source->sampler_ = std::make_unique<ChangeSampler>(source->map_, reserve);
     return source;
 }
 
@@ -118,7 +150,7 @@ FileSource::~FileSource() {
     if (copy_ != nullptr) Unmap(copy_, fileSize_);
     if (map_ != nullptr) {
         guard_.Release();
-        Unmap(map_, fileSize_);
+        Unmap(map_, mapSize_);
     }
 }
 
@@ -162,7 +194,7 @@ void FileSource::Work() {
         return ReadMapped(at, length, buffer);
     };
     const auto sample = [this](std::uint64_t upTo, bool final) { sampler_->SampleUpTo(upTo, final); };
-    if (scan_->Run(read, stop_, sample) && !scan_->Utf8()) teller_.Tell(map_, fileSize_, stop_);
+    if (scan_->Run(read, stop_, sample) && !scan_->Utf8()) teller_.Tell(map_, scan_->Size(), stop_);
     done_.store(true, std::memory_order_release);
 }
 
@@ -170,6 +202,7 @@ bool FileSource::Refresh() {
     if (indexed_) return false;
     const bool finished = done_.load(std::memory_order_acquire);
     const std::size_t before = size_;
+    fileSize_ = scan_->Size();  // of a growing file, as far as the scan has seen it
     index_->Refresh();
     longest_ = scan_->Longest();
     if (finished) {
@@ -211,7 +244,9 @@ void FileSource::Cancel() {
 }
 
 double FileSource::Progress() const {
-    if (fileSize_ == 0 || indexed_) return 1;
+    if (indexed_) return 1;
+    if (growth_ != nullptr) return growth_->Progress();
+    if (fileSize_ == 0) return 1;
     return static_cast<double>(scan_->Scanned()) / static_cast<double>(fileSize_);
 }
 

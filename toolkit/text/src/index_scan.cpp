@@ -38,17 +38,28 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
     std::uint64_t handed[kBuffers] = {};
     std::size_t slot = 0;
     std::optional<Utf8CheckAside> aside;
-    if (size_ >= checkAsideFrom_) {
+    if (size_ >= checkAsideFrom_ || grow_) {
         aside.emplace();
         state.checkAside = true;
     }
     std::uint64_t published = 0;
-    for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
+    bool ended = !grow_;   // the size is final
+    bool stalled = false;  // the bytes left at the end need more after them
+    for (std::uint64_t at = 0; !stop.load(std::memory_order_relaxed);) {
+        if (!ended && size_ - at < readSize_) {
+            // Near the end written: what was written since, waited for when
+            // nothing can be scanned without it.
+            size_ = grow_(size_, at == size_ || stalled, ended);
+            known_.store(size_, std::memory_order_release);
+            if (at == size_ && !ended) continue;
+        }
+        if (at >= size_) break;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
         if (aside) aside->WaitFor(handed[slot]);
         const char* const bytes = read(FileOffset(at), want, buffers[slot]);
-        const bool last = at + want == size_;
+        const bool last = ended && at + want == size_;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
+        stalled = at + want == size_ && next < size_;
         if (aside) {
             if (!state.toCheck.empty()) handed[slot] = aside->Hand(state.toCheck);
             slot = (slot + 1) % kBuffers;

@@ -170,6 +170,9 @@ bool LineIndex::CloseBlock() {
     const std::uint64_t span = open_[openCount_ - 1] - first;
     if (span > 0xFFFFFFFFu) return false;
     const std::size_t b = blockCount_;
+    // More lines than it was made for (a growing file's index is made for fewer than it may reach).
+    if (b / kChunkBlocks >= blocks_.size() || (span > kFoundSpan && wideCount_ / kChunkWide >= wide_.size()))
+        return false;
     auto& chunk = blocks_[b / kChunkBlocks];
     if (chunk == nullptr) chunk = std::make_unique<Block[]>(kChunkBlocks);
     Block& block = chunk[b % kChunkBlocks];

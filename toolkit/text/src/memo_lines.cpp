@@ -6,9 +6,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "tavrolin/errors.h"
@@ -83,7 +86,10 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding
 void TMemoLines::Clear() {
     CancelLoad();
     following_.Forget();
-    SetText(std::string());
+    const std::vector<std::shared_ptr<FileSource>> files = display_.Text().FileSources();
+    const bool temporary = std::any_of(files.begin(), files.end(),
+                                       [](const auto& f) { return f->Growth() != nullptr; });
+    SetText(std::string(), temporary ? TEditHistory::Fresh : TEditHistory::Undoable);
     MarkUnchanged();
 }
 
@@ -124,6 +130,19 @@ void TMemoLines::LoadFromFile(const std::string& name) {
 }
 
 void TMemoLines::Load(const std::string& name) {
+    partLoaded_ = false;
+    {
+        struct stat status {};
+        UniqueFd fd = OpenToRead(name, status);
+        // Opened once: a writer to a FIFO closed and opened again would lose its reader.
+        if (!S_ISREG(status.st_mode)) return LoadStream(std::move(fd), name);
+        char head[kCompressionPeekBytes];
+        const ssize_t got = pread(fd.get(), head, sizeof head, 0);
+        if (got > 0) {
+            const Compression format = CompressionOf(std::string_view(head, static_cast<std::size_t>(got)));
+            if (format != Compression::None) return LoadCompressed(name, std::move(fd), format);
+        }
+    }
     UniqueFd stream;
     std::shared_ptr<FileSource> file = loading_.Open(name, &stream);
     if (file == nullptr) return LoadStream(std::move(stream), name);
@@ -140,6 +159,53 @@ void TMemoLines::Load(const std::string& name) {
     loading_.Continue(std::move(file));
 }
 
+void TMemoLines::LoadCompressed(const std::string& name, UniqueFd input, Compression format) {
+    auto decompression = std::make_shared<Decompression>(std::move(input), format, name,
+                                                         Decompression::TemporaryFolder());
+    std::shared_ptr<FileSource> file = loading_.Begin(
+        FileSource::OpenGrowing(name, decompression->Reopen(), decompression));
+    CancelLoad();
+    decompression_ = std::move(decompression);
+    {
+        TUpdateBracket bracket(*this);
+        display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
+    }
+    MarkUnchanged();
+    // What is appended to the compressed file is no line to add as it is.
+    following_.Forget();
+    watch_.Start();
+    // Even when indexed already: how the decompression ended is told at the end.
+    loading_.Continue(std::move(file));
+}
+
+std::exception_ptr TMemoLines::DecompressionError(const Decompression& decompression) const {
+    const QString written = QString::number(decompression.Written());
+    switch (decompression.Result()) {
+    case Decompression::Outcome::Running:
+    case Decompression::Outcome::Done:
+    case Decompression::Outcome::Stopped: return nullptr;
+    case Decompression::Outcome::Corrupt: {
+        EDecompressError error(decompression.Error());
+        error.SetHint(QStringToBytes(texts::DecompressStoppedHint().arg(written)));
+        return std::make_exception_ptr(error);
+    }
+    case Decompression::Outcome::DiskFull: {
+        EWriteError error(QStringToBytes(texts::DecompressDiskFull().arg(BytesToQString(decompression.Folder()),
+                                                                         BytesToQString(decompression.Name()),
+                                                                         QString::number(decompression.NeededBytes()),
+                                                                         written)),
+                          decompression.SystemError());
+        // The message says the folder is full; another reason (a quota, the size a process may write) goes below.
+        if (decompression.SystemError() != ENOSPC)
+            error.SetHint(QStringToBytes(texts::CannotOpenReason(decompression.SystemError())));
+        return std::make_exception_ptr(error);
+    }
+    case Decompression::Outcome::TooLarge:
+        return std::make_exception_ptr(TooLarge(decompression.Name(), decompression.Written()));
+    }
+    return nullptr;
+}
+
 void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize) {
     display_.SourceGrew(file, oldSize, newSize);
     MarkUnchanged();
@@ -147,8 +213,15 @@ void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t o
 
 void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
     std::exception_ptr error;
-    if (file->Failed() || file->Size() > capacity_)
+    // A line too long stops the indexing: the decompression stops with it.
+    const std::shared_ptr<Decompression> decompression = std::move(decompression_);
+    if (decompression != nullptr) decompression->Stop();
+    if (file->Failed() || file->Size() > capacity_) {
         error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
+    } else if (decompression != nullptr && file->Growth() == decompression.get()) {
+        error = DecompressionError(*decompression);
+        partLoaded_ = error != nullptr;
+    }
     if (file->Encoding() != display_.Text().Encoding()) display_.ShowInEncoding(file->Encoding());
     if (OnLoadProgress) OnLoadProgress();
     if (OnLoadDone) OnLoadDone(error);
@@ -193,6 +266,8 @@ void TMemoLines::StreamEnded(const std::exception_ptr& error) {
 double TMemoLines::LoadProgress() const { return stream_.Active() ? stream_.Progress() : loading_.Progress(); }
 
 void TMemoLines::CancelLoad() {
+    // First, so that the indexing waits no more for it.
+    if (decompression_ != nullptr) std::exchange(decompression_, nullptr)->Stop();
     loading_.Cancel();
     stream_.Cancel();
 }

@@ -41,6 +41,8 @@ QString CannotOpenReason(int systemError) {
         {EMFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
         {ENFILE, QT_TRANSLATE_NOOP("TMemoLines", "Too many open files.")},
         {ENOMEM, QT_TRANSLATE_NOOP("TMemoLines", "Not enough memory.")},
+        {EFBIG, QT_TRANSLATE_NOOP("TMemoLines", "The file is larger than this program may write (ulimit -f).")},
+        {EDQUOT, QT_TRANSLATE_NOOP("TMemoLines", "The disk quota is used up.")},
     };
     if (systemError == 0) return {};
     for (const auto& known : kReasons)
@@ -52,6 +54,26 @@ QString FileChangedWhileRead() {
     return QCoreApplication::translate("TMemoLines",
                                        "The file %1 was changed by another program while it was being read. "
                                        "Nothing was done.");
+}
+
+QString TemporaryFileFailed() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "Cannot make a temporary file in the folder %1 to decompress the file %2 "
+                                       "into. TMPDIR names the folder used.");
+}
+
+QString DecompressStoppedHint() {
+    return QCoreApplication::translate("TMemoLines",
+                                       "The lines decompressed before that point (%1 bytes) are in the list; "
+                                       "the rest of the file cannot be read.");
+}
+
+QString DecompressDiskFull() {
+    return QCoreApplication::translate(
+        "TMemoLines",
+        "The folder %1 is full: decompressing the file %2 needs about %3 bytes there, and %4 bytes were "
+        "written before it filled. The lines decompressed so far stay in the list; clearing the list frees the "
+        "room they take. TMPDIR can name a folder with more room.");
 }
 
 }  // namespace tavrolin::toolkit::texts

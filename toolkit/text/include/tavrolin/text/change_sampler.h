@@ -28,7 +28,7 @@ public:
 
 private:
     const char* bytes_;
-    std::uint64_t size_;
+    std::atomic<std::uint64_t> size_;  // set again at the end of a file that grew
     std::vector<std::uint64_t> sums_;
     std::size_t sampled_ = 0;                // the scan's own count
     std::atomic<std::size_t> published_{0};  // the count the list reads

@@ -31,6 +31,9 @@ public:
     // that cannot be read again (a pipe, a device: FileSource::Open), its
     // descriptor left in `stream`. Throws EFOpenError "Cannot open file NAME".
     std::shared_ptr<FileSource> Open(const std::string& name, UniqueFd* stream = nullptr);
+    // Starts indexing `file` (just opened: a growing one's indexing waits
+    // for what is written) and gives it indexed for the first screen.
+    std::shared_ptr<FileSource> Begin(std::shared_ptr<FileSource> file);
     // Goes on taking in the indexing of `file` (from Open, not indexed yet)
     // a tick at a time.
     void Continue(std::shared_ptr<FileSource> file);

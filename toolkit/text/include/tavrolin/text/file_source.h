@@ -24,6 +24,7 @@
 #include "tavrolin/text/change_sampler.h"
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/text/encoding_teller.h"
+#include "tavrolin/text/growing_file.h"
 #include "tavrolin/text/index_scan.h"
 #include "tavrolin/text/line_index.h"
 #include "tavrolin/text/text_source.h"
@@ -41,6 +42,12 @@ public:
     // size says 0 yet holds bytes, as /proc's do) gives nothing, its opened
     // descriptor left in `stream`.
     static std::shared_ptr<FileSource> Open(const std::string& name, UniqueFd* stream = nullptr);
+    // A file the program itself is still writing (`fd`, of `growth`),
+    // mapped at the size it may reach and indexed as it is written: the
+    // indexing ends when the writing does. `name`: the file as messages name
+    // it (the compressed file it is decompressed from). Throws EFOpenError.
+    static std::shared_ptr<FileSource> OpenGrowing(const std::string& name, UniqueFd fd,
+                                                   std::shared_ptr<const GrowingFile> growth);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
@@ -87,6 +94,8 @@ public:
         return file == this ? keep : Size();
     }
     std::uint64_t FileSize() const { return fileSize_; }
+    // Of a source from OpenGrowing: the file being written it reads.
+    const GrowingFile* Growth() const { return growth_.get(); }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }
     // A descriptor of the open file of its own (not valid when none can be had).
@@ -164,6 +173,8 @@ private:
     const char* copy_ = nullptr;     // a mapping owned, read instead of the file
     const char* pending_ = nullptr;  // a mapping read while a save writes over the file
     std::uint64_t fileSize_ = 0;
+    std::uint64_t mapSize_ = 0;  // of map_: the file's size, or the most a growing one may reach
+    std::shared_ptr<const GrowingFile> growth_;
     BusGuard guard_;
     std::unique_ptr<LineIndex> index_;
     std::size_t size_ = 0;

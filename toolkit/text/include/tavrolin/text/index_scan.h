@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavrolin/text/line_index.h"
@@ -48,11 +49,17 @@ public:
     using Publishing = std::function<void(std::uint64_t upTo, bool final)>;
 
     // Scans a file of `size` bytes into `index`.
-    IndexScan(LineIndex& index, std::uint64_t size) : index_(index), size_(size) {}
+    IndexScan(LineIndex& index, std::uint64_t size) : index_(index), size_(size), known_(size) {}
     // Reads `readSize` bytes at a time (at least 8).
     void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
     // Checks UTF-8 on a thread beside the scan from files of this size on.
     void SetCheckAsideFrom(std::uint64_t bytes) { checkAsideFrom_ = bytes; }
+    // A file still being written (grow(known, wait, ended): the bytes written
+    // now, at least `known`; with `wait`, once there are more than `known`,
+    // the writing ended or the scan is stopped; `ended`: no more will come).
+    // The scan then goes on to the end of the writing, not of `size`.
+    using Grow = std::function<std::uint64_t(std::uint64_t known, bool wait, bool& ended)>;
+    void SetGrowth(Grow grow) { grow_ = std::move(grow); }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -60,6 +67,8 @@ public:
 
     // What it published, for the list's thread.
     std::uint64_t Scanned() const { return scanned_.load(std::memory_order_acquire); }
+    // The file's size as the scan knows it: final once Run has returned true.
+    std::uint64_t Size() const { return known_.load(std::memory_order_acquire); }
     bool Utf8() const { return utf8_.load(); }
     std::size_t Longest() const { return longest_.load(); }
     // A line too long to index, or an index larger than the memory there is.
@@ -69,6 +78,8 @@ public:
 private:
     LineIndex& index_;
     std::uint64_t size_;
+    Grow grow_;
+    std::atomic<std::uint64_t> known_{0};
     std::size_t readSize_ = std::size_t{256} << 10;
     // Below this, a thread costs more than the check it would take.
     std::uint64_t checkAsideFrom_ = std::uint64_t{4} << 20;

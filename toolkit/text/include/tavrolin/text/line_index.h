@@ -101,7 +101,8 @@ public:
 
     // --- the writing side ------------------------------------------------------
     // A break of `length` bytes (1 or 2) ended at `nextStart`. Returns false
-    // when lines this long cannot be indexed (64 lines over 4 GiB).
+    // when lines this long cannot be indexed (64 lines over 4 GiB), or more
+    // than `maxStarts` were added.
     bool Add(FileOffset next, unsigned length) {
         const std::uint64_t nextStart = next.value();
         if (length == 1) {

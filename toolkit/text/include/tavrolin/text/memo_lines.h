@@ -17,7 +17,9 @@
 #include "tavrolin/batch.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/line_source.h"
+#include "tavrolin/compression.h"
 #include "tavrolin/text/converted_source.h"
+#include "tavrolin/text/decompression.h"
 #include "tavrolin/text/file_following.h"
 #include "tavrolin/text/file_loading.h"
 #include "tavrolin/text/file_saver.h"
@@ -60,7 +62,9 @@ public:
     void SetText(const char* text, TEditHistory history = TEditHistory::Undoable) {
         SetText(std::string_view(text), history);
     }
-    // Empties the list, as an edit that can be undone.
+    // Empties the list, as an edit that can be undone; or, when the list
+    // reads a decompressed temporary file, for good, so that its room on
+    // disk is freed at once. A load under way stops.
     void Clear();
     // The file's bytes as the new text (SetText with a fresh history: undoing
     // a load would keep the whole earlier text in memory), read in the
@@ -74,7 +78,17 @@ public:
     // that ended it, if any). A pipe, a device or a /proc file is read the
     // same way to its end, its lines arriving as they are read, held in
     // memory up to StreamCapacityBytes (or Capacity(), when lower).
+    // A regular file in gzip, bzip2, xz or zstd (told by its first bytes)
+    // is decompressed in the background into a private temporary file
+    // (Decompression), which is loaded as it grows; the load ends with the
+    // decompression, with an error when its data is cut short or corrupt
+    // or the temporary file's folder fills (LoadKeptPart: the lines read
+    // before stay). The temporary file goes once the list no longer reads
+    // it: after another load, or Clear.
     bool Loading() const { return loading_.Active() || stream_.Active(); }
+    // Whether the last load ended early with an error that kept the lines
+    // read before it (a compressed file's).
+    bool LoadKeptPart() const { return partLoaded_; }
     // Share of the loading file indexed (of a stream: of the bytes it may
     // add), 0 to 1.
     double LoadProgress() const;
@@ -158,6 +172,10 @@ private:
     // The loading took in more lines, or ended.
     void LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t oldSize, std::size_t newSize);
     void LoadEnded(const std::shared_ptr<FileSource>& file);
+    // A compressed file: decompressed into a temporary file loaded as it grows.
+    void LoadCompressed(const std::string& name, UniqueFd input, Compression format);
+    // How the decompression of the file loaded ended, as the error told; nothing when it read all.
+    std::exception_ptr DecompressionError(const Decompression& decompression) const;
     // A pipe or a device: its lines arrive, then it ends.
     void LoadStream(UniqueFd fd, const std::string& name);
     void StreamArrived(std::string_view crlfText);
@@ -181,6 +199,8 @@ private:
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
     mutable bool saving_ = false;
+    bool partLoaded_ = false;
+    std::shared_ptr<Decompression> decompression_;  // of the file being loaded
 
     FileWatch watch_{*this};
     FileLoading loading_;

@@ -20,5 +20,14 @@ QString TextTooLargeHint();
 QString CannotOpenReason(int systemError);
 // A file changed by another program while a command read it: %1 its name.
 QString FileChangedWhileRead();
+// A compressed file: no temporary file could be made in the folder %1 to
+// decompress the file %2 into.
+QString TemporaryFileFailed();
+// Below the reader's message for a compressed file cut short or corrupt:
+// %1 the bytes decompressed before that point, which the list shows.
+QString DecompressStoppedHint();
+// The temporary file's folder %1 filled while the file %2 was decompressed:
+// %3 the bytes it needs in all (about), %4 those written.
+QString DecompressDiskFull();
 
 }  // namespace tavrolin::toolkit::texts

@@ -1,0 +1,224 @@
+// A compressed log loaded into the list: decompressed into a private
+// temporary file that the list reads as it grows, the end of the load telling
+// a cut stream or a full disk, the file gone once the list no longer needs it.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "compressed.h"
+#include "scratch_folder.h"
+#include "tavrolin/errors.h"
+#include "tavrolin/lines.h"
+#include "tavrolin/text/decompression.h"
+#include "tavrolin/widgets/memo.h"
+
+namespace tavrolin::toolkit {
+namespace {
+
+using tavrolin::testing::Compressed;
+using tavrolin::testing::ScratchFolder;
+
+std::string LogText(std::size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += std::to_string(1700000000 + i) + " WARN queue " + std::to_string(i * 31 % 977) + "\n";
+    return text;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CompressedLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* before = std::getenv("TMPDIR");
+        if (before != nullptr) tmpdirBefore_ = before;
+        std::filesystem::create_directory(temporary);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        lines.OnLoadDone = [this](const std::exception_ptr& error) {
+            ++ends;
+            endError = error;
+        };
+    }
+    void TearDown() override {
+        Decompression::SetSpaceForTests(0);
+        if (tmpdirBefore_.empty()) {
+            unsetenv("TMPDIR");
+        } else {
+            setenv("TMPDIR", tmpdirBefore_.c_str(), 1);
+        }
+    }
+
+    void Load(const std::string& path) {
+        lines.LoadFromFile(path);
+        lines.WaitLoaded([] {});
+    }
+    // The descriptors and mappings of this process that hold a file made in the temporary folder.
+    int TemporaryFilesHeld() const {
+        int held = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(temporary)) ++held;
+        }
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(temporary) != std::string::npos) ++held;
+        return held;
+    }
+    // Large mappings go on a thread of their own: a moment for it.
+    int TemporaryFilesHeldAfterAMoment() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (TemporaryFilesHeld() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TemporaryFilesHeld();
+    }
+    // The error the load ended with, rethrown for EXPECT_THROW.
+    void RethrowEnd() const {
+        if (endError) std::rethrow_exception(endError);
+    }
+
+    const ScratchFolder folder{"tavrolin-compressed"};
+    const std::string temporary = folder.Path("tmp");
+    TMemo memo{nullptr};
+    TMemoLines& lines = memo.Lines();
+    int ends = 0;
+    std::exception_ptr endError;
+
+private:
+    std::string tmpdirBefore_;
+};
+
+TEST_F(CompressedLoad, EveryFormatLoadsWholeInOneMemberOrMany) {
+    const std::string text = LogText(std::size_t{3} << 20);
+    for (const Compression format : {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+        for (const std::size_t members : {1, 4}) {
+            SCOPED_TRACE(std::string(CompressionName(format)) + " in " + std::to_string(members));
+            std::string bytes;
+            const std::size_t part = text.size() / members + 1;
+            for (std::size_t from = 0; from < text.size(); from += part)
+                bytes += Compressed(format, std::string_view(text).substr(from, part));
+            ends = 0;
+            Load(folder.Write("app.log.2.z", bytes));
+            EXPECT_EQ(ends, 1);
+            EXPECT_EQ(endError, nullptr);
+            EXPECT_FALSE(lines.LoadKeptPart());
+            EXPECT_TRUE(lines.Text() == ToCrLf(text)) << lines.Text().size() << " of " << text.size();
+            EXPECT_EQ(lines.Count(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+            EXPECT_FALSE(lines.CanFollow()) << "the compressed bytes are no lines to follow";
+            EXPECT_FALSE(lines.Changed());
+        }
+    }
+}
+
+TEST_F(CompressedLoad, ACutStreamKeepsTheLinesReadAndSaysSo) {
+    const std::string text = LogText(std::size_t{3} << 20);
+    std::string bytes = Compressed(Compression::Gzip, text);
+    bytes.resize(bytes.size() / 2);
+    Load(folder.Write("cut.log.gz", bytes));
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(lines.LoadKeptPart());
+    try {
+        RethrowEnd();
+        ADD_FAILURE() << "no error";
+    } catch (const EDecompressError& error) {
+        EXPECT_NE(error.Message().find("cut short"), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find("cut.log.gz"), std::string::npos) << error.Message();
+        // Every break is a LF in the file and a CR LF in the list.
+        const std::string shown = lines.Text();
+        std::size_t breaks = 0;
+        for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 2)) ++breaks;
+        EXPECT_NE(error.Hint().find("(" + std::to_string(shown.size() - breaks) + " "), std::string::npos)
+            << error.Hint() << ": the bytes decompressed";
+    }
+    const std::string shown = lines.Text();
+    EXPECT_GT(lines.Count(), 1000U);
+    EXPECT_LT(shown.size(), text.size());
+    EXPECT_TRUE(ToCrLf(text).starts_with(shown.substr(0, shown.rfind("\r\n"))));
+}
+
+TEST_F(CompressedLoad, AFullDiskNamesTheFolderAndTheSizeAndKeepsWhatFitted) {
+    const std::string text = LogText(std::size_t{2} << 20);
+    constexpr std::uint64_t kRoom = std::uint64_t{200} << 10;
+    Decompression::SetSpaceForTests(kRoom);
+    Load(folder.Write("app.log.gz", Compressed(Compression::Gzip, text)));
+    EXPECT_TRUE(lines.LoadKeptPart());
+    try {
+        RethrowEnd();
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_NE(error.Message().find(temporary), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find(std::to_string(text.size())), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find(std::to_string(kRoom)), std::string::npos) << error.Message();
+        EXPECT_EQ(error.SystemError(), ENOSPC);
+    }
+    EXPECT_TRUE(lines.Text() == ToCrLf(text.substr(0, kRoom)));
+    // What was loaded stays usable: the list takes an edit as any.
+    lines.SetText(std::string(lines.Line(1)) + "\n" + std::string(lines.Line(0)));
+    EXPECT_EQ(lines.Text(), "1700000001 WARN queue 31\r\n1700000000 WARN queue 0");
+}
+
+TEST_F(CompressedLoad, TheTemporaryFileGoesWithAClearOrAnotherLoad) {
+    const std::string gz = folder.Write("app.log.gz", Compressed(Compression::Gzip, LogText(std::size_t{1} << 20)));
+    const std::string plain = folder.Write("plain.log", "1700000000 plain\n");
+    struct Case {
+        const char* what;
+        bool clear;  // else another load
+    } const cases[] = {{"清空列表", true}, {"another load", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(gz);
+        EXPECT_GT(TemporaryFilesHeld(), 0);
+        if (c.clear) {
+            lines.Clear();
+            EXPECT_EQ(lines.Text(), "");
+        } else {
+            Load(plain);
+            EXPECT_EQ(lines.Text(), "1700000000 plain\r\n");
+        }
+        EXPECT_EQ(TemporaryFilesHeldAfterAMoment(), 0);
+    }
+}
+
+TEST_F(CompressedLoad, AClearStopsTheDecompressionUnderWay) {
+    // Decompresses to far more than it reads: still running when cleared.
+    const std::string gz = folder.Write("zeros.gz",
+                                        Compressed(Compression::Gzip, std::string(std::size_t{1} << 30, '0')));
+    lines.LoadFromFile(gz);
+    ASSERT_TRUE(lines.Loading());
+    lines.Clear();
+    EXPECT_FALSE(lines.Loading());
+    EXPECT_EQ(lines.Text(), "");
+    EXPECT_EQ(TemporaryFilesHeldAfterAMoment(), 0);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(CompressedLoad, ASaveWritesPlainTextEvenOverTheCompressedFile) {
+    const std::string text = LogText(std::size_t{1} << 20);
+    const std::string gz = folder.Write("app.log.gz", Compressed(Compression::Gzip, text));
+    Load(gz);
+    const std::string shown = lines.Text();
+    struct Case {
+        const char* what;
+        std::string target;
+    } const cases[] = {{"another file", folder.Path("saved.log")}, {"the compressed file itself", gz}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.SaveToFile(c.target);
+        EXPECT_TRUE(ReadAll(c.target) == shown);
+        EXPECT_TRUE(lines.Text() == shown) << "the list reads its own copy";
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::toolkit

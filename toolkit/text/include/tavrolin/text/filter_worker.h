@@ -1,0 +1,46 @@
+#pragma once
+// The filters' pass run while the window answers: on a thread of its own
+// when every source of the list may be read by several threads at once
+// (ConcurrentReads), else a slice at a time on the caller's thread. Either
+// way the caller polls it (a timer) and may cancel it at any moment.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <thread>
+
+#include "tavrolin/text/filter_run.h"
+
+namespace tavrolin::toolkit {
+
+class FilterWorker {
+public:
+    // Starts filtering `list` by `rules`.
+    FilterWorker(std::shared_ptr<const RangeLines> list, FilterRules rules);
+    // Cancels the pass and waits for its thread.
+    ~FilterWorker();
+    FilterWorker(const FilterWorker&) = delete;
+    FilterWorker& operator=(const FilterWorker&) = delete;
+
+    // On the caller's thread, filters a slice; true once the pass has ended.
+    bool Poll();
+    // Runs it to its end (tests, a short list).
+    void Finish();
+    double Progress() const;
+    bool OnThread() const { return thread_.joinable(); }
+    // The kept lines, once Poll returned true.
+    std::shared_ptr<const KeptLines> Result() const { return run_.Result(); }
+    const std::shared_ptr<const RangeLines>& List() const { return run_.List(); }
+
+    // Lines of a slice.
+    static constexpr std::size_t kSliceLines = std::size_t{1} << 16;
+
+private:
+    FilterRun run_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<double> progress_{0};
+    std::thread thread_;
+};
+
+}  // namespace tavrolin::toolkit

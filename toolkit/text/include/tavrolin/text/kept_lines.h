@@ -1,0 +1,55 @@
+#pragma once
+// Which lines of the list a filter keeps: one bit a line, and for each block
+// of 64 lines where its kept lines start in what is shown, so that the view
+// over them (FilteredSource) finds a line or an offset without a copy.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tavrolin::toolkit {
+
+class KeptLines {
+public:
+    static constexpr std::size_t kBlock = 64;  // lines a word of bits holds
+
+    explicit KeptLines(std::size_t lines = 0);
+
+    std::size_t Lines() const { return lines_; }
+    // The walk of the list reached the line `line`, a block's first, at the
+    // list's offset `at`; it comes before the line is kept or dropped.
+    void BlockAt(std::size_t line, std::uint64_t at);
+    // Keeps the lines [first, end), whose bytes in the list are [from, to),
+    // or drops them: calls come in the lines' order, every line once.
+    void Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep);
+    // After the last line: builds the counts Rank and Select read.
+    void Seal();
+
+    bool Kept(std::size_t line) const { return (bits_[line / kBlock] >> (line % kBlock)) & 1U; }
+    std::size_t Count() const { return count_; }
+    // How many kept lines lie before `line` (<= Lines()).
+    std::size_t Rank(std::size_t line) const;
+    // The line of the kept line `k` (< Count()).
+    std::size_t Select(std::size_t k) const;
+    // The next kept line at or after `line`; Lines() when none.
+    std::size_t NextKept(std::size_t line) const;
+    // Where the kept lines of block `block` start among the bytes shown.
+    std::uint64_t ShownAtBlock(std::size_t block) const { return shownAt_[block]; }
+    std::size_t Blocks() const { return shownAt_.size(); }
+    // The bytes shown: the kept lines' whole.
+    std::uint64_t ShownSize() const { return shown_; }
+    std::size_t MemoryBytes() const;
+
+private:
+    std::size_t lines_ = 0;
+    std::vector<std::uint64_t> bits_;
+    // Of each block, the shown offset of its first kept line (while its
+    // lines are undecided: its list offset).
+    std::vector<std::uint64_t> shownAt_;
+    std::vector<std::uint64_t> rankAt_;  // kept lines before every kRankWords-th word
+    static constexpr std::size_t kRankWords = 8;
+    std::uint64_t shown_ = 0;  // shown bytes so far
+    std::size_t count_ = 0;
+};
+
+}  // namespace tavrolin::toolkit

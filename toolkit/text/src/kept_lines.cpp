@@ -1,0 +1,94 @@
+// The kept lines' bits, their counts and the shown offset of each block.
+
+#include "tavrolin/text/kept_lines.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace tavrolin::toolkit {
+
+KeptLines::KeptLines(std::size_t lines) : lines_(lines), bits_((lines + kBlock - 1) / kBlock, 0) {
+    shownAt_.reserve(bits_.size());
+}
+
+void KeptLines::BlockAt(std::size_t line, std::uint64_t at) {
+    if (line / kBlock == shownAt_.size() && line < lines_) shownAt_.push_back(at);
+}
+
+void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep) {
+    end = std::min(end, lines_);
+    if (first >= end) return;
+    // The blocks starting among these lines: their first kept line starts
+    // where these lines' bytes before it end, or after them when dropped.
+    for (std::size_t b = (first + kBlock - 1) / kBlock; b * kBlock < end && b < shownAt_.size(); ++b)
+        shownAt_[b] = keep ? shown_ + (shownAt_[b] - from) : shown_;
+    if (!keep) return;
+    for (std::size_t line = first; line < end;) {
+        const std::size_t stop = std::min(end, (line / kBlock + 1) * kBlock);
+        const std::size_t n = stop - line;
+        const std::uint64_t ones = n == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        bits_[line / kBlock] |= ones << (line % kBlock);
+        line = stop;
+    }
+    count_ += end - first;
+    shown_ += to - from;
+}
+
+void KeptLines::Seal() {
+    while (shownAt_.size() < bits_.size()) shownAt_.push_back(shown_);
+    rankAt_.assign(bits_.size() / kRankWords + 1, 0);
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+        if (w % kRankWords == 0) rankAt_[w / kRankWords] = kept;
+        kept += static_cast<std::size_t>(std::popcount(bits_[w]));
+    }
+    if (bits_.size() % kRankWords == 0) rankAt_.back() = kept;
+    count_ = kept;
+}
+
+std::size_t KeptLines::Rank(std::size_t line) const {
+    if (line >= lines_) return count_;
+    const std::size_t word = line / kBlock;
+    std::size_t kept = rankAt_[word / kRankWords];
+    for (std::size_t w = word / kRankWords * kRankWords; w < word; ++w)
+        kept += static_cast<std::size_t>(std::popcount(bits_[w]));
+    if (line % kBlock != 0)
+        kept += static_cast<std::size_t>(std::popcount(bits_[word] & ((std::uint64_t{1} << (line % kBlock)) - 1)));
+    return kept;
+}
+
+std::size_t KeptLines::Select(std::size_t k) const {
+    if (k >= count_) return lines_;
+    // The last group of words with at most k kept lines before it.
+    const std::size_t group =
+        static_cast<std::size_t>(std::upper_bound(rankAt_.begin(), rankAt_.end(), k) - rankAt_.begin()) - 1;
+    std::size_t left = k - rankAt_[group];
+    for (std::size_t w = group * kRankWords; w < bits_.size(); ++w) {
+        std::uint64_t word = bits_[w];
+        const auto n = static_cast<std::size_t>(std::popcount(word));
+        if (left >= n) {
+            left -= n;
+            continue;
+        }
+        for (; left > 0; --left) word &= word - 1;
+        return w * kBlock + static_cast<std::size_t>(std::countr_zero(word));
+    }
+    return lines_;
+}
+
+std::size_t KeptLines::NextKept(std::size_t line) const {
+    if (line >= lines_) return lines_;
+    std::size_t w = line / kBlock;
+    std::uint64_t word = bits_[w] & (~std::uint64_t{0} << (line % kBlock));
+    while (word == 0) {
+        if (++w >= bits_.size()) return lines_;
+        word = bits_[w];
+    }
+    return std::min(lines_, w * kBlock + static_cast<std::size_t>(std::countr_zero(word)));
+}
+
+std::size_t KeptLines::MemoryBytes() const {
+    return (bits_.capacity() + shownAt_.capacity() + rankAt_.capacity()) * sizeof(std::uint64_t);
+}
+
+}  // namespace tavrolin::toolkit

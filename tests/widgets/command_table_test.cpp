@@ -130,6 +130,9 @@ TEST_F(MemoContextMenuTest, KeepsItsOrderTextsAndKeys) {
         entry("&Encoding", {}),
         "-",
         entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+        "-",
+        entry("Filter…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+        entry("保存显示的行", {}),
     };
     EXPECT_EQ(got, expected);
 }

@@ -19,8 +19,20 @@ FilterRun::FilterRun(std::shared_ptr<const RangeLines> list, FilterRules rules)
     rules_.StartRecord(std::nullopt);
 }
 
+FilterRun::FilterRun(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same)
+    : FilterRun(std::move(list), FilterRules({}, TextEncoding::Utf8)) {
+    same_ = std::move(same);
+}
+
 void FilterRun::Take(std::string_view line) {
     if (line_ % KeptLines::kBlock == 0) kept_->BlockAt(line_, at_);
+    const std::uint64_t next = std::min<std::uint64_t>(at_ + line.size() + 2, list_->Size());
+    if (same_ != nullptr) {
+        kept_->Decide(line_, line_ + 1, at_, next, line_ < same_->Lines() && same_->Kept(line_));
+        at_ = next;
+        ++line_;
+        return;
+    }
     if (const std::optional<StampTime> time = LineTime(line); time || line_ == 0) {
         if (line_ > recordLine_) kept_->Decide(recordLine_, line_, recordAt_, at_, rules_.Keep());
         rules_.StartRecord(time);
@@ -28,7 +40,7 @@ void FilterRun::Take(std::string_view line) {
         recordAt_ = at_;
     }
     if (rules_.ReadsText()) rules_.Line(line);
-    at_ = std::min<std::uint64_t>(at_ + line.size() + 2, list_->Size());
+    at_ = next;
     ++line_;
 }
 
@@ -42,7 +54,7 @@ bool FilterRun::Step(std::size_t lines) {
                   [this](std::string_view line) { Take(line); });
     line_ = end;
     if (line_ < total_) return false;
-    kept_->Decide(recordLine_, total_, recordAt_, list_->Size(), rules_.Keep());
+    if (same_ == nullptr) kept_->Decide(recordLine_, total_, recordAt_, list_->Size(), rules_.Keep());
     kept_->Seal();
     sealed_ = true;
     return true;

@@ -9,6 +9,15 @@ namespace tavrolin::toolkit {
 
 FilterWorker::FilterWorker(std::shared_ptr<const RangeLines> list, FilterRules rules)
     : run_(std::move(list), std::move(rules)) {
+    Start();
+}
+
+FilterWorker::FilterWorker(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same)
+    : run_(std::move(list), std::move(same)) {
+    Start();
+}
+
+void FilterWorker::Start() {
     const auto& ranges = run_.List()->Ranges();
     const bool concurrent = std::all_of(ranges.begin(), ranges.end(),
                                         [](const SourceRange& range) { return range.source->ConcurrentReads(); });

@@ -109,6 +109,20 @@ std::span<const TCommand> MemoCommands() {
          .enabled = [](const TMemo& m) { return m.lines_.CanFollow(); },
          .checked = [](const TMemo& m) { return m.lines_.Following(); },
          .objectName = "follow"},
+        {.id = C::Filter,
+         .text = texts::FilterCommand,
+         .keys = {Key::Fixed(kFilterKey)},
+         .claimsKeys = true,
+         .run = [](TMemo& m, const TCommandCall&) { m.OpenFilterBar(); },
+         .objectName = "filter"},
+        {.id = C::SaveShown,
+         .text = texts::SaveShownLines,
+         .run =
+             [](TMemo& m, const TCommandCall&) {
+                 if (m.OnSaveShown) m.OnSaveShown();
+             },
+         .enabled = [](const TMemo& m) { return m.Filtered() && m.OnSaveShown != nullptr; },
+         .objectName = "saveShown"},
         // Moves; with Shift they select.
         {.id = C::NextChar, .keys = {Key::Move(K::MoveToNextChar, K::SelectNextChar)}, .run = moveInText},
         {.id = C::PreviousChar, .keys = {Key::Move(K::MoveToPreviousChar, K::SelectPreviousChar)}, .run = moveInText},
@@ -213,6 +227,9 @@ std::span<const TMenuPlace> MemoContextMenu() {
         {P::Encodings},
         {P::Separator},
         {P::Command, C::Follow},
+        {P::Separator},
+        {P::Command, C::Filter},
+        {P::Command, C::SaveShown},
     };
     return kMenu;
 }

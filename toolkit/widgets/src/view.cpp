@@ -247,6 +247,7 @@ void TMemo::RestartBlink() {
 
 void TMemo::timerEvent(QTimerEvent* event) {
     if (event->timerId() == findTimer_.timerId()) return StepFind();
+    if (event->timerId() == filterTimer_.timerId()) return StepFilter();
     if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
     cursorShown_ = !cursorShown_;
     viewport()->update();

@@ -16,6 +16,9 @@ namespace tavrolin::toolkit {
 class FilterRun {
 public:
     FilterRun(std::shared_ptr<const RangeLines> list, FilterRules rules);
+    // Keeps the lines `same` keeps, of a list with as many lines (a batch
+    // converted them): only where they lie in the new list is found.
+    FilterRun(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same);
 
     // Filters about `lines` more lines; true once every line is (Result).
     bool Step(std::size_t lines);
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<const RangeLines> list_;
     FilterRules rules_;
     std::shared_ptr<KeptLines> kept_;
+    std::shared_ptr<const KeptLines> same_;
     std::size_t total_ = 0;
     std::size_t line_ = 0;        // the next line to read
     std::uint64_t at_ = 0;        // where it starts

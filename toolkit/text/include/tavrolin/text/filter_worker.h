@@ -17,6 +17,8 @@ class FilterWorker {
 public:
     // Starts filtering `list` by `rules`.
     FilterWorker(std::shared_ptr<const RangeLines> list, FilterRules rules);
+    // The lines `same` keeps, found in a list of as many lines (FilterRun's).
+    FilterWorker(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same);
     // Cancels the pass and waits for its thread.
     ~FilterWorker();
     FilterWorker(const FilterWorker&) = delete;
@@ -36,6 +38,9 @@ public:
     static constexpr std::size_t kSliceLines = std::size_t{1} << 16;
 
 private:
+    // Starts the thread, when the list's sources allow it.
+    void Start();
+
     FilterRun run_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> done_{false};

@@ -31,6 +31,7 @@ public:
     std::size_t ListLine(std::size_t k) const { return kept_->Select(k); }
     std::size_t ShownLine(std::size_t line) const { return kept_->Rank(line); }
     const KeptLines& Kept() const { return *kept_; }
+    const std::shared_ptr<const KeptLines>& SharedKept() const { return kept_; }
     const RangeLines& List() const { return *list_; }
 
 private:

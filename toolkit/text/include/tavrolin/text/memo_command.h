@@ -48,6 +48,9 @@ enum class TMemoCommand {
     CloseFind,
     // Following the end of the loaded file, on or off.
     Follow,
+    // The filter bar, and saving only the lines a filter shows.
+    Filter,
+    SaveShown,
 };
 
 struct TKeyCommand {

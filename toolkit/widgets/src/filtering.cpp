@@ -1,0 +1,179 @@
+// The memo's filters: a run over the whole list, the kept lines shown as a
+// view in place of the list, the list put back on the same line, and the
+// filter bar at the top of the text.
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "tavrolin/text/filter_worker.h"
+#include "tavrolin/text/filtered_source.h"
+#include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/texts.h"
+
+namespace tavrolin::toolkit {
+
+bool TMemo::AddFilter(const LineFilter& filter, QString* error) {
+    try {
+        (void)FilterRules({filter}, text_.Encoding());  // refuses what is no filter before anything changes
+    } catch (const std::invalid_argument& refused) {
+        if (error != nullptr) *error = QString::fromUtf8(refused.what());
+        return false;
+    }
+    std::vector<LineFilter> filters = filters_;
+    filters.push_back(filter);
+    RunFilters(std::move(filters));
+    return true;
+}
+
+void TMemo::RemoveFilter(std::size_t index) {
+    if (index >= filters_.size()) return;
+    std::vector<LineFilter> filters = filters_;
+    filters.erase(filters.begin() + static_cast<std::ptrdiff_t>(index));
+    RunFilters(std::move(filters));
+}
+
+void TMemo::RemoveFilters() { RunFilters({}); }
+
+void TMemo::ShowTimeRange(StampTime from, StampTime to) {
+    AddFilter(LineFilter{LineFilter::Kind::Time, {}, false, false, from, to});
+}
+
+std::size_t TMemo::ListLineOf(std::size_t shownLine) const {
+    if (!filtered_) return shownLine;
+    const KeptLines& kept = shownSource_->Kept();
+    return shownLine < kept.Count() ? shownSource_->ListLine(shownLine) : kept.Lines();
+}
+
+std::size_t TMemo::CursorListLine() const { return ListLineOf(text_.PieceOf(selection_.cursor).value()); }
+
+void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same) {
+    CancelFind();
+    const std::size_t listLine = CursorListLine();
+    filterWorker_.reset();
+    filterTimer_.stop();
+    filters_ = std::move(filters);
+    if (filters_.empty()) {
+        if (OnLongCommand) OnLongCommand(false, 1.0);
+        ShowWhole();
+        FilterChanged();
+        return;
+    }
+    lines_.WaitLoaded({});  // a filter reads the whole list: all of it first
+    filterListLine_ = listLine;
+    const MemoText& list = List();
+    auto ranges = std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges());
+    filterWorker_ = same != nullptr
+                        ? std::make_unique<FilterWorker>(std::move(ranges), std::move(same))
+                        : std::make_unique<FilterWorker>(std::move(ranges), FilterRules(filters_, list.Encoding()));
+    // A short list is filtered at once; a long one while the window answers.
+    if (!filterWorker_->OnThread() && filterWorker_->Poll()) return ShowFiltered();
+    if (OnLongCommand) OnLongCommand(true, filterWorker_->Progress());
+    filterTimer_.start(kFilterTickMs, this);
+    FilterChanged();
+}
+
+void TMemo::StepFilter() {
+    if (filterWorker_ == nullptr) return filterTimer_.stop();
+    if (filterWorker_->Poll()) return ShowFiltered();
+    if (OnLongCommand) OnLongCommand(true, filterWorker_->Progress());
+}
+
+void TMemo::CancelFilter() {
+    if (filterWorker_ == nullptr) return;
+    filterTimer_.stop();
+    filterWorker_.reset();
+    filters_ = shownFilters_;  // the filter the run was for is taken off again
+    if (OnLongCommand) OnLongCommand(false, 0.0);
+    FilterChanged();
+}
+
+void TMemo::ShowFiltered() {
+    filterTimer_.stop();
+    const std::unique_ptr<FilterWorker> worker = std::move(filterWorker_);
+    auto shown = std::make_shared<const FilteredSource>(worker->List(), worker->Result());
+    if (!filtered_) {
+        // The list with its history stays as it is, aside, till the filters go.
+        whole_ = text_;
+        filtered_ = true;
+        lines_.HoldArrivals(true);
+    }
+    shownFilters_ = filters_;
+    shownSource_ = shown;
+    text_.AssignSource(shown, false);
+    layout_.MeasureAll();
+    const std::size_t at = shown->ShownLine(filterListLine_);
+    selection_.CollapseTo(at < text_.PieceCount() ? text_.PieceStart(LineNumber(at)) : text_.Size());
+    column_ = -1;
+    UpdateScrollBars();
+    EnsureCursorVisible();
+    viewport()->setToolTip(texts::FilteredNoEdits());
+    viewport()->update();
+    if (OnLongCommand) OnLongCommand(false, 1.0);
+    FilterChanged();
+}
+
+void TMemo::ShowWhole() {
+    shownFilters_.clear();
+    if (!filtered_) return;
+    const std::size_t listLine = CursorListLine();
+    text_ = std::move(whole_);
+    whole_ = MemoText();
+    filtered_ = false;
+    shownSource_.reset();
+    layout_.MeasureAll();
+    const std::size_t at = std::min(listLine, text_.PieceCount() - 1);
+    selection_.CollapseTo(text_.PieceStart(LineNumber(at)));
+    column_ = -1;
+    UpdateScrollBars();
+    EnsureCursorVisible();
+    viewport()->setToolTip({});
+    viewport()->update();
+    lines_.HoldArrivals(false);
+}
+
+void TMemo::FilterChanged() {
+    if (filterBar_ != nullptr) filterBar_->Refresh();
+    if (OnFilterChanged) OnFilterChanged();
+}
+
+TMemoFilterBar* TMemo::FilterBar() {
+    if (filterBar_ == nullptr) {
+        filterBar_ = new TMemoFilterBar(this, viewport(), *this);
+        if (parentWidget() != nullptr) filterBar_->setFont(parentWidget()->font());
+        filterBar_->hide();
+    }
+    return filterBar_;
+}
+
+void TMemo::OpenFilterBar() {
+    TMemoFilterBar* bar = FilterBar();
+    bar->Refresh();
+    bar->show();
+    UpdateViewportMargins();
+    bar->Place();
+    bar->Needle()->selectAll();
+    bar->Needle()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMemo::CloseFilterBar() {
+    if (filterBar_ == nullptr || filterBar_->isHidden()) return;
+    // The filters stay on: the bar is opened again to see or remove them.
+    filterBar_->hide();
+    UpdateViewportMargins();
+    setFocus(Qt::OtherFocusReason);
+    EnsureCursorVisible();
+}
+
+void TMemo::UpdateViewportMargins() {
+    const int top = filterBar_ != nullptr && !filterBar_->isHidden() ? filterBar_->sizeHint().height() : 0;
+    const int bottom = findBar_ != nullptr && !findBar_->isHidden() ? findBar_->sizeHint().height() : 0;
+    setViewportMargins(0, top, 0, bottom);
+}
+
+}  // namespace tavrolin::toolkit

@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBx...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -26,6 +26,10 @@
 // MIBw is that many MiB of realistic log lines appended, 8 MiB at a time, to
 // a followed file: the memory the list then holds, beside the index of the
 // same file loaded whole (goal: at most that index + 16 MiB).
+// MIBx is a log of that many MiB with a text filter from the filter bar's
+// Enter to its kept lines drawn, beside a find with no match on the same
+// list (goal: at most 1.5 x), the filter's memory (goal: at most 1 bit a
+// line + 16 MiB), and a key and a scroll with the filter on (goal: 16 ms).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,6 +60,7 @@
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/prompts.h"
 #include "tavrolin/ui/unit1.h"
@@ -600,6 +605,85 @@ void RunFollow(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::siz
     std::fflush(stdout);
 }
 
+// A text filter over a large log against a find with no match on the same list.
+void RunFilter(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+               const std::string& folder) {
+    const std::string input = folder + "/filter-" + std::to_string(mebibytes) + ".log";
+    {
+        std::string block;
+        for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
+        std::ofstream file(input, std::ios::binary);
+        for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    LoadAll(form);
+    const std::size_t count = memo->Lines().Count();
+
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    memo->SetCursorPosition(0);
+    memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
+    const Timing find = Measure([&] {
+        QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+        while (memo->Finding()) QTest::qWait(1);
+        memo->viewport()->repaint();
+    });
+    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+
+    const double before = PrivateMiB();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    tavrolin::toolkit::TMemoFilterBar* bar = memo->FilterBar();
+    bar->Needle()->setText(QStringLiteral("ERROR"));
+    const Timing filter = Measure([&] {
+        QTest::keyClick(bar->Needle(), Qt::Key_Return);
+        while (memo->FilterRunning()) QTest::qWait(1);
+        memo->viewport()->repaint();
+    });
+    const double heldMiB = PrivateMiB() - before;
+    const double keptMiB = static_cast<double>(memo->FilterMemoryBytes()) / (1 << 20);
+    const double goalMiB = static_cast<double>(count) / 8 / (1 << 20) + 16;
+
+    memo->setFocus();
+    memo->SetCursorPosition(memo->ShownText().PieceStart(tavrolin::toolkit::LineNumber(memo->ShownLineCount() / 2)));
+    memo->viewport()->repaint();
+    Timing key, down, scroll;
+    for (int i = 0; i < 5; ++i) {  // the slowest of a few
+        const Timing k = TypeKey(memo, Qt::Key_X), d = TypeKey(memo, Qt::Key_PageDown);
+        const Timing s = Measure([&] {
+            memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
+            memo->viewport()->repaint();
+        });
+        key.wall = std::max(key.wall, k.wall);
+        down.wall = std::max(down.wall, d.wall);
+        scroll.wall = std::max(scroll.wall, s.wall);
+    }
+    const std::size_t shown = memo->ShownLineCount();
+    const Timing remove = Measure([&] {
+        memo->RemoveFilters();
+        memo->viewport()->repaint();
+    });
+
+    std::printf("%5.0f MiB log, %zu lines; a text filter keeping %zu lines; seconds (goal in brackets)\n", fileMiB,
+                count, shown);
+    std::printf("         filter, Enter to kept lines drawn      %7.2f  find with no match %.2f: %.2f x (<= 1.5)\n",
+                filter.wall, find.wall, find.wall > 0 ? filter.wall / find.wall : 0);
+    std::printf("         filter's memory: kept lines %.1f MiB, private memory added %.1f MiB  (<= %.1f)\n", keptMiB,
+                heldMiB, goalMiB);
+    std::printf(
+        "         with the filter on: key typed (refused) / Page Down / scroll, each + repaint "
+        "%.3f / %.3f / %.3f  (<= 0.016)\n",
+        key.wall, down.wall, scroll.wall);
+    std::printf("         filters removed, back to the whole list drawn %.3f\n", remove.wall);
+    std::fflush(stdout);
+    form.Button6->click();
+    std::remove(input.c_str());
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
@@ -632,6 +716,8 @@ int main(int argc, char** argv) {
                 RunRealistic(form, prompter, size, folder);
             } else if (run.back() == 'l') {
                 RunLargeLog(form, prompter, size, folder);
+            } else if (run.back() == 'x') {
+                RunFilter(form, prompter, size, folder);
             } else if (run.back() == 't') {
                 RunTypingAtTop(form, prompter, size, folder);
             } else {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -76,6 +77,16 @@ TEST_F(FilterTest, ShowsTheKeptRecordsWithTheirCountsAndTheCursorsLineInTheFile)
     PutCursorOnShownLine(2);
     EXPECT_EQ(Memo().CursorListLine(), 4U);
     EXPECT_EQ(Memo().FilterBar()->Status(), QString::fromUtf8("显示 3 / 6 行 · 光标在文件第 5 行"));
+    // With the bar closed, beside the scroll bar.
+    QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Escape);
+    ASSERT_FALSE(Memo().FilterBar()->isVisible());
+    PutCursorOnShownLine(1);
+    const auto* line = Memo().findChild<QLabel*>(QStringLiteral("filterLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(&Memo()));
+    EXPECT_EQ(line->text(), QString::fromUtf8("已筛选 · 文件第 3 行"));
+    Memo().RemoveFilters();
+    EXPECT_FALSE(line->isVisibleTo(&Memo()));
 }
 
 TEST_F(FilterTest, FiltersCombineAndRemovingOneReturnsToTheSameLine) {

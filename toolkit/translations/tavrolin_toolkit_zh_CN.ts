@@ -70,6 +70,10 @@
         <source>A filter is on: the list takes no edits until the filters are removed</source>
         <translation>筛选已打开：移除筛选之后列表才能编辑</translation>
     </message>
+    <message>
+        <source>Filtered · line %1 of the file</source>
+        <translation>已筛选 · 文件第 %1 行</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFilterBar</name>

@@ -11,9 +11,9 @@
 
 namespace tavrolin::toolkit {
 
-FilterRun::FilterRun(std::shared_ptr<const RangeLines> list, FilterRules rules)
+FilterRun::FilterRun(std::shared_ptr<const RangeLines> list, const FilterRules& rules)
     : list_(std::move(list)),
-      rules_(std::move(rules)),
+      rules_(rules),
       kept_(std::make_shared<KeptLines>(list_->Lines())),
       total_(list_->Lines()) {
     rules_.StartRecord(std::nullopt);

@@ -7,8 +7,8 @@
 
 namespace tavrolin::toolkit {
 
-FilterWorker::FilterWorker(std::shared_ptr<const RangeLines> list, FilterRules rules)
-    : run_(std::move(list), std::move(rules)) {
+FilterWorker::FilterWorker(std::shared_ptr<const RangeLines> list, const FilterRules& rules)
+    : run_(std::move(list), rules) {
     Start();
 }
 

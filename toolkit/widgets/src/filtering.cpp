@@ -3,6 +3,7 @@
 // filter bar at the top of the text.
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -138,8 +139,26 @@ void TMemo::ShowWhole() {
 }
 
 void TMemo::FilterChanged() {
-    if (filterBar_ != nullptr) filterBar_->Refresh();
+    ShowFilterStatus();
     if (OnFilterChanged) OnFilterChanged();
+}
+
+void TMemo::ShowFilterStatus() {
+    if (filterBar_ != nullptr && filterBar_->isVisible()) filterBar_->Refresh();
+    if (filterIndicator_ == nullptr) {
+        if (!filtered_) return;
+        // Quiet, beside the horizontal scroll bar like the encoding: it moves no control.
+        filterIndicator_ = new QLabel(this);
+        filterIndicator_->setObjectName(QStringLiteral("filterLine"));
+        filterIndicator_->setContentsMargins(4, 0, 4, 0);
+        QFont small = font();
+        small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
+        filterIndicator_->setFont(small);
+        filterIndicator_->setForegroundRole(QPalette::PlaceholderText);
+        addScrollBarWidget(filterIndicator_, Qt::AlignRight);
+    }
+    filterIndicator_->setVisible(filtered_);
+    if (filtered_) filterIndicator_->setText(texts::FilterLineIndicator().arg(CursorListLine() + 1));
 }
 
 TMemoFilterBar* TMemo::FilterBar() {

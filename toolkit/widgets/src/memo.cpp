@@ -76,7 +76,7 @@ void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
     EnsureCursorVisible();
     RestartBlink();
     viewport()->update();
-    if (filterBar_ != nullptr && filterBar_->isVisible()) filterBar_->Refresh();  // the cursor's line in the file
+    if (filtered_) ShowFilterStatus();
 }
 
 void TMemo::SelectAll() {

@@ -26,6 +26,7 @@ QString Following() { return QCoreApplication::translate("TMemo", "Following the
 
 QString FilterCommand() { return QCoreApplication::translate("TMemo", "Filter…"); }
 QString SaveShownLines() { return QString::fromUtf8("保存显示的行"); }
+QString FilterLineIndicator() { return QCoreApplication::translate("TMemo", "Filtered · line %1 of the file"); }
 QString FilteredNoEdits() {
     return QCoreApplication::translate("TMemo",
                                        "A filter is on: the list takes no edits until the filters are removed");

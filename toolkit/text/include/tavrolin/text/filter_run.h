@@ -15,7 +15,7 @@ namespace tavrolin::toolkit {
 
 class FilterRun {
 public:
-    FilterRun(std::shared_ptr<const RangeLines> list, FilterRules rules);
+    FilterRun(std::shared_ptr<const RangeLines> list, const FilterRules& rules);
     // Keeps the lines `same` keeps, of a list with as many lines (a batch
     // converted them): only where they lie in the new list is found.
     FilterRun(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same);

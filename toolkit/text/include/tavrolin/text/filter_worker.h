@@ -16,7 +16,7 @@ namespace tavrolin::toolkit {
 class FilterWorker {
 public:
     // Starts filtering `list` by `rules`.
-    FilterWorker(std::shared_ptr<const RangeLines> list, FilterRules rules);
+    FilterWorker(std::shared_ptr<const RangeLines> list, const FilterRules& rules);
     // The lines `same` keeps, found in a list of as many lines (FilterRun's).
     FilterWorker(std::shared_ptr<const RangeLines> list, std::shared_ptr<const KeptLines> same);
     // Cancels the pass and waits for its thread.

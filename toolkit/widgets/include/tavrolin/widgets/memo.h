@@ -160,6 +160,8 @@ public:
     std::size_t ListLineOf(std::size_t shownLine) const;
     // The cursor's line in the list, 0-based.
     std::size_t CursorListLine() const override;
+    // What the kept lines' bits and places take, in bytes (0 unfiltered).
+    std::size_t FilterMemoryBytes() const { return shownSource_ != nullptr ? shownSource_->MemoryBytes() : 0; }
     // After the filters or what they keep changed (Label9 shows the counts).
     std::function<void()> OnFilterChanged;
     // The context menu's 保存显示的行: unset, it is not offered.
@@ -230,6 +232,8 @@ private:
     // The list's text as a filter reads it and a replacement changes it.
     MemoText& List() { return filtered_ ? whole_ : text_; }
     void FilterChanged();
+    // The cursor's line in the file, in the bar and beside the scroll bar.
+    void ShowFilterStatus();
     // The room the filter bar (at the top) and the find bar (at the foot) take from the text.
     void UpdateViewportMargins();
     // The search's next slice, and its end.
@@ -298,6 +302,7 @@ private:
     std::size_t filterListLine_ = 0;  // the cursor's list line when the run started
     QBasicTimer filterTimer_;
     TMemoFilterBar* filterBar_ = nullptr;
+    QLabel* filterIndicator_ = nullptr;  // beside the scroll bar while filtered
     QToolButton* encodingIndicator_ = nullptr;
     QLabel* followIndicator_ = nullptr;
 

@@ -58,6 +58,8 @@ QString FilterRemoveTip();
 QString FilterRunningStatus();
 QString FilterStatus();      // %1 shown, %2 in the list, %3 the cursor's line
 QString FilterNoneStatus();  // %1 the cursor's line
+// Beside the scroll bar while filtered: %1 the cursor's line in the file.
+QString FilterLineIndicator();
 // The list's tip while a filter is on.
 QString FilteredNoEdits();
 

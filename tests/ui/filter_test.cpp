@@ -182,13 +182,28 @@ TEST_F(FilterTest, ABatchConvertsTheWholeListAndTheSameLinesStayShown) {
     EXPECT_EQ(form->Label9->Caption(), "3 / 6");
 }
 
-TEST_F(FilterTest, ALoadRemovesTheFilters) {
-    LoadLog();
-    AddTextFilter("error");
-    LoadLog("1266822000 other\r\n");
-    EXPECT_FALSE(Memo().Filtered());
-    EXPECT_TRUE(Memo().Filters().empty());
-    EXPECT_EQ(Memo().ShownText().Copy(), "1266822000 other\r\n");
+TEST_F(FilterTest, ALoadOrAClearRemovesTheFilters) {
+    struct Case {
+        const char* what;
+        bool clear;  // 清空列表, else another load
+        std::string shown;
+    };
+    const Case cases[] = {{"load", false, "1266822000 other\r\n"}, {"clear", true, ""}};
+    for (const Case& c : cases) {
+        LoadLog();
+        AddTextFilter("error");
+        if (c.clear) {
+            Click(form->Button6);
+        } else {
+            LoadLog("1266822000 other\r\n");
+        }
+        EXPECT_FALSE(Memo().Filtered()) << c.what;
+        EXPECT_TRUE(Memo().Filters().empty()) << c.what;
+        EXPECT_EQ(Memo().ShownText().Copy(), c.shown) << c.what;
+        QTest::keyClicks(&Memo(), "typed");
+        EXPECT_EQ(Lines().Text(), "typed" + c.shown) << c.what << ": edits again";
+        Click(form->Button6);
+    }
 }
 
 TEST_F(FilterTest, EscapeCancelsALongRunAndLeavesWhatWasShown) {

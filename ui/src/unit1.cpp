@@ -429,6 +429,7 @@ void TForm1::ShowListCount() {
 
 void TForm1::Button6Click(TObject*) {
     if (saving_) return;
+    Memo1->RemoveFilters();  // the filters were for the lines cleared
     const bool loading = Memo1->Lines().Loading();
     indexing_ = false;
     Memo1->Lines().Clear();

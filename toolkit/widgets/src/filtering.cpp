@@ -39,7 +39,10 @@ void TMemo::RemoveFilter(std::size_t index) {
     RunFilters(std::move(filters));
 }
 
-void TMemo::RemoveFilters() { RunFilters({}); }
+void TMemo::RemoveFilters() {
+    if (filters_.empty() && filterWorker_ == nullptr && !filtered_) return;
+    RunFilters({});
+}
 
 void TMemo::ShowTimeRange(StampTime from, StampTime to) {
     AddFilter(LineFilter{LineFilter::Kind::Time, {}, false, false, from, to});

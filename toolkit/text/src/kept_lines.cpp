@@ -7,8 +7,8 @@
 
 namespace tavrolin::toolkit {
 
-KeptLines::KeptLines(std::size_t lines) : lines_(lines), bits_((lines + kBlock - 1) / kBlock, 0) {
-    shownAt_.reserve(bits_.size());
+KeptLines::KeptLines(std::size_t lines) : lines_(lines), bits_((lines + kWord - 1) / kWord, 0) {
+    shownAt_.reserve((lines + kBlock - 1) / kBlock);
 }
 
 void KeptLines::BlockAt(std::size_t line, std::uint64_t at) {
@@ -24,10 +24,10 @@ void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, s
         shownAt_[b] = keep ? shown_ + (shownAt_[b] - from) : shown_;
     if (!keep) return;
     for (std::size_t line = first; line < end;) {
-        const std::size_t stop = std::min(end, (line / kBlock + 1) * kBlock);
+        const std::size_t stop = std::min(end, (line / kWord + 1) * kWord);
         const std::size_t n = stop - line;
-        const std::uint64_t ones = n == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-        bits_[line / kBlock] |= ones << (line % kBlock);
+        const std::uint64_t ones = n == kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        bits_[line / kWord] |= ones << (line % kWord);
         line = stop;
     }
     count_ += end - first;
@@ -35,7 +35,7 @@ void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, s
 }
 
 void KeptLines::Seal() {
-    while (shownAt_.size() < bits_.size()) shownAt_.push_back(shown_);
+    while (shownAt_.size() < (lines_ + kBlock - 1) / kBlock) shownAt_.push_back(shown_);
     rankAt_.assign(bits_.size() / kRankWords + 1, 0);
     std::size_t kept = 0;
     for (std::size_t w = 0; w < bits_.size(); ++w) {
@@ -48,12 +48,12 @@ void KeptLines::Seal() {
 
 std::size_t KeptLines::Rank(std::size_t line) const {
     if (line >= lines_) return count_;
-    const std::size_t word = line / kBlock;
+    const std::size_t word = line / kWord;
     std::size_t kept = rankAt_[word / kRankWords];
     for (std::size_t w = word / kRankWords * kRankWords; w < word; ++w)
         kept += static_cast<std::size_t>(std::popcount(bits_[w]));
-    if (line % kBlock != 0)
-        kept += static_cast<std::size_t>(std::popcount(bits_[word] & ((std::uint64_t{1} << (line % kBlock)) - 1)));
+    if (line % kWord != 0)
+        kept += static_cast<std::size_t>(std::popcount(bits_[word] & ((std::uint64_t{1} << (line % kWord)) - 1)));
     return kept;
 }
 
@@ -71,20 +71,20 @@ std::size_t KeptLines::Select(std::size_t k) const {
             continue;
         }
         for (; left > 0; --left) word &= word - 1;
-        return w * kBlock + static_cast<std::size_t>(std::countr_zero(word));
+        return w * kWord + static_cast<std::size_t>(std::countr_zero(word));
     }
     return lines_;
 }
 
 std::size_t KeptLines::NextKept(std::size_t line) const {
     if (line >= lines_) return lines_;
-    std::size_t w = line / kBlock;
-    std::uint64_t word = bits_[w] & (~std::uint64_t{0} << (line % kBlock));
+    std::size_t w = line / kWord;
+    std::uint64_t word = bits_[w] & (~std::uint64_t{0} << (line % kWord));
     while (word == 0) {
         if (++w >= bits_.size()) return lines_;
         word = bits_[w];
     }
-    return std::min(lines_, w * kBlock + static_cast<std::size_t>(std::countr_zero(word)));
+    return std::min(lines_, w * kWord + static_cast<std::size_t>(std::countr_zero(word)));
 }
 
 std::size_t KeptLines::MemoryBytes() const {

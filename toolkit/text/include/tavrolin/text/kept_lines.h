@@ -1,7 +1,8 @@
 #pragma once
 // Which lines of the list a filter keeps: one bit a line, and for each block
-// of 64 lines where its kept lines start in what is shown, so that the view
-// over them (FilteredSource) finds a line or an offset without a copy.
+// of 512 lines how many were kept before it and where its kept lines start in
+// what is shown (a quarter of a bit a line), so that the view over them
+// (FilteredSource) finds a line or an offset without a copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace tavrolin::toolkit {
 
 class KeptLines {
 public:
-    static constexpr std::size_t kBlock = 64;  // lines a word of bits holds
+    static constexpr std::size_t kBlock = 512;  // lines of a block
 
     explicit KeptLines(std::size_t lines = 0);
 
@@ -25,7 +26,7 @@ public:
     // After the last line: builds the counts Rank and Select read.
     void Seal();
 
-    bool Kept(std::size_t line) const { return (bits_[line / kBlock] >> (line % kBlock)) & 1U; }
+    bool Kept(std::size_t line) const { return (bits_[line / kWord] >> (line % kWord)) & 1U; }
     std::size_t Count() const { return count_; }
     // How many kept lines lie before `line` (<= Lines()).
     std::size_t Rank(std::size_t line) const;
@@ -46,8 +47,9 @@ private:
     // Of each block, the shown offset of its first kept line (while its
     // lines are undecided: its list offset).
     std::vector<std::uint64_t> shownAt_;
-    std::vector<std::uint64_t> rankAt_;  // kept lines before every kRankWords-th word
-    static constexpr std::size_t kRankWords = 8;
+    std::vector<std::uint64_t> rankAt_;       // of each block, the kept lines before it
+    static constexpr std::size_t kWord = 64;  // lines a word of bits holds
+    static constexpr std::size_t kRankWords = kBlock / kWord;
     std::uint64_t shown_ = 0;  // shown bytes so far
     std::size_t count_ = 0;
 };

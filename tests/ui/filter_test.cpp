@@ -206,6 +206,20 @@ TEST_F(FilterTest, ALoadOrAClearRemovesTheFilters) {
     }
 }
 
+TEST_F(FilterTest, LinesArrivingWhileFilteredWaitTillTheFiltersGo) {
+    LoadLog();
+    Lines().SetFollowing(true);
+    ASSERT_TRUE(Lines().Following());
+    AddTextFilter("error");
+    std::ofstream(Path("app.log"), std::ios::app) << "1266822005 ERROR arrived\n";
+    Lines().FollowNow();
+    EXPECT_EQ(Lines().Text(), kLog) << "held while the filter is on";
+    EXPECT_EQ(Memo().ShownText().Copy(), kErrors);
+    Memo().RemoveFilters();
+    EXPECT_EQ(Lines().Text(), kLog + "1266822005 ERROR arrived\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "7");
+}
+
 TEST_F(FilterTest, EscapeCancelsALongRunAndLeavesWhatWasShown) {
     std::string log;
     for (int i = 0; i < 600000; ++i) log += std::to_string(1266822000 + i) + " INFO line\r\n";

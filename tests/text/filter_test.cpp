@@ -187,8 +187,8 @@ TEST(FilterTest, ABadExpressionOrAnEmptyTextIsRefused) {
     EXPECT_THROW(FilterRules({Text("")}, TextEncoding::Utf8), std::invalid_argument);
 }
 
-// A list of many pieces (edited) and long enough for the pass on a thread of
-// its own, its records of one to four lines, against the model.
+// A list of many pieces (edited) and long enough for the pass on threads of
+// their own, in parts, its records of one to four lines, against the model.
 TEST(FilterTest, ManyLinesOnAThreadAndAnEditedListMatchTheModel) {
     std::mt19937 random(35);
     std::string text;
@@ -204,16 +204,22 @@ TEST(FilterTest, ManyLinesOnAThreadAndAnEditedListMatchTheModel) {
     list.Replace(list.Size() / 2, 0, "x", TEditKind::Separate);
     const std::string whole = list.Copy();
     const std::vector<LineFilter> filters = {Text("error"), Time(1266822100, 1266840000), Text("99", true)};
-    auto list2 = std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges());
-    FilterWorker worker(list2, FilterRules(filters, TextEncoding::Utf8));
-    EXPECT_TRUE(worker.OnThread());
-    worker.Finish();
-    const FilteredSource source(list2, worker.Result());
-    std::string shown;
-    source.ForEachRun(0, source.Size(), [&](std::string_view run) { shown.append(run); });
-    EXPECT_EQ(shown, ModelShown(whole, filters));
-    // One bit a line and a little more.
-    EXPECT_LE(source.MemoryBytes(), list.LineCount() / 8 * 3 + 1024);
+    const std::string expected = ModelShown(whole, filters);
+    auto lines = std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges());
+    // One thread; parts of 512 lines (records cross every part's ends), and of 4096.
+    for (const std::size_t part : {lines->Lines(), std::size_t{512}, std::size_t{4096}}) {
+        FilterWorker worker(lines, FilterRules(filters, TextEncoding::Utf8), part);
+        EXPECT_TRUE(worker.OnThread());
+        worker.Finish();
+        ASSERT_NE(worker.Result(), nullptr);
+        const auto source = std::make_shared<const FilteredSource>(lines, worker.Result());
+        std::string shown;
+        source->ForEachRun(0, source->Size(), [&](std::string_view run) { shown.append(run); });
+        EXPECT_EQ(shown, expected) << "parts of " << part;
+        ExpectShows(source, expected, "parts of " + std::to_string(part));
+        // One bit a line and a little more.
+        EXPECT_LE(source->MemoryBytes(), list.LineCount() / 8 * 3 / 2 + 1024);
+    }
 }
 
 TEST(FilterTest, CancellingEndsThePassAtOnce) {

@@ -58,6 +58,15 @@ void FilterRules::StartRecord(std::optional<StampTime> time) {
     std::fill(matched_.begin(), matched_.end(), 0);
 }
 
+void FilterRules::Resume(std::optional<StampTime> time, const std::vector<char>& matched) {
+    time_ = time;
+    matched_ = matched;
+}
+
+void FilterRules::Absorb(const std::vector<char>& matched) {
+    for (std::size_t r = 0; r < matched_.size() && r < matched.size(); ++r) matched_[r] |= matched[r];
+}
+
 void FilterRules::Line(std::string_view line) {
     QString decoded;
     bool isDecoded = false;

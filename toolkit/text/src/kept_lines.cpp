@@ -7,21 +7,21 @@
 
 namespace tavrolin::toolkit {
 
-KeptLines::KeptLines(std::size_t lines) : lines_(lines), bits_((lines + kWord - 1) / kWord, 0) {
-    shownAt_.reserve((lines + kBlock - 1) / kBlock);
-}
+KeptLines::KeptLines(std::size_t lines)
+    : lines_(lines), bits_((lines + kWord - 1) / kWord, 0), shownAt_((lines + kBlock - 1) / kBlock, 0) {}
 
 void KeptLines::BlockAt(std::size_t line, std::uint64_t at) {
-    if (line / kBlock == shownAt_.size() && line < lines_) shownAt_.push_back(at);
+    if (line < lines_) shownAt_[line / kBlock] = at;
 }
 
-void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep) {
+void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep,
+                       Tally& part) {
     end = std::min(end, lines_);
     if (first >= end) return;
     // The blocks starting among these lines: their first kept line starts
     // where these lines' bytes before it end, or after them when dropped.
     for (std::size_t b = (first + kBlock - 1) / kBlock; b * kBlock < end && b < shownAt_.size(); ++b)
-        shownAt_[b] = keep ? shown_ + (shownAt_[b] - from) : shown_;
+        shownAt_[b] = keep ? part.shown + (shownAt_[b] - from) : part.shown;
     if (!keep) return;
     for (std::size_t line = first; line < end;) {
         const std::size_t stop = std::min(end, (line / kWord + 1) * kWord);
@@ -30,12 +30,18 @@ void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, s
         bits_[line / kWord] |= ones << (line % kWord);
         line = stop;
     }
-    count_ += end - first;
-    shown_ += to - from;
+    part.count += end - first;
+    part.shown += to - from;
+}
+
+void KeptLines::Join(std::size_t first, std::size_t end, const Tally& part) {
+    for (std::size_t b = (first + kBlock - 1) / kBlock; b * kBlock < std::min(end, lines_); ++b)
+        shownAt_[b] += tally_.shown;
+    tally_.shown += part.shown;
+    tally_.count += part.count;
 }
 
 void KeptLines::Seal() {
-    while (shownAt_.size() < (lines_ + kBlock - 1) / kBlock) shownAt_.push_back(shown_);
     rankAt_.assign(bits_.size() / kRankWords + 1, 0);
     std::size_t kept = 0;
     for (std::size_t w = 0; w < bits_.size(); ++w) {
@@ -43,11 +49,11 @@ void KeptLines::Seal() {
         kept += static_cast<std::size_t>(std::popcount(bits_[w]));
     }
     if (bits_.size() % kRankWords == 0) rankAt_.back() = kept;
-    count_ = kept;
+    tally_.count = kept;
 }
 
 std::size_t KeptLines::Rank(std::size_t line) const {
-    if (line >= lines_) return count_;
+    if (line >= lines_) return tally_.count;
     const std::size_t word = line / kWord;
     std::size_t kept = rankAt_[word / kRankWords];
     for (std::size_t w = word / kRankWords * kRankWords; w < word; ++w)
@@ -58,7 +64,7 @@ std::size_t KeptLines::Rank(std::size_t line) const {
 }
 
 std::size_t KeptLines::Select(std::size_t k) const {
-    if (k >= count_) return lines_;
+    if (k >= tally_.count) return lines_;
     // The last group of words with at most k kept lines before it.
     const std::size_t group =
         static_cast<std::size_t>(std::upper_bound(rankAt_.begin(), rankAt_.end(), k) - rankAt_.begin()) - 1;

@@ -99,7 +99,11 @@ void TMemo::CancelFilter() {
 
 void TMemo::ShowFiltered() {
     filterTimer_.stop();
-    const std::unique_ptr<FilterWorker> worker = std::move(filterWorker_);
+    std::unique_ptr<FilterWorker> worker = std::move(filterWorker_);
+    if (worker->Result() == nullptr) {  // the pass failed (memory ran out): as if cancelled
+        filterWorker_ = std::move(worker);
+        return CancelFilter();
+    }
     auto shown = std::make_shared<const FilteredSource>(worker->List(), worker->Result());
     if (!filtered_) {
         // The list with its history stays as it is, aside, till the filters go.

@@ -51,6 +51,13 @@ public:
     void Line(std::string_view line);
     // Whether the record so far is kept.
     bool Keep() const;
+    // The record's state, to carry it from one part of the list to the next:
+    // its time and which filters its lines matched so far.
+    std::optional<StampTime> Time() const { return time_; }
+    const std::vector<char>& Matched() const { return matched_; }
+    void Resume(std::optional<StampTime> time, const std::vector<char>& matched);
+    // Lines of the record read elsewhere matched these.
+    void Absorb(const std::vector<char>& matched);
     // Whether any filter reads the lines' text (else only their times count).
     bool ReadsText() const { return readsText_; }
 

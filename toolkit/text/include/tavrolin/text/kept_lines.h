@@ -16,18 +16,33 @@ public:
 
     explicit KeptLines(std::size_t lines = 0);
 
+    // What a part of the list's lines kept: its bytes and lines.
+    struct Tally {
+        std::uint64_t shown = 0;
+        std::size_t count = 0;
+    };
+
     std::size_t Lines() const { return lines_; }
     // The walk of the list reached the line `line`, a block's first, at the
     // list's offset `at`; it comes before the line is kept or dropped.
     void BlockAt(std::size_t line, std::uint64_t at);
     // Keeps the lines [first, end), whose bytes in the list are [from, to),
     // or drops them: calls come in the lines' order, every line once.
-    void Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep);
+    void Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep) {
+        Decide(first, end, from, to, keep, tally_);
+    }
+    // The same for a part of the lines filtered on a thread of its own:
+    // its blocks' places count from the part's start (in `part`), until Join.
+    // Parts write bits of their own words only (they start at a block).
+    void Decide(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool keep, Tally& part);
+    // The part that decided the lines [first, end) comes next in order: its
+    // blocks' places move by what was shown before it.
+    void Join(std::size_t first, std::size_t end, const Tally& part);
     // After the last line: builds the counts Rank and Select read.
     void Seal();
 
     bool Kept(std::size_t line) const { return (bits_[line / kWord] >> (line % kWord)) & 1U; }
-    std::size_t Count() const { return count_; }
+    std::size_t Count() const { return tally_.count; }
     // How many kept lines lie before `line` (<= Lines()).
     std::size_t Rank(std::size_t line) const;
     // The line of the kept line `k` (< Count()).
@@ -38,7 +53,7 @@ public:
     std::uint64_t ShownAtBlock(std::size_t block) const { return shownAt_[block]; }
     std::size_t Blocks() const { return shownAt_.size(); }
     // The bytes shown: the kept lines' whole.
-    std::uint64_t ShownSize() const { return shown_; }
+    std::uint64_t ShownSize() const { return tally_.shown; }
     std::size_t MemoryBytes() const;
 
 private:
@@ -50,8 +65,7 @@ private:
     std::vector<std::uint64_t> rankAt_;       // of each block, the kept lines before it
     static constexpr std::size_t kWord = 64;  // lines a word of bits holds
     static constexpr std::size_t kRankWords = kBlock / kWord;
-    std::uint64_t shown_ = 0;  // shown bytes so far
-    std::size_t count_ = 0;
+    Tally tally_;  // shown so far
 };
 
 }  // namespace tavrolin::toolkit

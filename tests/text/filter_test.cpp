@@ -222,16 +222,23 @@ TEST(FilterTest, ManyLinesOnAThreadAndAnEditedListMatchTheModel) {
     }
 }
 
-TEST(FilterTest, CancellingEndsThePassAtOnce) {
+// Typed or pasted text is read by several threads too: a long one is
+// filtered in parts of the default size; a worker dropped while it runs
+// stops (its threads joined), leaving no result behind.
+TEST(FilterTest, ALongTypedListIsFilteredInPartsAndCanBeDropped) {
     std::string text;
-    for (int i = 0; i < 400000; ++i) text += "1266822000 line\r\n";
+    for (int i = 0; i < 600000; ++i) text += i % 3 == 0 ? "1266822000 kept\r\n" : "  continued\r\n";
     MemoText list;
     list.Assign(text, false);
     auto lines = std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges());
-    auto worker = std::make_unique<FilterWorker>(lines, FilterRules({Text("line")}, TextEncoding::Utf8));
-    ASSERT_TRUE(worker->OnThread());
-    worker.reset();  // joins at once: the thread stops after the slice it is in
-    SUCCEED();
+    ASSERT_GE(lines->Lines(), 2 * FilterWorker::kPartLines);
+    FilterWorker worker(lines, FilterRules({Text("kept")}, TextEncoding::Utf8));
+    ASSERT_TRUE(worker.OnThread());
+    worker.Finish();
+    ASSERT_NE(worker.Result(), nullptr);
+    EXPECT_EQ(worker.Result()->Count(), 600000U) << "every record kept with its continuation lines";
+    auto dropped = std::make_unique<FilterWorker>(lines, FilterRules({Text("kept")}, TextEncoding::Utf8));
+    dropped.reset();
 }
 
 TEST(FilterTest, ShownAndListLinesMapBothWays) {

@@ -2,8 +2,8 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj... | MIBz...]
-//   default: 1000000 100m 256t 1000000f 1000000g 1024l
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj... |
+//   MIBz... | MIBx...] default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
 // screen and the whole index after the load's Enter, a key typed at the
@@ -36,6 +36,10 @@
 // MIBz is a log of that many MiB in gzip and zstd (bzip2 and xz: 256 MiB at
 // most): the first screen and the whole list, beside the format's own tool
 // decompressing it to a file.
+// MIBx is a log of that many MiB with a text filter from the filter bar's
+// Enter to its kept lines drawn, beside a find with no match on the same
+// list (goal: at most 1.5 x), the filter's memory (goal: at most 1 bit a
+// line + 16 MiB), and a key and a scroll with the filter on (goal: 16 ms).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -67,6 +71,7 @@
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
+#include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/text/go_to_input.h"
@@ -754,140 +759,222 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     QTest::keyClick(bar->Where(), Qt::Key_Escape);
     form.Button6->click();
     std::remove(input.c_str());
-// A log of `mebibytes` MiB in gzip and zstd, and of at most 256 MiB in bzip2
-// and xz (slow to make): the first screen after the load's Enter and the
-// whole list, side by side with the format's own tool decompressing to a file
-// in the same folder (the list's temporary file goes to $TMPDIR: the folder).
-void RunCompressed(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
-                   const std::string& folder) {
-    setenv("TMPDIR", folder.c_str(), 1);
-    const std::string plain = folder + "/compressed-" + std::to_string(mebibytes) + ".log";
-    struct Format {
-        const char* suffix;
-        const char* compress;
-        const char* decompress;
-        std::size_t mebibytes;
-    } const formats[] = {
-        {"gz", "gzip -c", "gzip -dc", mebibytes},
-        {"zst", "zstd -q -c", "zstd -q -dc", mebibytes},
-        {"bz2", "bzip2 -1 -c", "bzip2 -dc", std::min<std::size_t>(mebibytes, 256)},
-        {"xz", "xz -1 -T3 -c", "xz -dc", std::min<std::size_t>(mebibytes, 256)},
-    };
-    // Lines as a service writes them, with ids and timings that compress as
-    // real ones do (about ten to one in gzip, not the padded lines' fifty).
-    std::string block;
-    {
-        std::mt19937 random(35);
-        const char* const levels[] = {"INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR"};
-        const char* const paths[] = {"/api/v2/orders/", "/api/v2/users/", "/static/app.js?v=", "/health?probe="};
-        char line[160];
-        for (int i = 0; i < 100000; ++i) {
-            const int length =
-                std::snprintf(line, sizeof line, "%u %s [worker-%02u] GET %s%u %u took=%ums user=%u trace=%08x%08x\n",
-                              1700000000U + static_cast<unsigned>(i) / 20, levels[random() % 6],
-                              static_cast<unsigned>(random() % 32), paths[random() % 4],
-                              static_cast<unsigned>(random() % 100000), i % 50 == 0 ? 500U : 200U,
-                              static_cast<unsigned>(random() % 400), static_cast<unsigned>(random() % 60000),
-                              static_cast<unsigned>(random()), static_cast<unsigned>(random()));
-            block.append(line, static_cast<std::size_t>(length));
-        }
-    }
-    tavrolin::toolkit::TMemo* memo = form.Memo1;
-    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
-    std::printf("compressed logs, LF breaks; seconds (goal in brackets)\n");
-    for (const Format& format : formats) {
-        {
-            std::ofstream file(plain, std::ios::binary | std::ios::trunc);
-            for (std::size_t written = 0; written < format.mebibytes << 20; written += block.size())
-                file.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-        const std::string input = plain + "." + format.suffix;
-        const std::string unpacked = folder + "/compressed-tool.out";
-        if (TimeShell(std::string(format.compress) + " '" + plain + "' > '" + input + "'") < 0) {
-            std::printf("  %-4s (%s not found)\n", format.suffix, format.compress);
-            continue;
-        }
-        const double plainMiB = static_cast<double>(std::filesystem::file_size(plain)) / (1 << 20);
-        std::remove(plain.c_str());
-        const double inputMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
-        TimeShell("cat '" + input + "' > /dev/null");  // the compressed file's pages in the cache
-        const double tool = TimeShell(std::string(format.decompress) + " '" + input + "' > '" + unpacked + "'");
-        const double wc = TimeShell("wc -l < '" + unpacked + "' > '" + unpacked + ".count'");
-        std::size_t toolLines = 0;
-        std::ifstream(unpacked + ".count") >> toolLines;
-        std::remove(unpacked.c_str());
-        std::remove((unpacked + ".count").c_str());
-
-        prompter.next = input;
-        const auto start = std::chrono::steady_clock::now();
-        const auto since = [&] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A log of `mebibytes` MiB in gzip and zstd, and of at most 256 MiB in bzip2
+    // and xz (slow to make): the first screen after the load's Enter and the
+    // whole list, side by side with the format's own tool decompressing to a file
+    // in the same folder (the list's temporary file goes to $TMPDIR: the folder).
+    void RunCompressed(tavrolin::ui::TForm1 & form, AnsweringPrompter & prompter, std::size_t mebibytes,
+                       const std::string& folder) {
+        setenv("TMPDIR", folder.c_str(), 1);
+        const std::string plain = folder + "/compressed-" + std::to_string(mebibytes) + ".log";
+        struct Format {
+            const char* suffix;
+            const char* compress;
+            const char* decompress;
+            std::size_t mebibytes;
+        } const formats[] = {
+            {"gz", "gzip -c", "gzip -dc", mebibytes},
+            {"zst", "zstd -q -c", "zstd -q -dc", mebibytes},
+            {"bz2", "bzip2 -1 -c", "bzip2 -dc", std::min<std::size_t>(mebibytes, 256)},
+            {"xz", "xz -1 -T3 -c", "xz -dc", std::min<std::size_t>(mebibytes, 256)},
         };
-        form.Button4->click();
-        memo->viewport()->repaint();
-        const double firstScreen = since();
-        const std::size_t firstLines = lines.Count();
-        while (lines.Loading()) QTest::qWait(5);
-        const double whole = since();
-        std::printf("  %-4s %6.0f MiB of %.0f MiB, %zu lines%s\n", format.suffix, inputMiB, plainMiB, lines.Count(),
-                    lines.Count() == toolLines ? "" : " (NOT the tool's count)");
-        std::printf("       first screen after the load's Enter     %7.3f  (<= 0.5), %zu lines in it\n", firstScreen,
-                    firstLines);
-        std::printf(
-            "       whole list                              %7.2f  %s to a file %.2f: %.2f x (<= 1.2); "
-            "wc -l after it %.2f\n",
-            whole, format.decompress, tool, tool > 0 ? whole / tool : 0, wc);
-        std::fflush(stdout);
-        form.Button6->click();
-        std::remove(input.c_str());
-    }
-    unsetenv("TMPDIR");
-}
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l"};
-
-    int qtArgc = 1;
-    tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
-    tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
-    AnsweringPrompter prompter;
-    tavrolin::toolkit::SetPrompter(&prompter);
-
-    char folderTemplate[] = "/tmp/tavrolin-bench-XXXXXX";
-    const char* folder = mkdtemp(folderTemplate);
-    if (folder == nullptr) return 1;
-    {
-        tavrolin::ui::TForm1 form;
-        form.show();
-        QApplication::processEvents();
-        for (const std::string& run : runs) {
-            const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
-            if (run.back() == 'm') {
-                RunLongLine(form, prompter, size, folder);
-            } else if (run.back() == 'f') {
-                RunFind(form, prompter, size, folder);
-            } else if (run.back() == 'g') {
-                RunEncodings(form, prompter, size, folder);
-            } else if (run.back() == 'w') {
-                RunFollow(form, prompter, size, folder);
-            } else if (run.back() == 'r') {
-                RunRealistic(form, prompter, size, folder);
-            } else if (run.back() == 'l') {
-                RunLargeLog(form, prompter, size, folder);
-            } else if (run.back() == 'j') {
-                RunGoTo(form, prompter, size, folder);
-            } else if (run.back() == 'z') {
-                RunCompressed(form, prompter, size, folder);
-            } else if (run.back() == 't') {
-                RunTypingAtTop(form, prompter, size, folder);
-            } else {
-                Run(form, prompter, size, folder);
+        // Lines as a service writes them, with ids and timings that compress as
+        // real ones do (about ten to one in gzip, not the padded lines' fifty).
+        std::string block;
+        {
+            std::mt19937 random(35);
+            const char* const levels[] = {"INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR"};
+            const char* const paths[] = {"/api/v2/orders/", "/api/v2/users/", "/static/app.js?v=", "/health?probe="};
+            char line[160];
+            for (int i = 0; i < 100000; ++i) {
+                const int length = std::snprintf(line, sizeof line,
+                                                 "%u %s [worker-%02u] GET %s%u %u took=%ums user=%u trace=%08x%08x\n",
+                                                 1700000000U + static_cast<unsigned>(i) / 20, levels[random() % 6],
+                                                 static_cast<unsigned>(random() % 32), paths[random() % 4],
+                                                 static_cast<unsigned>(random() % 100000), i % 50 == 0 ? 500U : 200U,
+                                                 static_cast<unsigned>(random() % 400),
+                                                 static_cast<unsigned>(random() % 60000),
+                                                 static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+                block.append(line, static_cast<std::size_t>(length));
             }
         }
-    }
-    tavrolin::toolkit::SetPrompter(nullptr);
-    rmdir(folder);
-    return 0;
-}
+        tavrolin::toolkit::TMemo* memo = form.Memo1;
+        tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+        std::printf("compressed logs, LF breaks; seconds (goal in brackets)\n");
+        for (const Format& format : formats) {
+            {
+                std::ofstream file(plain, std::ios::binary | std::ios::trunc);
+                for (std::size_t written = 0; written < format.mebibytes << 20; written += block.size())
+                    file.write(block.data(), static_cast<std::streamsize>(block.size()));
+            }
+            const std::string input = plain + "." + format.suffix;
+            const std::string unpacked = folder + "/compressed-tool.out";
+            if (TimeShell(std::string(format.compress) + " '" + plain + "' > '" + input + "'") < 0) {
+                std::printf("  %-4s (%s not found)\n", format.suffix, format.compress);
+                continue;
+            }
+            const double plainMiB = static_cast<double>(std::filesystem::file_size(plain)) / (1 << 20);
+            std::remove(plain.c_str());
+            const double inputMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+            TimeShell("cat '" + input + "' > /dev/null");  // the compressed file's pages in the cache
+            const double tool = TimeShell(std::string(format.decompress) + " '" + input + "' > '" + unpacked + "'");
+            const double wc = TimeShell("wc -l < '" + unpacked + "' > '" + unpacked + ".count'");
+            std::size_t toolLines = 0;
+            std::ifstream(unpacked + ".count") >> toolLines;
+            std::remove(unpacked.c_str());
+            std::remove((unpacked + ".count").c_str());
+
+            prompter.next = input;
+            const auto start = std::chrono::steady_clock::now();
+            const auto since = [&] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            };
+            form.Button4->click();
+            memo->viewport()->repaint();
+            const double firstScreen = since();
+            const std::size_t firstLines = lines.Count();
+            while (lines.Loading()) QTest::qWait(5);
+            const double whole = since();
+            std::printf("  %-4s %6.0f MiB of %.0f MiB, %zu lines%s\n", format.suffix, inputMiB, plainMiB, lines.Count(),
+                        lines.Count() == toolLines ? "" : " (NOT the tool's count)");
+            std::printf("       first screen after the load's Enter     %7.3f  (<= 0.5), %zu lines in it\n",
+                        firstScreen, firstLines);
+            std::printf(
+                "       whole list                              %7.2f  %s to a file %.2f: %.2f x (<= 1.2); "
+                "wc -l after it %.2f\n",
+                whole, format.decompress, tool, tool > 0 ? whole / tool : 0, wc);
+            std::fflush(stdout);
+            form.Button6->click();
+            std::remove(input.c_str());
+        }
+        unsetenv("TMPDIR");
+        // A text filter over a large log against a find with no match on the same list.
+        void RunFilter(tavrolin::ui::TForm1 & form, AnsweringPrompter & prompter, std::size_t mebibytes,
+                       const std::string& folder) {
+            const std::string input = folder + "/filter-" + std::to_string(mebibytes) + ".log";
+            {
+                std::string block;
+                for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
+                std::ofstream file(input, std::ios::binary);
+                for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+                    file.write(block.data(), static_cast<std::streamsize>(block.size()));
+            }
+            const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+            TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache
+            tavrolin::toolkit::TMemo* memo = form.Memo1;
+            prompter.next = input;
+            LoadAll(form);
+            const std::size_t count = memo->Lines().Count();
+
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+            memo->SetCursorPosition(0);
+            memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
+            const Timing find = Measure([&] {
+                QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+                while (memo->Finding()) QTest::qWait(1);
+                memo->viewport()->repaint();
+            });
+            QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+
+            const double before = PrivateMiB();
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+            tavrolin::toolkit::TMemoFilterBar* bar = memo->FilterBar();
+            bar->Needle()->setText(QStringLiteral("ERROR"));
+            const Timing filter = Measure([&] {
+                QTest::keyClick(bar->Needle(), Qt::Key_Return);
+                while (memo->FilterRunning()) QTest::qWait(1);
+                memo->viewport()->repaint();
+            });
+            const double heldMiB = PrivateMiB() - before;
+            const double keptMiB = static_cast<double>(memo->FilterMemoryBytes()) / (1 << 20);
+            const double goalMiB = static_cast<double>(count) / 8 / (1 << 20) + 16;
+
+            memo->setFocus();
+            memo->SetCursorPosition(
+                memo->ShownText().PieceStart(tavrolin::toolkit::LineNumber(memo->ShownLineCount() / 2)));
+            memo->viewport()->repaint();
+            Timing key, down, scroll;
+            for (int i = 0; i < 5; ++i) {  // the slowest of a few
+                const Timing k = TypeKey(memo, Qt::Key_X), d = TypeKey(memo, Qt::Key_PageDown);
+                const Timing s = Measure([&] {
+                    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
+                    memo->viewport()->repaint();
+                });
+                key.wall = std::max(key.wall, k.wall);
+                down.wall = std::max(down.wall, d.wall);
+                scroll.wall = std::max(scroll.wall, s.wall);
+            }
+            const std::size_t shown = memo->ShownLineCount();
+            const Timing remove = Measure([&] {
+                memo->RemoveFilters();
+                memo->viewport()->repaint();
+            });
+
+            std::printf("%5.0f MiB log, %zu lines; a text filter keeping %zu lines; seconds (goal in brackets)\n",
+                        fileMiB, count, shown);
+            std::printf(
+                "         filter, Enter to kept lines drawn      %7.2f  find with no match %.2f: %.2f x (<= 1.5)\n",
+                filter.wall, find.wall, find.wall > 0 ? filter.wall / find.wall : 0);
+            std::printf("         filter's memory: kept lines %.1f MiB, private memory added %.1f MiB  (<= %.1f)\n",
+                        keptMiB, heldMiB, goalMiB);
+            std::printf(
+                "         with the filter on: key typed (refused) / Page Down / scroll, each + repaint "
+                "%.3f / %.3f / %.3f  (<= 0.016)\n",
+                key.wall, down.wall, scroll.wall);
+            std::printf("         filters removed, back to the whole list drawn %.3f\n", remove.wall);
+            std::fflush(stdout);
+            form.Button6->click();
+            std::remove(input.c_str());
+        }
+
+        int main(int argc, char** argv) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            std::vector<std::string> runs(argv + 1, argv + argc);
+            if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l"};
+
+            int qtArgc = 1;
+            tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
+            tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
+            AnsweringPrompter prompter;
+            tavrolin::toolkit::SetPrompter(&prompter);
+
+            char folderTemplate[] = "/tmp/tavrolin-bench-XXXXXX";
+            const char* folder = mkdtemp(folderTemplate);
+            if (folder == nullptr) return 1;
+            {
+                tavrolin::ui::TForm1 form;
+                form.show();
+                QApplication::processEvents();
+                for (const std::string& run : runs) {
+                    const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
+                    if (run.back() == 'm') {
+                        RunLongLine(form, prompter, size, folder);
+                    } else if (run.back() == 'f') {
+                        RunFind(form, prompter, size, folder);
+                    } else if (run.back() == 'g') {
+                        RunEncodings(form, prompter, size, folder);
+                    } else if (run.back() == 'w') {
+                        RunFollow(form, prompter, size, folder);
+                    } else if (run.back() == 'r') {
+                        RunRealistic(form, prompter, size, folder);
+                    } else if (run.back() == 'l') {
+                        RunLargeLog(form, prompter, size, folder);
+                    } else if (run.back() == 'j') {
+                        RunGoTo(form, prompter, size, folder);
+                    } else if (run.back() == 'z') {
+                        RunCompressed(form, prompter, size, folder);
+                    } else if (run.back() == 'x') {
+                        RunFilter(form, prompter, size, folder);
+                    } else if (run.back() == 't') {
+                        RunTypingAtTop(form, prompter, size, folder);
+                    } else {
+                        Run(form, prompter, size, folder);
+                    }
+                }
+            }
+            tavrolin::toolkit::SetPrompter(nullptr);
+            rmdir(folder);
+            return 0;
+        }

@@ -131,6 +131,9 @@ TEST_F(MemoContextMenuTest, KeepsItsOrderTextsAndKeys) {
         "-",
         entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
         entry("Go To", QKeySequence(Qt::CTRL | Qt::Key_G)),
+        "-",
+        entry("Filter…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+        entry("保存显示的行", {}),
     };
     EXPECT_EQ(got, expected);
 }

@@ -66,6 +66,109 @@
         <source>Go To</source>
         <translation>转到</translation>
     </message>
+    <message>
+        <source>Filter…</source>
+        <translation>筛选…</translation>
+    </message>
+    <message>
+        <source>A filter is on: the list takes no edits until the filters are removed</source>
+        <translation>筛选已打开：移除筛选之后列表才能编辑</translation>
+    </message>
+    <message>
+        <source>Filtered · line %1 of the file</source>
+        <translation>已筛选 · 文件第 %1 行</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoFilterBar</name>
+    <message>
+        <source>Filter:</source>
+        <translation>筛选：</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>正则表达式</translation>
+    </message>
+    <message>
+        <source>Show matching</source>
+        <translation>只显示匹配的</translation>
+    </message>
+    <message>
+        <source>Hide matching</source>
+        <translation>隐藏匹配的</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>从：</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到：</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Beijing time, @N, -15m</source>
+        <translation>北京时间、@N、-15m</translation>
+    </message>
+    <message>
+        <source>Containing “%1”</source>
+        <translation>含“%1”</translation>
+    </message>
+    <message>
+        <source>Not containing “%1”</source>
+        <translation>不含“%1”</translation>
+    </message>
+    <message>
+        <source>Matching /%1/</source>
+        <translation>匹配 /%1/</translation>
+    </message>
+    <message>
+        <source>Not matching /%1/</source>
+        <translation>不匹配 /%1/</translation>
+    </message>
+    <message>
+        <source>From %1 to %2</source>
+        <translation>时间从 %1 到 %2</translation>
+    </message>
+    <message>
+        <source>Outside %1 to %2</source>
+        <translation>时间不在 %1 到 %2 之间</translation>
+    </message>
+    <message>
+        <source>Not a time: %1</source>
+        <translation>无法识别的时间：%1</translation>
+    </message>
+    <message>
+        <source>Type a text or a time first</source>
+        <translation>请先输入文本或时间</translation>
+    </message>
+    <message>
+        <source>Not a filter: %1</source>
+        <translation>无法筛选：%1</translation>
+    </message>
+    <message>
+        <source>Remove this filter</source>
+        <translation>移除此筛选</translation>
+    </message>
+    <message>
+        <source>Filtering… (Esc cancels)</source>
+        <translation>正在筛选…（按 Esc 取消）</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines shown · cursor on line %3 of the file</source>
+        <translation>显示 %1 / %2 行 · 光标在文件第 %3 行</translation>
+    </message>
+    <message>
+        <source>Cursor on line %1 of the file</source>
+        <translation>光标在文件第 %1 行</translation>
+    </message>
 </context>
 <context>
     <name>TMemoFindBar</name>

@@ -152,6 +152,8 @@ inline QString StampsAny(int fromYear, int toYear) {
         .arg(fromYear)
         .arg(toYear);
 }
+// Label9 while a filter is on: %1 lines shown, %2 in the list.
+inline QString FilteredCount() { return QCoreApplication::translate("TForm1", "%1 of %2"); }
 inline QString StampsAnnotate() {
     return QCoreApplication::translate("TForm1", "Keep the number and add the time after it");
 }

@@ -49,6 +49,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Memo1->Lines().OnLoadDone = [this](const std::exception_ptr& error) { EndLoad(error); };
     Memo1->Lines().OnFilesChanged = [this](const std::vector<std::string>& names) { TellFilesChanged(names); };
     Memo1->Lines().OnLinesArrived = [this] { Label9->SetCaption(std::to_string(Memo1->Lines().Count())); };
+    Memo1->OnFilterChanged = [this] { ShowListCount(); };
+    Memo1->OnSaveShown = [this] { SaveShownLines(); };
     // The help text the list starts with is nothing the user would lose.
     Memo1->Lines().MarkUnchanged();
 }
@@ -90,14 +92,14 @@ Compression CompressionOfFile(const std::string& name) {
 
 }  // namespace
 
-bool TForm1::SaveList() {
+bool TForm1::SaveList(bool shownOnly) {
     if (!SaveDialog1->Execute()) return false;
     WaitForLoad();
     CheckListFile();
     if (!SaveOverLoadedFileAllowed(SaveDialog1->FileName())) return false;
     bool saved = false;
     try {
-        saved = SaveAnswering(SaveDialog1->FileName());  // false: cancelled, the file as it was
+        saved = SaveAnswering(SaveDialog1->FileName(), shownOnly);  // false: cancelled, the file as it was
     } catch (Exception& error) {
         // The message stays the list's own; the reason goes below it, and,
         // when the old bytes of a file written in place could not go back,
@@ -339,7 +341,7 @@ struct SaveCancelled {};
 
 }  // namespace
 
-bool TForm1::SaveAnswering(const std::string& name) {
+bool TForm1::SaveAnswering(const std::string& name, bool shownOnly) {
     // The bar shows the save as it shows a long search, and is given back after.
     toolkit::TEscapeWatch escape;
     saving_ = true;
@@ -348,11 +350,16 @@ bool TForm1::SaveAnswering(const std::string& name) {
         ShowLongCommand(false, 0);
     };
     try {
-        Memo1->Lines().SaveToFile(name, [&](double done) {
+        const auto slice = [&](double done) {
             ShowLongCommand(true, done);
             QCoreApplication::processEvents();  // the window answers: scrolling, reading, the clock
             if (escape.Pressed()) throw SaveCancelled{};
-        });
+        };
+        if (shownOnly) {
+            Memo1->Lines().SaveShownToFile(name, slice);
+        } else {
+            Memo1->Lines().SaveToFile(name, slice);
+        }
     } catch (const SaveCancelled&) {
         restore();
         return false;
@@ -427,8 +434,24 @@ void TForm1::Button5Click(TObject*) {
     ShowDone(texts::kSaved, texts::kDoneCaption);
 }
 
+void TForm1::SaveShownLines() {
+    if (saving_ || !Memo1->Filtered() || !SaveList(true)) return;
+    ShowDone(texts::kSaved, texts::kDoneCaption);
+}
+
+void TForm1::ShowListCount() {
+    const toolkit::TMemo& memo = *Memo1;
+    if (!memo.Filtered()) {
+        Label9->SetCaption(std::to_string(memo.Lines().Count()));
+        return;
+    }
+    Label9->SetCaption(
+        toolkit::QStringToBytes(texts::FilteredCount().arg(memo.ShownLineCount()).arg(memo.Lines().Count())));
+}
+
 void TForm1::Button6Click(TObject*) {
     if (saving_) return;
+    Memo1->RemoveFilters();  // the filters were for the lines cleared
     const bool loading = Memo1->Lines().Loading();
     indexing_ = false;
     Memo1->Lines().Clear();

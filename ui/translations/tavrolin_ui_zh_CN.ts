@@ -143,5 +143,9 @@
         <source>The file %1 is the %2 file the list was loaded from. Saving the list over it writes plain text in its place, which is no longer %2. Save anyway?</source>
         <translation>文件 %1 是载入列表的 %2 文件。把列表保存到它上面，会在原处写入未压缩的文本，不再是 %2 文件。仍然保存吗？</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
+    </message>
 </context>
 </TS>

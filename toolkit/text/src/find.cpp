@@ -113,6 +113,19 @@ private:
 
 }  // namespace
 
+struct PreparedNeedle::Prepared {
+    Searcher searcher;
+};
+
+PreparedNeedle::PreparedNeedle(std::string_view needle, bool matchCase)
+    : prepared_(std::make_unique<Prepared>(Prepared{Searcher(needle, matchCase)})) {}
+
+PreparedNeedle::~PreparedNeedle() = default;
+
+std::size_t PreparedNeedle::FirstIn(std::string_view text) const {
+    return prepared_->searcher.First(text, 0, text.size(), {});
+}
+
 FindHit FindForward(std::string_view text, std::string_view needle, std::size_t from, bool matchCase,
                     const FindAccept& accept) {
     const Searcher searcher(needle, matchCase);

@@ -36,6 +36,15 @@ std::string ShellWord(const std::string& name) {
     return word + "'";
 }
 
+// Saving() while a save runs.
+struct SavingFlag {
+    bool& saving;
+    explicit SavingFlag(bool& on) : saving(on) { saving = true; }
+    ~SavingFlag() { saving = false; }
+    SavingFlag(const SavingFlag&) = delete;
+    SavingFlag& operator=(const SavingFlag&) = delete;
+};
+
 }  // namespace
 
 TMemoLines::TMemoLines(TMemoDisplay& display)
@@ -311,16 +320,20 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
 }
 
 void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {
-    struct Flag {
-        bool& saving;
-        explicit Flag(bool& on) : saving(on) { saving = true; }
-        ~Flag() { saving = false; }
-        Flag(const Flag&) = delete;
-        Flag& operator=(const Flag&) = delete;
-    } flag(saving_);
+    const SavingFlag flag(saving_);
     saver_.Save(display_.Text(), name, slice);
     MarkUnchanged();
     following_.Saved(name);
+}
+
+void TMemoLines::SaveShownToFile(const std::string& name, const std::function<void(double done)>& slice) const {
+    const SavingFlag flag(saving_);
+    saver_.Save(display_.ShownText(), name, slice);
+}
+
+void TMemoLines::HoldArrivals(bool held) {
+    arrivalsHeld_ = held;
+    if (!held) FollowNow();
 }
 
 bool TMemoLines::Changed() const { return arrivedConverted_ || display_.Text().StateId() != unchangedState_; }
@@ -358,7 +371,7 @@ void TMemoLines::SetFollowing(bool on) { following_.SetOn(on); }
 void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
-    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_) return;
+    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_ || arrivalsHeld_) return;
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';

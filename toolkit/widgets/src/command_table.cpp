@@ -127,6 +127,20 @@ std::span<const TCommand> MemoCommands() {
          .objectName = "goTo"},
         {.id = C::NextGap, .keys = {Key::Fixed(Qt::Key_F4)}, .claimsKeys = true, .run = pastGap},
         {.id = C::PreviousGap, .keys = {Key::Fixed(Qt::SHIFT | Qt::Key_F4)}, .claimsKeys = true, .run = pastGap},
+        {.id = C::Filter,
+         .text = texts::FilterCommand,
+         .keys = {Key::Fixed(kFilterKey)},
+         .claimsKeys = true,
+         .run = [](TMemo& m, const TCommandCall&) { m.OpenFilterBar(); },
+         .objectName = "filter"},
+        {.id = C::SaveShown,
+         .text = texts::SaveShownLines,
+         .run =
+             [](TMemo& m, const TCommandCall&) {
+                 if (m.OnSaveShown) m.OnSaveShown();
+             },
+         .enabled = [](const TMemo& m) { return m.Filtered() && m.OnSaveShown != nullptr; },
+         .objectName = "saveShown"},
         // Moves; with Shift they select.
         {.id = C::NextChar, .keys = {Key::Move(K::MoveToNextChar, K::SelectNextChar)}, .run = moveInText},
         {.id = C::PreviousChar, .keys = {Key::Move(K::MoveToPreviousChar, K::SelectPreviousChar)}, .run = moveInText},
@@ -232,6 +246,9 @@ std::span<const TMenuPlace> MemoContextMenu() {
         {P::Separator},
         {P::Command, C::Follow},
         {P::Command, C::GoTo},
+        {P::Separator},
+        {P::Command, C::Filter},
+        {P::Command, C::SaveShown},
     };
     return kMenu;
 }

@@ -128,16 +128,6 @@ TMemoGoToBar* TMemo::GoToBar() {
     return goToBar_;
 }
 
-void TMemo::PlaceBars() {
-    int room = 0;
-    for (QWidget* bar : {static_cast<QWidget*>(findBar_), static_cast<QWidget*>(goToBar_)})
-        if (bar != nullptr && !bar->isHidden()) room += bar->sizeHint().height();
-    // The bars take their room from the text's, inside the frame.
-    setViewportMargins(0, 0, 0, room);
-    if (findBar_ != nullptr && !findBar_->isHidden()) findBar_->Place();
-    if (goToBar_ != nullptr && !goToBar_->isHidden()) goToBar_->Place();
-}
-
 void TMemo::OpenGoToBar() {
     TMemoGoToBar* bar = GoToBar();
     bar->show();

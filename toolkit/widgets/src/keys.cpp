@@ -54,6 +54,11 @@ bool TMemo::event(QEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && FilterRunning()) {  // Escape cancels a filter's run
+        CancelFilter();
+        event->accept();
+        return;
+    }
     const TKeyCommand key = CommandOfKey(*event, findBar_ != nullptr && findBar_->isVisible());
     const TCommand* command = FindMemoCommand(key.command);
     if (command == nullptr) {

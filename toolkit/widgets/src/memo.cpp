@@ -10,6 +10,7 @@
 #include "tavrolin/lines.h"
 #include "tavrolin/posix_io.h"
 #include "tavrolin/text/byte_text.h"
+#include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/memo.h"
 
 namespace tavrolin::toolkit {
@@ -33,6 +34,9 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
 void TMemo::SetEncoding(TextEncoding encoding) {
     if (encoding == text_.Encoding()) return;
     text_.SetEncoding(encoding);
+    // The filters' texts are read as bytes in the encoding: they run again.
+    if (filtered_) whole_.SetEncoding(encoding);
+    if (!filters_.empty()) RunFilters(filters_);
     text_.CloseStep();
     selection_.anchor = text_.BoundaryAtOrBefore(selection_.anchor);
     selection_.cursor = text_.BoundaryAtOrBefore(selection_.cursor);
@@ -73,6 +77,7 @@ void TMemo::MoveTo(std::size_t at, bool keepAnchor, bool keepColumn) {
     RestartBlink();
     viewport()->update();
     if (goToBar_ != nullptr) goToBar_->ShowCursor();
+    if (filtered_) ShowFilterStatus();
 }
 
 void TMemo::SelectAll() {
@@ -83,6 +88,11 @@ void TMemo::SelectAll() {
 // --- editing ------------------------------------------------------------------
 
 void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) {
+    if (ReplaceFiltered(history, [&] {
+            whole_.SetEncoding(encoding);
+            whole_.Assign(std::move(crlfText), true);
+        }))
+        return;
     const bool newEncoding = encoding != text_.Encoding();
     text_.SetEncoding(encoding);
     text_.Assign(std::move(crlfText), history == TEditHistory::Undoable);
@@ -90,19 +100,55 @@ void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding
 }
 
 void TMemo::ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) {
+    if (ReplaceFiltered(history, [&] {
+            whole_.SetEncoding(encoding);
+            whole_.AssignSource(std::move(source), true);
+        }))
+        return;
     const bool newEncoding = encoding != text_.Encoding();
     text_.SetEncoding(encoding);
     text_.AssignSource(std::move(source), history == TEditHistory::Undoable);
     AfterReplace(history, newEncoding);
 }
 
+bool TMemo::ReplaceFiltered(TEditHistory history, const std::function<void()>& replace) {
+    if (!filtered_ && filterWorker_ == nullptr) return false;
+    // A load starts a new list: the filters were for the old one.
+    if (history == TEditHistory::Fresh) {
+        RemoveFilters();
+        return false;
+    }
+    // A batch or a clear replaces the list as an edit: the filters run again over it.
+    if (!filtered_) {
+        filterWorker_.reset();
+        return false;
+    }
+    replace();
+    // A batch converts line for line: the same lines stay shown, over the
+    // converted list (their stamps are no longer Unix times to filter by).
+    if (List().LineCount() == shownSource_->Kept().Lines()) {
+        RunFilters(filters_, shownSource_->SharedKept());
+    } else {
+        RunFilters(filters_);
+    }
+    return true;
+}
+
 void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
+    if (filtered_) {
+        whole_.Grow(source, oldSize, newSize);
+        return;
+    }
     if (!text_.Grow(source, oldSize, newSize)) return;
     AfterChange();
     viewport()->update();
 }
 
 void TMemo::CutSource(const FileSource* file, std::size_t keep) {
+    // The kept lines may lie in what was cut: the whole list is shown, cut,
+    // and the filters run again over it.
+    std::vector<LineFilter> filters = filters_;
+    if (filtered_ || filterWorker_ != nullptr) RunFilters({});
     text_.CutSource(file, keep);
     const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
     selection_.anchor = within(selection_.anchor);
@@ -110,6 +156,7 @@ void TMemo::CutSource(const FileSource* file, std::size_t keep) {
     column_ = -1;
     AfterChange();
     viewport()->update();
+    if (!filters.empty()) RunFilters(std::move(filters));
 }
 
 void TMemo::AppendArrived(std::string_view crlfBytes) {
@@ -121,6 +168,12 @@ void TMemo::AppendArrived(std::shared_ptr<const TextSource> source, std::size_t 
 }
 
 void TMemo::ShowArrived(const std::function<void()>& append) {
+    if (filtered_) {  // arrivals are held while filtered; a stream's lines, if any, go to the list
+        std::swap(text_, whole_);
+        append();
+        std::swap(text_, whole_);
+        return;
+    }
     // The view follows the end only when it was showing it.
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
@@ -149,6 +202,7 @@ void TMemo::HoldDisplay(bool held) {
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
     if (lines_.Loading()) return;              // the text is still growing at its end: read only till then
+    if (filtered_ || FilterRunning()) return;  // a filter shows or reads the list: read only till it goes
     if (Finding() || lines_.Saving()) return;  // a search or a save reads it: read only till it ends
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
@@ -181,14 +235,14 @@ void TMemo::DeleteSelection() {
 }
 
 void TMemo::Undo() {
-    if (!text_.CanUndo() || Finding() || lines_.Saving()) return;
+    if (!text_.CanUndo() || Finding() || lines_.Saving() || filtered_ || FilterRunning()) return;
     const std::size_t at = text_.Undo();
     AfterChange();
     MoveTo(at, false);
 }
 
 void TMemo::Redo() {
-    if (!text_.CanRedo() || Finding() || lines_.Saving()) return;
+    if (!text_.CanRedo() || Finding() || lines_.Saving() || filtered_ || FilterRunning()) return;
     const std::size_t at = text_.Redo();
     AfterChange();
     MoveTo(at, false);

@@ -14,6 +14,9 @@
 #include <limits>
 
 #include "tavrolin/widgets/memo.h"
+#include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/find_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -224,6 +227,18 @@ void TMemo::DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t se
 
 void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
 
+void TMemo::PlaceBars() {
+    const auto shown = [](const QWidget* bar) { return bar != nullptr && !bar->isHidden(); };
+    const int top = shown(filterBar_) ? filterBar_->sizeHint().height() : 0;
+    int bottom = 0;
+    for (const QWidget* bar : {static_cast<const QWidget*>(findBar_), static_cast<const QWidget*>(goToBar_)})
+        if (shown(bar)) bottom += bar->sizeHint().height();
+    setViewportMargins(0, top, 0, bottom);
+    if (shown(filterBar_)) filterBar_->Place();
+    if (shown(findBar_)) findBar_->Place();
+    if (shown(goToBar_)) goToBar_->Place();
+}
+
 void TMemo::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
@@ -254,6 +269,7 @@ void TMemo::RestartBlink() {
 
 void TMemo::timerEvent(QTimerEvent* event) {
     if (event->timerId() == findTimer_.timerId()) return StepFind();
+    if (event->timerId() == filterTimer_.timerId()) return StepFilter();
     if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
     cursorShown_ = !cursorShown_;
     viewport()->update();

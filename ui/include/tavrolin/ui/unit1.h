@@ -117,8 +117,13 @@ private:
     // answered 保存 (and it was saved) or 不保存. `caption` names the command.
     bool KeepChangesFirst(const QString& caption);
     // SaveDialog1, then the list written to the chosen file; false when the
-    // user cancelled.
-    bool SaveList();
+    // user cancelled. With `shownOnly`, only the lines a filter shows
+    // (保存显示的行), through the same dialog, checks and boxes.
+    bool SaveList(bool shownOnly = false);
+    // 保存显示的行 of the list's context menu, and its box.
+    void SaveShownLines();
+    // Label9: the list's lines, or while a filter is on the lines shown of them.
+    void ShowListCount();
     // Before the list is saved over the file it was loaded from: when another
     // program appended to that file, wrote over it, or put another file or a
     // link in its place since, the question saying what would be lost; true
@@ -143,7 +148,7 @@ private:
     // Saves the list to `name` a slice at a time, the window answering in
     // between and the bar showing how far; false when Escape cancelled it
     // (the file as it was).
-    bool SaveAnswering(const std::string& name);
+    bool SaveAnswering(const std::string& name, bool shownOnly = false);
 
     // The rule 转换为北京时间 converts the list's lines by, for every line it
     // is given: the one chosen in the list's context menu (the first ten

@@ -34,6 +34,21 @@ FindHit FindForward(std::string_view text, std::string_view needle, std::size_t 
 FindHit FindBackward(std::string_view text, std::string_view needle, std::size_t before, bool matchCase,
                      const FindAccept& accept = {});
 
+// A needle prepared once for many searches (a filter tries it on every line).
+class PreparedNeedle {
+public:
+    PreparedNeedle(std::string_view needle, bool matchCase);
+    ~PreparedNeedle();
+    PreparedNeedle(const PreparedNeedle&) = delete;
+    PreparedNeedle& operator=(const PreparedNeedle&) = delete;
+    // The first match's place in `text`, FindHit::kNone when there is none.
+    std::size_t FirstIn(std::string_view text) const;
+
+private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
+};
+
 class MemoText;
 
 // The same over the list's text, read a window at a time.

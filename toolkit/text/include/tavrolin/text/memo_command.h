@@ -52,6 +52,9 @@ enum class TMemoCommand {
     GoTo,
     NextGap,
     PreviousGap,
+    // The filter bar, and saving only the lines a filter shows.
+    Filter,
+    SaveShown,
 };
 
 struct TKeyCommand {

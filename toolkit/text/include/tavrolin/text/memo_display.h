@@ -27,6 +27,8 @@ enum class TEditHistory {
 class TMemoDisplay {
 public:
     virtual const MemoText& Text() const = 0;
+    // What the control shows of it: the same text, or a filter's kept lines.
+    virtual const MemoText& ShownText() const { return Text(); }
     // The whole text replaced by `crlfText`, whose breaks are all CR LF, read
     // in `encoding` from now on.
     virtual void ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) = 0;

@@ -117,6 +117,12 @@ public:
     // arriving lines meanwhile (Saving).
     void SaveToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
     bool Saving() const { return saving_; }
+    // The same with only the lines the control shows (a filter's kept
+    // lines): the list stays as changed as it was.
+    void SaveShownToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
+    // While held (a filter shows some lines), lines arriving at the followed
+    // file's end wait there; they are taken in once it is let go.
+    void HoldArrivals(bool held);
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -201,6 +207,7 @@ private:
     mutable bool saving_ = false;
     bool partLoaded_ = false;
     std::shared_ptr<Decompression> decompression_;  // of the file being loaded
+    bool arrivalsHeld_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;

@@ -23,6 +23,8 @@ class TMemo;
 // Turns following the loaded file's end on or off (as F follows in a pager;
 // Ctrl+F alone finds).
 inline constexpr QKeyCombination kFollowKey = Qt::CTRL | Qt::SHIFT | Qt::Key_F;
+// Opens the filter bar (L for the list's lines).
+inline constexpr QKeyCombination kFilterKey = Qt::CTRL | Qt::SHIFT | Qt::Key_L;
 
 // Opens the go-to bar, as Ctrl+G does in editors.
 inline constexpr QKeyCombination kGoToKey = Qt::CTRL | Qt::Key_G;

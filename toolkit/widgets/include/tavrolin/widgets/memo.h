@@ -4,7 +4,8 @@
 // their own: memo.cpp (text, cursor, edits), view.cpp (painting,
 // scrolling), command_table.cpp (its commands, their keys and handlers),
 // keys.cpp (the key map, input method), mouse.cpp, clipboard.cpp, menus.cpp,
-// find_target.cpp, go_to_target.cpp (moves by time and line), drop.cpp.
+// find_target.cpp, go_to_target.cpp (moves by time and line), drop.cpp,
+// filtering.cpp (filters and their bar).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -22,7 +23,11 @@
 #include <utility>
 
 #include "tavrolin/text/memo_command.h"
+#include "tavrolin/text/filter_rules.h"
+#include "tavrolin/text/filter_worker.h"
+#include "tavrolin/text/filtered_source.h"
 #include "tavrolin/text/find.h"
+#include "tavrolin/widgets/filter_target.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/text/memo_layout.h"
@@ -42,6 +47,7 @@ class QLabel;
 namespace tavrolin::toolkit {
 
 struct TCommand;
+class TMemoFilterBar;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
@@ -51,7 +57,11 @@ struct TCommand;
 // no character show as U+FFFD and control characters as framed names; both
 // stay the bytes they were. The encoding in force shows at the end of the
 // horizontal scroll bar.
-class TMemo : public QAbstractScrollArea, private TMemoDisplay, private TFindTarget, private TGoToTarget {
+class TMemo : public QAbstractScrollArea,
+              private TMemoDisplay,
+              private TFindTarget,
+              private TGoToTarget,
+              private TFilterTarget {
 public:
     // The command table's handlers (command_table.cpp) run on the memo's insides.
     friend std::span<const TCommand> MemoCommands();
@@ -60,7 +70,10 @@ public:
 
     TMemoLines& Lines() { return lines_; }
     const TMemoLines& Lines() const { return lines_; }
-    const MemoText& Text() const override { return text_; }
+    // The list's whole text, also while a filter shows only some of its lines.
+    const MemoText& Text() const override { return filtered_ ? whole_ : text_; }
+    // What the memo shows: the whole text, or a filter's kept lines.
+    const MemoText& ShownText() const override { return text_; }
 
     // How the bytes are read. Changing it changes no byte: the characters are
     // drawn, measured, stepped over, copied and typed in the new encoding,
@@ -148,6 +161,47 @@ public:
     static constexpr std::size_t kWalkSliceBytes = std::size_t{16} << 20;
     // A smaller slice, for tests of a walk in slices.
     void SetWalkSlice(std::size_t bytes) { walkSlice_ = bytes; }
+    // Filters: the list shows only the records every filter keeps (a record:
+    // a stamped line and the lines after it without a stamp, LineTime). They
+    // run over the whole list while the window answers, on a thread of their
+    // own when the list's sources allow it; the bar moves (OnLongCommand) and
+    // Escape or removing a filter cancels the run. While a filter is on the
+    // list takes no edits; a batch or a change of the file replacing the list
+    // runs the filters again over the new list; a load removes them.
+    // Adds a filter; false (nothing changes) when it is not one (an empty
+    // text, a regular expression that does not compile: `error` says why).
+    bool AddFilter(const LineFilter& filter, QString* error = nullptr) override;
+    // Removes filter `index` of Filters(), or all of them: the cursor stays on
+    // the same line of the list.
+    void RemoveFilter(std::size_t index) override;
+    void RemoveFilters() override;
+    // Shows only the records with from <= time < to: the timeline's entry.
+    void ShowTimeRange(StampTime from, StampTime to);
+    // The filters asked for, applied or still running.
+    const std::vector<LineFilter>& Filters() const override { return filters_; }
+    // Whether the memo shows a filter's kept lines; whether a run is going on.
+    bool Filtered() const { return filtered_; }
+    bool FilterRunning() const override { return filterWorker_ != nullptr; }
+    // Stops a run going on: the filter it was for is taken off again.
+    void CancelFilter() override;
+    // Lines shown, and the line of the list (0-based) shown as `line`.
+    std::size_t ShownLineCount() const override { return text_.LineCount(); }
+    std::size_t ListLineCount() const override { return Text().LineCount(); }
+    std::size_t ListLineOf(std::size_t shownLine) const;
+    // The cursor's line in the list, 0-based.
+    std::size_t CursorListLine() const override;
+    // What the kept lines' bits and places take, in bytes (0 unfiltered).
+    std::size_t FilterMemoryBytes() const { return shownSource_ != nullptr ? shownSource_->MemoryBytes() : 0; }
+    // After the filters or what they keep changed (Label9 shows the counts).
+    std::function<void()> OnFilterChanged;
+    // The context menu's 保存显示的行: unset, it is not offered.
+    std::function<void()> OnSaveShown;
+    // The filter bar, made on first use; Ctrl+Shift+L opens it.
+    TMemoFilterBar* FilterBar();
+    void OpenFilterBar();
+    void CloseFilterBar() override;
+    // How often a run going on is looked at.
+    static constexpr int kFilterTickMs = 30;
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -190,10 +244,26 @@ private:
     void AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) override;
     // Adds what arrived by `append`, the view following the end when it showed it.
     void ShowArrived(const std::function<void()>& append);
+    // A replacement while a filter is on or running: true when `replace`
+    // changed the list aside and the filters run again over it.
+    bool ReplaceFiltered(TEditHistory history, const std::function<void()>& replace);
     // After the whole text was replaced.
     void AfterReplace(TEditHistory history, bool newEncoding);
     void FindNeedle(const QString& needle, bool backward, bool matchCase,
                     std::function<void(const FindHit& hit)> found) override;
+    // Runs `filters` over the whole list (none: shows it whole); with
+    // `same`, keeps the lines it keeps (a list converted line for line).
+    void RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same = nullptr);
+    void StepFilter();
+    // Shows the run's kept lines, the cursor on the same list line (or the next kept one).
+    void ShowFiltered();
+    // Shows the whole list again, the cursor on the same line.
+    void ShowWhole();
+    // The list's text as a filter reads it and a replacement changes it.
+    MemoText& List() { return filtered_ ? whole_ : text_; }
+    void FilterChanged();
+    // The cursor's line in the file, in the bar and beside the scroll bar.
+    void ShowFilterStatus();
     // The search's next slice, and its end.
     void StepFind();
     void EndFind();
@@ -202,7 +272,8 @@ private:
     void StepWalk();
     // The cursor to the start of line `line`, that line near the top of the view.
     void MoveToLineShown(std::size_t line);
-    // The room the bars at the foot take, and their places.
+    // The room the bars take from the text, inside the frame (the filter bar
+    // at the top, the find and go-to bars at the foot), and their places.
     void PlaceBars();
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
@@ -262,6 +333,17 @@ private:
     std::function<void(const TimeWalk& walk)> walkEnded_;
     QTimer* walkTimer_ = nullptr;
     std::size_t walkSlice_ = kWalkSliceBytes;
+    // While filtered: the whole list (text_ shows the kept lines).
+    MemoText whole_;
+    bool filtered_ = false;
+    std::vector<LineFilter> filters_;                    // asked for
+    std::vector<LineFilter> shownFilters_;               // those text_ shows
+    std::shared_ptr<const FilteredSource> shownSource_;  // what text_ shows while filtered
+    std::unique_ptr<FilterWorker> filterWorker_;
+    std::size_t filterListLine_ = 0;  // the cursor's list line when the run started
+    QBasicTimer filterTimer_;
+    TMemoFilterBar* filterBar_ = nullptr;
+    QLabel* filterIndicator_ = nullptr;  // beside the scroll bar while filtered
     QToolButton* encodingIndicator_ = nullptr;
     QLabel* followIndicator_ = nullptr;
 

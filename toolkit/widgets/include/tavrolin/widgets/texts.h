@@ -56,6 +56,36 @@ QString CursorTime();  // %1 the time, %2 the distance
 QString CursorTimeBefore();
 QString CursorTimeAlone();  // %1 the time: no stamp before it
 QString CursorNoTime();
+// The filter bar and the filters' commands.
+QString FilterCommand();
+QString SaveShownLines();  // 保存显示的行, as given, in every language
+QString FilterLabel();
+QString FilterRegex();
+QString FilterShowMatching();
+QString FilterHideMatching();
+QString FilterFrom();
+QString FilterTo();
+QString FilterAdd();
+QString FilterRemoveAll();
+QString FilterTimeHint();
+// A filter as the bar lists it: %1 its text, or %1 and %2 its times.
+QString FilterShowsText();
+QString FilterHidesText();
+QString FilterShowsRegex();
+QString FilterHidesRegex();
+QString FilterShowsTime();
+QString FilterHidesTime();
+QString FilterUnreadTime();  // %1 what was typed
+QString FilterNothingToAdd();
+QString FilterRefused();  // %1 why
+QString FilterRemoveTip();
+QString FilterRunningStatus();
+QString FilterStatus();      // %1 shown, %2 in the list, %3 the cursor's line
+QString FilterNoneStatus();  // %1 the cursor's line
+// Beside the scroll bar while filtered: %1 the cursor's line in the file.
+QString FilterLineIndicator();
+// The list's tip while a filter is on.
+QString FilteredNoEdits();
 
 // A selection too large to copy: %1 its size, %2 the limit, in bytes.
 QString CopyTooLarge();

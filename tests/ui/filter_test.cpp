@@ -1,0 +1,246 @@
+// Filters in the real window under zh_CN, as a user drives them: the bar,
+// what the list shows and Label9, the cursor's line in the file, no edits
+// while on, back to the same line, 保存显示的行 against 文件另存为, a batch
+// over a filtered list, and Escape cancelling a long run.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "list_fixture.h"
+#include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/label.h"
+
+namespace tavrolin::ui {
+namespace {
+
+using namespace fixtures;
+
+const std::string kLog =
+    "1266822000 INFO start\r\n"
+    "1266822001 ERROR failed\r\n"
+    "  at frame one\r\n"
+    "1266822002 INFO running\r\n"
+    "1266822003 ERROR again\r\n"
+    "1266822004 INFO done\r\n";
+// What "error" keeps: two records, the first with its continuation line.
+const std::string kErrors = "1266822001 ERROR failed\r\n  at frame one\r\n1266822003 ERROR again\r\n";
+
+class FilterTest : public ListCommandsTest {
+protected:
+    void SetUp() override {
+        ListCommandsTest::SetUp();
+        Application->SetLanguage(QLocale(QStringLiteral("zh_CN")));
+    }
+    void TearDown() override {
+        Application->SetLanguage(QLocale(QLocale::English, QLocale::UnitedStates));
+        ListCommandsTest::TearDown();
+    }
+    toolkit::TMemo& Memo() { return *form->Memo1; }
+    toolkit::TMemoFilterBar* OpenBar() {
+        Memo().setFocus();
+        QTest::keyClick(&Memo(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        return Memo().FilterBar();
+    }
+    // Types a filter in the bar and presses Enter, then waits for its run.
+    void AddTextFilter(const char* text, bool regex = false, bool hide = false) {
+        toolkit::TMemoFilterBar* bar = OpenBar();
+        bar->Regex()->setChecked(regex);
+        bar->Mode()->setCurrentIndex(hide ? 1 : 0);
+        QTest::keyClicks(bar->Needle(), QString::fromUtf8(text));
+        QTest::keyClick(bar->Needle(), Qt::Key_Return);
+        WaitFiltered();
+    }
+    void WaitFiltered() {
+        while (Memo().FilterRunning()) QTest::qWait(5);
+    }
+    void LoadLog(const std::string& text = kLog) {
+        Load(WriteFile("app.log", text));
+        prompter.boxes.clear();
+    }
+    void PutCursorOnShownLine(std::size_t line) {
+        Memo().SetCursorPosition(Memo().ShownText().PieceStart(toolkit::LineNumber(line)));
+    }
+};
+
+TEST_F(FilterTest, ShowsTheKeptRecordsWithTheirCountsAndTheCursorsLineInTheFile) {
+    LoadLog();
+    AddTextFilter("error");
+    EXPECT_EQ(Memo().ShownText().Copy(), kErrors);
+    EXPECT_EQ(Lines().Text(), kLog) << "the list itself is whole";
+    EXPECT_EQ(form->Label9->Caption(), "3 / 6");
+    ASSERT_EQ(Memo().FilterBar()->FilterButtons().size(), 1);
+    EXPECT_EQ(Memo().FilterBar()->FilterButtons()[0]->text(), QString::fromUtf8("✕ 含“error”"));
+    PutCursorOnShownLine(2);
+    EXPECT_EQ(Memo().CursorListLine(), 4U);
+    EXPECT_EQ(Memo().FilterBar()->Status(), QString::fromUtf8("显示 3 / 6 行 · 光标在文件第 5 行"));
+    // With the bar closed, beside the scroll bar.
+    QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Escape);
+    ASSERT_FALSE(Memo().FilterBar()->isVisible());
+    PutCursorOnShownLine(1);
+    const auto* line = Memo().findChild<QLabel*>(QStringLiteral("filterLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(&Memo()));
+    EXPECT_EQ(line->text(), QString::fromUtf8("已筛选 · 文件第 3 行"));
+    Memo().RemoveFilters();
+    EXPECT_FALSE(line->isVisibleTo(&Memo()));
+}
+
+TEST_F(FilterTest, FiltersCombineAndRemovingOneReturnsToTheSameLine) {
+    LoadLog();
+    AddTextFilter("error");
+    AddTextFilter("frame", false, true);  // hides the record holding "frame"
+    EXPECT_EQ(Memo().ShownText().Copy(), "1266822003 ERROR again\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "1 / 6");
+    PutCursorOnShownLine(0);
+    // Removing the first filter: the cursor stays on list line 4.
+    QTest::mouseClick(Memo().FilterBar()->FilterButtons()[0], Qt::LeftButton);
+    WaitFiltered();
+    EXPECT_EQ(Memo().ShownText().Copy(),
+              "1266822000 INFO start\r\n1266822002 INFO running\r\n"
+              "1266822003 ERROR again\r\n1266822004 INFO done\r\n");
+    EXPECT_EQ(Memo().CursorListLine(), 4U);
+    Memo().RemoveFilters();
+    EXPECT_FALSE(Memo().Filtered());
+    EXPECT_EQ(Memo().ShownText().Copy(), kLog);
+    EXPECT_EQ(Memo().CursorPosition(), Memo().Text().PieceStart(toolkit::LineNumber(4)));
+    EXPECT_EQ(form->Label9->Caption(), "6");
+}
+
+TEST_F(FilterTest, TimesAndExpressionsAreReadAsTheBarTakesThem) {
+    LoadLog();
+    toolkit::TMemoFilterBar* bar = OpenBar();
+    // 2010-02-22 15:00:02 Beijing time is 1266822002.
+    QTest::keyClicks(bar->From(), QStringLiteral("2010-02-22 15:00:02"));
+    QTest::keyClicks(bar->To(), QStringLiteral("@1266822004"));
+    QTest::keyClick(bar->From(), Qt::Key_Return);
+    WaitFiltered();
+    EXPECT_EQ(Memo().ShownText().Copy(), "1266822002 INFO running\r\n1266822003 ERROR again\r\n");
+    AddTextFilter("ERROR|frame", true);
+    EXPECT_EQ(Memo().ShownText().Copy(), "1266822003 ERROR again\r\n");
+
+    // What is no filter is refused, said in the bar, and changes nothing.
+    QTest::keyClicks(bar->Needle(), QStringLiteral("(unclosed"));
+    QTest::keyClick(bar->Needle(), Qt::Key_Return);
+    EXPECT_TRUE(bar->Status().startsWith(QString::fromUtf8("无法筛选："))) << bar->Status().toStdString();
+    bar->Needle()->clear();
+    QTest::keyClicks(bar->From(), QStringLiteral("not a time"));
+    QTest::keyClick(bar->From(), Qt::Key_Return);
+    EXPECT_EQ(bar->Status(), QString::fromUtf8("无法识别的时间：not a time"));
+    EXPECT_EQ(Memo().Filters().size(), 2U);
+}
+
+TEST_F(FilterTest, TheListTakesNoEditsWhileAFilterIsOn) {
+    LoadLog();
+    AddTextFilter("error");
+    Memo().setFocus();
+    QTest::keyClicks(&Memo(), "typed");
+    QTest::keyClick(&Memo(), Qt::Key_Delete);
+    QTest::keyClick(&Memo(), Qt::Key_Backspace);
+    EXPECT_EQ(Memo().ShownText().Copy(), kErrors);
+    EXPECT_EQ(Lines().Text(), kLog);
+    EXPECT_FALSE(Lines().Changed());
+    EXPECT_EQ(Memo().viewport()->toolTip(), QString::fromUtf8("筛选已打开：移除筛选之后列表才能编辑"));
+    Memo().RemoveFilters();
+    EXPECT_TRUE(Memo().viewport()->toolTip().isEmpty());
+}
+
+TEST_F(FilterTest, SaveShownWritesTheShownLinesAndSaveAsTheWholeList) {
+    LoadLog();
+    {
+        const std::unique_ptr<QMenu> menu(Memo().CreateContextMenu());
+        EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("saveShown"))->isEnabled()) << "nothing filtered";
+    }
+    AddTextFilter("error");
+    const std::unique_ptr<QMenu> menu(Memo().CreateContextMenu());
+    QAction* saveShown = menu->findChild<QAction*>(QStringLiteral("saveShown"));
+    ASSERT_TRUE(saveShown->isEnabled());
+    EXPECT_EQ(saveShown->text(), QString::fromUtf8("保存显示的行"));
+    prompter.dialogAnswers.push_back(Path("shown.log"));
+    saveShown->trigger();
+    EXPECT_EQ(ReadAll(Path("shown.log")), kErrors);
+    Save(Path("whole.log"));
+    EXPECT_EQ(ReadAll(Path("whole.log")), kLog);
+    EXPECT_EQ(prompter.boxes, (std::vector<Box>{kSaved, kSaved}));
+    EXPECT_TRUE(Memo().Filtered()) << "saving leaves the filter on";
+}
+
+TEST_F(FilterTest, ABatchConvertsTheWholeListAndTheSameLinesStayShown) {
+    LoadLog();
+    AddTextFilter("error");
+    Click(form->Button3);
+    WaitFiltered();
+    EXPECT_EQ(Lines().Text(),
+              "2010-02-22 15:00:00 INFO start\r\n2010-02-22 15:00:01 ERROR failed\r\n  at frame one\r\n"
+              "2010-02-22 15:00:02 INFO running\r\n2010-02-22 15:00:03 ERROR again\r\n"
+              "2010-02-22 15:00:04 INFO done\r\n");
+    EXPECT_EQ(Memo().ShownText().Copy(),
+              "2010-02-22 15:00:01 ERROR failed\r\n  at frame one\r\n2010-02-22 15:00:03 ERROR again\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "3 / 6");
+}
+
+TEST_F(FilterTest, ALoadOrAClearRemovesTheFilters) {
+    struct Case {
+        const char* what;
+        bool clear;  // 清空列表, else another load
+        std::string shown;
+    };
+    const Case cases[] = {{"load", false, "1266822000 other\r\n"}, {"clear", true, ""}};
+    for (const Case& c : cases) {
+        LoadLog();
+        AddTextFilter("error");
+        if (c.clear) {
+            Click(form->Button6);
+        } else {
+            LoadLog("1266822000 other\r\n");
+        }
+        EXPECT_FALSE(Memo().Filtered()) << c.what;
+        EXPECT_TRUE(Memo().Filters().empty()) << c.what;
+        EXPECT_EQ(Memo().ShownText().Copy(), c.shown) << c.what;
+        QTest::keyClicks(&Memo(), "typed");
+        EXPECT_EQ(Lines().Text(), "typed" + c.shown) << c.what << ": edits again";
+        Click(form->Button6);
+    }
+}
+
+TEST_F(FilterTest, LinesArrivingWhileFilteredWaitTillTheFiltersGo) {
+    LoadLog();
+    Lines().SetFollowing(true);
+    ASSERT_TRUE(Lines().Following());
+    AddTextFilter("error");
+    std::ofstream(Path("app.log"), std::ios::app) << "1266822005 ERROR arrived\n";
+    Lines().FollowNow();
+    EXPECT_EQ(Lines().Text(), kLog) << "held while the filter is on";
+    EXPECT_EQ(Memo().ShownText().Copy(), kErrors);
+    Memo().RemoveFilters();
+    EXPECT_EQ(Lines().Text(), kLog + "1266822005 ERROR arrived\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "7");
+}
+
+TEST_F(FilterTest, EscapeCancelsALongRunAndLeavesWhatWasShown) {
+    std::string log;
+    for (int i = 0; i < 600000; ++i) log += std::to_string(1266822000 + i) + " INFO line\r\n";
+    LoadLog(log);
+    AddTextFilter("1266822");  // every line: shown whole
+    ASSERT_TRUE(Memo().Filtered());
+    const std::size_t shown = Memo().ShownLineCount();
+    toolkit::TMemoFilterBar* bar = OpenBar();
+    QTest::keyClicks(bar->Needle(), QStringLiteral("no such"));
+    QTest::keyClick(bar->Needle(), Qt::Key_Return);
+    // Pressed at once: the run over 600000 lines has not ended.
+    if (Memo().FilterRunning()) {
+        QTest::keyClick(bar->Needle(), Qt::Key_Escape);
+        EXPECT_FALSE(Memo().FilterRunning());
+        EXPECT_EQ(Memo().Filters().size(), 1U) << "the cancelled filter is taken off";
+        EXPECT_EQ(Memo().ShownLineCount(), shown);
+        EXPECT_EQ(form->ProgressBar1->Max(), 600000);
+    } else {
+        GTEST_SKIP() << "the run ended before Escape";
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin::ui

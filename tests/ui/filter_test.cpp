@@ -12,6 +12,7 @@
 
 #include "list_fixture.h"
 #include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/label.h"
 
 namespace tavrolin::ui {
@@ -180,6 +181,34 @@ TEST_F(FilterTest, ABatchConvertsTheWholeListAndTheSameLinesStayShown) {
     EXPECT_EQ(Memo().ShownText().Copy(),
               "2010-02-22 15:00:01 ERROR failed\r\n  at frame one\r\n2010-02-22 15:00:03 ERROR again\r\n");
     EXPECT_EQ(form->Label9->Caption(), "3 / 6");
+}
+
+// Go-to over a filtered list: it moves among the lines shown, and the line
+// numbers it takes and says are the file's.
+TEST_F(FilterTest, GoToWhileFilteredTakesAndSaysTheFilesLineNumbers) {
+    LoadLog();
+    AddTextFilter("error");
+    Memo().setFocus();
+    QTest::keyClick(&Memo(), Qt::Key_G, Qt::ControlModifier);
+    toolkit::TMemoGoToBar* bar = Memo().GoToBar();
+    struct Case {
+        const char* typed;
+        std::size_t shownLine;  // where the cursor goes, among the lines shown
+        const char* status;
+    };
+    const Case cases[] = {
+        {"5", 2, "第 5 行"},  // a kept line
+        {"4", 2, "第 5 行"},  // not kept: the next kept line
+        {"@1266822002", 2, "第 5 行：2010-02-22 15:00:03，比所问时间晚 1s"},
+        {"@1266822001", 0, "第 2 行：2010-02-22 15:00:01，正是所问时间"},
+    };
+    for (const Case& c : cases) {
+        bar->Where()->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(bar->Where(), Qt::Key_Return);
+        EXPECT_EQ(Memo().CursorPosition(), Memo().ShownText().PieceStart(toolkit::LineNumber(c.shownLine))) << c.typed;
+        EXPECT_TRUE(bar->Status().startsWith(QString::fromUtf8(c.status)))
+            << c.typed << ": " << bar->Status().toStdString();
+    }
 }
 
 TEST_F(FilterTest, ALoadOrAClearRemovesTheFilters) {

@@ -54,6 +54,11 @@ std::size_t TMemo::ListLineOf(std::size_t shownLine) const {
     return shownLine < kept.Count() ? shownSource_->ListLine(shownLine) : kept.Lines();
 }
 
+std::size_t TMemo::ShownLineOf(std::size_t listLine) const {
+    if (!filtered_) return listLine;
+    return std::min(shownSource_->ShownLine(listLine), text_.PieceCount() - 1);
+}
+
 std::size_t TMemo::CursorListLine() const { return ListLineOf(text_.PieceOf(selection_.cursor).value()); }
 
 void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same) {

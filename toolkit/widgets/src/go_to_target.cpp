@@ -29,9 +29,9 @@ void TMemo::GoToTime(StampTime time, std::function<void(const TGoToOutcome&)> do
         TGoToOutcome outcome;
         outcome.readFromStart = seek.ReadFromStart();
         outcome.stillIndexing = lines_.Loading();
-        outcome.lineCount = text_.LineCount();
+        outcome.lineCount = ListLineCount();
         if (const std::optional<LineNumber> found = seek.Found()) {
-            outcome.line = found->value();
+            outcome.line = ListLineOf(found->value());
             if (const std::optional<StampedLine> record = RecordStart(text_, *found)) outcome.time = record->time;
             MoveToLineShown(found->value());
         } else {
@@ -44,11 +44,14 @@ void TMemo::GoToTime(StampTime time, std::function<void(const TGoToOutcome&)> do
 TGoToOutcome TMemo::GoToLine(std::size_t line) {
     CancelWalk();
     TGoToOutcome outcome;
-    outcome.lineCount = text_.LineCount();
+    // Line numbers are the file's, filtered or not: filtered, the cursor goes
+    // to the first line shown at or after the line asked for.
+    outcome.lineCount = ListLineCount();
     const std::size_t index = std::min(line - 1, outcome.lineCount > 0 ? outcome.lineCount - 1 : 0);
-    MoveToLineShown(index);
-    outcome.line = index;
-    if (const std::optional<StampedLine> record = RecordStart(text_, LineNumber(index))) outcome.time = record->time;
+    const std::size_t shown = ShownLineOf(index);
+    MoveToLineShown(shown);
+    outcome.line = ListLineOf(std::min(shown, text_.PieceCount() - 1));
+    if (const std::optional<StampedLine> record = RecordStart(text_, LineNumber(shown))) outcome.time = record->time;
     return outcome;
 }
 
@@ -59,9 +62,9 @@ void TMemo::GoToGap(std::int64_t seconds, bool backward, std::function<void(cons
                   const auto& seek = static_cast<const GapSeek&>(walk);
                   TGoToOutcome outcome;
                   outcome.stillIndexing = lines_.Loading();
-                  outcome.lineCount = text_.LineCount();
+                  outcome.lineCount = ListLineCount();
                   if (const std::optional<LineNumber> found = seek.Found()) {
-                      outcome.line = found->value();
+                      outcome.line = ListLineOf(found->value());
                       outcome.gapStart = seek.GapStart();
                       if (const std::optional<StampedLine> record = RecordStart(text_, *found))
                           outcome.time = record->time;

@@ -188,6 +188,9 @@ public:
     std::size_t ShownLineCount() const override { return text_.LineCount(); }
     std::size_t ListLineCount() const override { return Text().LineCount(); }
     std::size_t ListLineOf(std::size_t shownLine) const;
+    // The line shown for line `listLine` of the list: the first kept one at or
+    // after it (the last shown when none is).
+    std::size_t ShownLineOf(std::size_t listLine) const;
     // The cursor's line in the list, 0-based.
     std::size_t CursorListLine() const override;
     // What the kept lines' bits and places take, in bytes (0 unfiltered).

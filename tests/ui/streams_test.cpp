@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <QLabel>
+
 #include "list_fixture.h"
 #include "scratch_folder.h"
 #include "tavrolin/lines.h"
@@ -184,6 +186,31 @@ TEST_F(StreamsTest, AProcFileWhoseSizeSaysZeroIsReadToItsEnd) {
     Load(WriteFile("empty.log", ""));
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
     EXPECT_TRUE(Lines().CanFollow());
+}
+
+// A FIFO is read to its end, not followed: loading one, with following on
+// for the file before or not, shows no "Following the end", and Ctrl+Shift+F
+// turns nothing on.
+TEST_F(StreamsTest, AFifoLoadedIsNotFollowed) {
+    const QLabel* following = form->Memo1->findChild<QLabel*>(QStringLiteral("following"));
+    ASSERT_NE(following, nullptr);
+    for (const bool followedBefore : {false, true}) {
+        Load(WriteFile("app.log", "1266822000 file\n"));
+        if (followedBefore) Lines().SetFollowing(true);
+        const std::string fifo = scratch.Path("fifo" + std::to_string(followedBefore));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        FifoWriter writer(fifo);
+        writer.Write(3);
+        StartLoad(fifo);
+        ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+        writer.Close();
+        ASSERT_TRUE(WaitFor([&] { return !Lines().Loading(); }));
+        QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(50);
+        EXPECT_FALSE(Lines().Following()) << followedBefore;
+        EXPECT_FALSE(Lines().CanFollow()) << followedBefore;
+        EXPECT_TRUE(following->isHidden()) << followedBefore;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "recording_prompter.h"
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/lines.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/file_dialog.h"
 #include "tavrolin/text/file_loading.h"
@@ -417,28 +419,113 @@ TEST(TMemoLines, AFollowedLineCutAtTheBoundIsReadFromTheFile) {
     EXPECT_TRUE(joined == longLine);
 }
 
-// A cut of the followed file (copied and truncated, then written again),
-// seen by the follower before it is written again or only after: the lines
-// read from the file before are no longer there, so none shows the bytes
-// written since in its place, and the new lines follow.
-TEST(TMemoLines, AFollowedFileCutShowsNoNewBytesInPlaceOfTheOld) {
-    for (const bool lookBetween : {true, false}) {
+// A cut of the followed file (copied and truncated, then written again,
+// longer than before), seen by the follower's look, by the watch's, or by
+// none before it is written again: the lines shown stay (from the copy kept
+// while following), none shows the bytes written since in its place, the
+// cut is told once, and the new lines follow, as tail -F shows them.
+TEST(TMemoLines, AFollowedFileCutKeepsTheLinesShownAndTheNewOnesFollow) {
+    enum class Look { Follower, Watch, None };
+    for (const Look look : {Look::Follower, Look::Watch, Look::None}) {
         const ScratchFolder folder("tavrolin-follow-cut");
         const std::string path = folder.Write("app.log", "1266822000 loaded\n");
         TMemo memo(nullptr);
         TMemoLines& lines = memo.Lines();
+        std::vector<std::string> told;
+        lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+            told.insert(told.end(), names.begin(), names.end());
+        };
         lines.LoadFromFile(path);
         lines.SetFollowing(true);
         std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
         lines.FollowNow();
         ASSERT_EQ(lines.Text(), "1266822000 loaded\r\n1266822001 arrived\r\n");
         ASSERT_EQ(truncate(path.c_str(), 0), 0);
-        if (lookBetween) lines.FollowNow();
+        if (look == Look::Follower) lines.FollowNow();
+        if (look == Look::Watch) {
+            const std::vector<std::string> names = lines.CheckFiles(true);
+            told.insert(told.end(), names.begin(), names.end());
+        }
         std::ofstream(path, std::ios::app) << "1266822002 written after the cut, longer than before\n";
         lines.FollowNow();
-        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
         lines.FollowNow();
-        EXPECT_EQ(lines.Text(), "1266822002 written after the cut, longer than before\r\n") << lookBetween;
+        EXPECT_TRUE(lines.CheckFiles(true).empty()) << static_cast<int>(look);
+        EXPECT_EQ(told, std::vector<std::string>{path}) << static_cast<int>(look);
+        EXPECT_EQ(lines.Text(),
+                  "1266822000 loaded\r\n1266822001 arrived\r\n1266822002 written after the cut, longer than before\r\n")
+            << static_cast<int>(look);
+        const std::optional<TMemoLines::FollowedCut> cut = lines.TakeFollowedCut();
+        ASSERT_TRUE(cut.has_value()) << static_cast<int>(look);
+        EXPECT_EQ(cut->name, path);
+        EXPECT_EQ(cut->kept, 2u);
+        EXPECT_EQ(cut->lost, 0u);
+        EXPECT_FALSE(lines.Changed());
+    }
+}
+
+// A cut after more was shown of the followed file than the copy holds: the
+// last lines up to its bound stay (whole lines, the loaded file's and the
+// arrived ones), those before them go and are counted, and the new ones follow.
+TEST(TMemoLines, AFollowedFileCutKeepsTheLastLinesUpToTheCopysBound) {
+    const ScratchFolder folder("tavrolin-follow-cut-bound");
+    std::string loaded;
+    for (int i = 0; loaded.size() < (std::size_t{6} << 20); ++i)
+        loaded += std::to_string(1266822000 + i) + " a loaded line\n";
+    const std::string path = folder.Write("app.log", loaded);
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.WaitLoaded([] {});
+    lines.SetFollowing(true);
+    std::string arrived;
+    for (int i = 0; arrived.size() < (std::size_t{4} << 20); ++i)
+        arrived += std::to_string(1266900000 + i) + " an arrived line\r\n";
+    std::ofstream(path, std::ios::app | std::ios::binary) << arrived;
+    for (int i = 0; i < 3; ++i) lines.FollowNow();
+    const std::string shown = lines.Text();
+    ASSERT_EQ(shown, ToCrLf(loaded) + arrived);
+    const std::size_t before = lines.Count();
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::ofstream(path, std::ios::app) << "1266999999 after the cut\n";
+    lines.FollowNow();
+    lines.FollowNow();
+    const std::string now = lines.Text();
+    const std::string after = "1266999999 after the cut\r\n";
+    ASSERT_GT(now.size(), after.size());
+    const std::string kept = now.substr(0, now.size() - after.size());
+    EXPECT_EQ(now.substr(kept.size()), after);
+    // A suffix of what was shown, starting a line, within the bound and not far under it.
+    EXPECT_TRUE(shown.ends_with(kept));
+    EXPECT_EQ(shown[shown.size() - kept.size() - 1], '\n');
+    EXPECT_LE(kept.size(), KeptTail::kBytes);
+    EXPECT_GT(kept.size(), KeptTail::kBytes - (std::size_t{128} << 10));
+    const std::optional<TMemoLines::FollowedCut> cut = lines.TakeFollowedCut();
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->kept, lines.Count() - 1);
+    EXPECT_EQ(cut->kept + cut->lost, before);
+}
+
+// A cut to a size between what was loaded and what was followed leaves the
+// loaded lines in the file: the arrived ones go (or, followed on, stay from
+// the copy, the file then read again from its start); none reads as zeros.
+TEST(TMemoLines, ACutBetweenTheLoadedAndTheFollowedSizeIsTold) {
+    for (const bool on : {false, true}) {
+        const ScratchFolder folder("tavrolin-follow-cut-between");
+        const std::string path = folder.Write("app.log", "1 loaded\n");
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        lines.SetFollowing(true);
+        std::ofstream(path, std::ios::app) << "2 arrived\n3 arrived\n";
+        lines.FollowNow();
+        ASSERT_EQ(lines.Text(), "1 loaded\r\n2 arrived\r\n3 arrived\r\n");
+        lines.SetFollowing(on);
+        ASSERT_EQ(truncate(path.c_str(), 14), 0);  // within "3 arrived"
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << on;
+        EXPECT_TRUE(lines.CheckFiles(true).empty()) << on;
+        lines.FollowNow();
+        EXPECT_EQ(lines.Text(), on ? "1 loaded\r\n2 arrived\r\n3 arrived\r\n1 loaded\r\n" : "1 loaded\r\n") << on;
+        EXPECT_FALSE(lines.Changed()) << on;
     }
 }
 

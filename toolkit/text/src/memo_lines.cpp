@@ -134,7 +134,7 @@ void TMemoLines::Load(const std::string& name) {
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
     MarkUnchanged();
-    following_.Start(*file);
+    following_.Start(file);
     watch_.Start();
     if (file->Indexed()) return;
     loading_.Continue(std::move(file));
@@ -264,10 +264,37 @@ bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t ke
     // Indexing on would take in what the file holds now as if it had been loaded.
     const bool loading = loading_.File() == file;
     if (loading) CancelLoad();
-    display_.CutSource(file.get(), keep);
-    following_.LoadedFileCut(*file);
+    const bool rescued = CutKeeping(file.get(), keep, following_.LoadedFileCut(*file));
     if (!edited) MarkUnchanged();
-    return loading;
+    return loading || rescued;
+}
+
+bool TMemoLines::CutKeeping(const FileSource* file, std::size_t keep,
+                            const std::shared_ptr<const KeptTail::Frozen>& kept) {
+    const std::size_t before = Count();
+    const std::size_t rescued = display_.CutSource(file, keep, kept.get());
+    if (kept == nullptr || kept->Empty()) return false;
+    if (!followedCut_) followedCut_ = FollowedCut{following_.Name(), 0, 0};
+    followedCut_->kept += rescued;
+    followedCut_->lost += before - std::min(before, Count());
+    return true;
+}
+
+std::vector<std::string> TMemoLines::CheckFollowed() {
+    following_.DropCut();  // the last look's copy: the list holds what it needed of it
+    if (!following_.LookForCut()) return {};
+    const bool edited = Changed();
+    const std::size_t shown = display_.Text().Size();
+    // Of the loaded file, the check that follows cuts what it finds changed.
+    const bool rescued = CutKeeping(nullptr, 0, following_.TakeCut());
+    if (!edited) MarkUnchanged();
+    if (!rescued && display_.Text().Size() == shown) return {};  // no line of the list came from past the cut
+    return {following_.Name()};
+}
+
+void TMemoLines::FollowedFileCut() {
+    const std::vector<std::string> names = watch_.Check(true);
+    if (!names.empty()) FilesChanged(names);
 }
 
 bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }
@@ -284,11 +311,15 @@ void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
     if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_) return;
+    if (following_.LookForCut()) FollowedFileCut();
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
     const std::vector<FileFollowing::Arrived> arrived = following_.TakeArrived(lineOpen, converted);
-    if (arrived.empty()) return;
+    if (arrived.empty()) {
+        if (following_.CutFound()) FollowedFileCut();  // found as it read: told at once, read on at the next tick
+        return;
+    }
     for (const FileFollowing::Arrived& part : arrived) {
         if (part.source != nullptr) {
             display_.AppendArrived(part.source, part.from, part.to);
@@ -298,6 +329,7 @@ void TMemoLines::FollowNow() {
     }
     if (converted) arrivedConverted_ = true;
     if (OnLinesArrived) OnLinesArrived();
+    if (following_.CutFound()) FollowedFileCut();
 }
 
 TUpdateBracket::TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }

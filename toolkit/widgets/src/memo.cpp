@@ -101,14 +101,15 @@ void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::siz
     viewport()->update();
 }
 
-void TMemo::CutSource(const FileSource* file, std::size_t keep) {
-    text_.CutSource(file, keep);
+std::size_t TMemo::CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept) {
+    const std::size_t rescued = text_.CutSource(file, keep, kept);
     const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
     selection_.anchor = within(selection_.anchor);
     selection_.cursor = within(selection_.cursor);
     column_ = -1;
     AfterChange();
     viewport()->update();
+    return rescued;
 }
 
 void TMemo::AppendArrived(std::string_view crlfBytes) {

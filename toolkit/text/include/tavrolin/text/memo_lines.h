@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,18 @@ public:
     std::function<void()> OnLinesArrived;
     // Called when Following() changes (the list's own indicator).
     std::function<void()> OnFollowingChanged;
+    // While following, the last lines shown of the followed file are copied
+    // (up to KeptTail::kBytes): a cut of it (a copytruncate) leaves those in
+    // the list, read from the copy, and the lines written after the cut
+    // follow. The last such cut, until taken: the file's name, the lines
+    // kept from the copy and those lost (before them, or converted by a
+    // batch, which the copy does not hold).
+    struct FollowedCut {
+        std::string name;
+        std::size_t kept = 0;
+        std::size_t lost = 0;
+    };
+    std::optional<FollowedCut> TakeFollowedCut() { return std::exchange(followedCut_, std::nullopt); }
     static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
     // Whether the text differs from what it was when last loaded, saved or
@@ -171,6 +184,13 @@ private:
     bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
     std::shared_ptr<FileSource> LoadingFile() const override { return loading_.File(); }
     bool ListBusy() const override;
+    std::vector<std::string> CheckFollowed() override;
+    // The pieces of `file` (none: only the lines that arrived from the file
+    // followed) cut at `keep`, what `kept` holds of them staying; counted in
+    // followedCut_. Returns whether any line stayed from the copy.
+    bool CutKeeping(const FileSource* file, std::size_t keep, const std::shared_ptr<const KeptTail::Frozen>& kept);
+    // The follower found its file cut: the check tells it, with the loaded file's cut.
+    void FollowedFileCut();
     void FilesChanged(const std::vector<std::string>& names) override;
 
     TMemoDisplay& display_;
@@ -180,6 +200,7 @@ private:
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
+    std::optional<FollowedCut> followedCut_;
     mutable bool saving_ = false;
 
     FileWatch watch_{*this};

@@ -17,14 +17,21 @@ public:
     // The text whose files (of its pieces and of its history) are watched.
     virtual const MemoText& WatchedText() const = 0;
     // The pieces of `file` from `keep` on dropped, in the text and in its
-    // history; losing lines so is no edit of the user's. Returns whether a
-    // load of the file was stopped by it (the lines not indexed yet lost).
+    // history; losing lines so is no edit of the user's. Returns whether the
+    // cut is to be told even when the text kept its size: a load of the
+    // file was stopped by it (the lines not indexed yet lost), or lines
+    // stayed from a copy of the followed file rather than from the file.
     virtual bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
     // The file being loaded, when there is one: watched before any of its
     // lines is in the text.
     virtual std::shared_ptr<FileSource> LoadingFile() const = 0;
     // Whether a command is reading the list: the timed check waits then.
     virtual bool ListBusy() const = 0;
+    // Looked at first in every check: whether the file the list follows was
+    // cut (the lines read from it gone). The lines that arrived from it are
+    // then dropped, those the list keeps a copy of staying, and its name is
+    // returned (else nothing).
+    virtual std::vector<std::string> CheckFollowed() = 0;
     // The timed check found the files `names` changed.
     virtual void FilesChanged(const std::vector<std::string>& names) = 0;
 

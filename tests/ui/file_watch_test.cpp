@@ -289,6 +289,33 @@ TEST_F(FileWatchTest, ArrivingLinesKeepTheRuleOfTheBatchWhenAnotherIsChosen) {
     EXPECT_EQ(Shown(), "2010-02-22 15:00:00|loaded\r\n2010-02-22 15:00:01|arrived\r\n");
 }
 
+// A copytruncate while following, as logrotate does it: the box says what
+// stayed, the lines shown stay, and the new lines follow, as tail -F shows
+// them; 否 keeps it so.
+TEST_F(FileWatchTest, FollowingACopytruncateKeepsTheLinesShownAndSaysSo) {
+    const std::string path = WriteFile("app.log", "1266822000 loaded\n");
+    Load(path);
+    Follow();
+    std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
+    prompter.boxes.clear();
+    prompter.boxAnswers.push_back(toolkit::IDNO);
+    std::filesystem::copy_file(path, path + ".1");
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::ofstream(path, std::ios::app) << "1266822002 after the rotation\n";
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+    const Box told{"The file " + path +
+                       " was cut shorter while the list followed it. The list keeps its last 2 lines shown, from a "
+                       "copy of the last 8 MiB; the lines written to it from now on follow. Load the file again?",
+                   "File Changed", toolkit::MB_YESNO | toolkit::MB_ICONQUESTION};
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
+    EXPECT_EQ(Shown(), "1266822000 loaded\r\n1266822001 arrived\r\n1266822002 after the rotation\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "3");
+    EXPECT_FALSE(Lines().Changed());
+    form->CheckListFile();
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+}
+
 TEST_F(FileWatchTest, FollowingGoesOnByNameAfterARotationByRename) {
     const std::string path = WriteFile("app.log", "1266822000 loaded\n");
     Load(path);

@@ -213,7 +213,14 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
     if (indexing_ && !lines.Loading()) RestoreBar();  // a load stopped by the change
     Label9->SetCaption(std::to_string(lines.Count()));
     telling_ = true;
-    const QString text = texts::FileChangedQuestion().arg(toolkit::BytesToQString(names.front()));
+    const QString name = toolkit::BytesToQString(names.front());
+    QString text = texts::FileChangedQuestion().arg(name);
+    // A cut of the followed file: what stayed from the copy, and what did not.
+    if (const auto cut = lines.TakeFollowedCut(); cut && cut->name == names.front()) {
+        const QString kept = QString::number(cut->kept);
+        text = cut->lost == 0 ? texts::FollowedFileCutQuestion().arg(name, kept)
+                              : texts::FollowedFileCutLostQuestion().arg(name, kept, QString::number(cut->lost));
+    }
     const int answer = toolkit::Application->MessageBox(toolkit::QStringToBytes(text),
                                                         toolkit::QStringToBytes(texts::FileChangedCaption()),
                                                         toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);

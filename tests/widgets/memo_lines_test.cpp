@@ -31,6 +31,7 @@
 #include "tavrolin/lines.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/text/change_sampler.h"
 #include "tavrolin/text/file_loading.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/prompts.h"
@@ -274,11 +275,12 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
 }
 
 // A file cut while it is being indexed, past the lines indexed so far: the
-// load stops and the cut is told, although every line shown stays.
+// load stops and the cut is told, the lines before the cut's block indexed
+// and shown as when the index had got past it.
 TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     const ScratchFolder folder("tavrolin-cut-while-indexing");
     std::string bytes;
-    while (bytes.size() < (std::size_t{32} << 20)) bytes += "1266822000 a line of the log being indexed\n";
+    while (bytes.size() < (std::size_t{8} << 20)) bytes += "1266822000 a line of the log being indexed\n";
     const std::string path = folder.Write("app.log", bytes);
     struct Restore {
         ~Restore() { FileLoading::SetReadSizeForTests(0); }
@@ -292,16 +294,20 @@ TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() > 0 || !lines.Loading(); }, 10000));
     ASSERT_TRUE(lines.Loading()) << "indexed before the cut: the test needs a slower read";
     const std::size_t shown = lines.Count();
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size() * 3 / 4)), 0);
+    const std::size_t cut = bytes.size() * 3 / 4 + 100;
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
     EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
     EXPECT_FALSE(lines.Loading());
     EXPECT_FALSE(ended);
-    EXPECT_LE(lines.Count(), shown + 1);
+    const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
+    ASSERT_LT(shown, std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(trusted), '\n'));
+    EXPECT_TRUE(lines.Text() == ToCrLf(bytes.substr(0, bytes.rfind('\n', trusted - 1) + 1)));
 }
 
 // Cuts at random moments of a load, before, during and after its indexing:
-// every one is told, the load is over, and no line past the cut's block stays.
-TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
+// every one is told, the load is over, and the same lines stay however far
+// the index had got: those wholly before the block the cut went through.
+TEST(TMemoLines, ACutAtAnyMomentOfALoadIsToldAndKeepsTheSameLines) {
     const ScratchFolder folder("tavrolin-cuts");
     std::string bytes;
     for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
@@ -325,7 +331,13 @@ TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
         EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path})
             << "run " << run << ", cut at " << cut << (loading ? " while loading" : "");
         EXPECT_FALSE(lines.Loading()) << "run " << run;
-        EXPECT_LE(lines.Text().size(), cut + cut / 10) << "run " << run;
+        const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
+        const std::size_t lastKept = trusted == 0 ? std::string::npos : bytes.rfind('\n', trusted - 1);
+        const std::string kept = lastKept == std::string::npos ? "" : ToCrLf(bytes.substr(0, lastKept + 1));
+        EXPECT_TRUE(lines.Text() == kept)
+            << "run " << run << ", cut at " << cut << (loading ? " while loading" : "") << ": " << lines.Text().size()
+            << " bytes kept, " << kept.size() << " expected";
+        EXPECT_FALSE(lines.Changed()) << "run " << run;
     }
     EXPECT_GT(whileLoading, 10) << "cuts during the indexing";
 }

@@ -77,6 +77,15 @@ void FileLoading::Cancel() {
     file_.reset();
 }
 
+void FileLoading::EndAt(FileOffset fileOffset) {
+    if (file_ == nullptr) return;
+    const std::shared_ptr<FileSource> file = std::move(file_);
+    file_.reset();
+    timer_->stop();
+    file->IndexUpTo(fileOffset);
+    if (file->Size() != takenSize_) grew_(file, std::exchange(takenSize_, file->Size()), file->Size());
+}
+
 void FileLoading::Wait(const std::function<void()>& tick) {
     while (file_ != nullptr) {
         file_->Wait(kTickMs);

@@ -210,6 +210,15 @@ void FileSource::Cancel() {
     if (worker_.joinable()) worker_.join();
 }
 
+void FileSource::IndexUpTo(FileOffset fileOffset) {
+    if (indexed_) return;
+    // One byte past it: whether a CR just before it is a break of its own.
+    scan_->StopAt(fileOffset.value() + 1);
+    if (worker_.joinable()) worker_.join();
+    stop_.store(true);  // not indexed whole: what Refresh takes in is all there is
+    Refresh();
+}
+
 double FileSource::Progress() const {
     if (fileSize_ == 0 || indexed_) return 1;
     return static_cast<double>(scan_->Scanned()) / static_cast<double>(fileSize_);

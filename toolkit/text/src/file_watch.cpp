@@ -61,7 +61,7 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;
         const std::size_t shown = list_.WatchedText().Size();
-        const bool tell = list_.CutFile(file, file->ViewKeptUpTo(firstBad));
+        const bool tell = list_.CutFile(file, firstBad);
         // Of a file only the undo history read (a batch replaced the list),
         // the history is gone and the list is whole: nothing to tell. A load
         // stopped by the cut is told even when the lines shown so far all stay.

@@ -43,8 +43,18 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         state.checkAside = true;
     }
     std::uint64_t published = 0;
-    for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
+    std::uint64_t at = 0;
+    const auto publish = [&] {
+        published = at;
+        publishing(at, false);
+        utf8_.store(state.utf8, std::memory_order_relaxed);
+        longest_.store(state.longest, std::memory_order_relaxed);
+        index_.Publish(false);
+        scanned_.store(std::min<std::uint64_t>(at, size_), std::memory_order_release);
+    };
+    for (std::uint64_t end = size_; at < end && !stop.load(std::memory_order_relaxed);
+         end = std::min(size_, limit_.load(std::memory_order_relaxed))) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, end - at));
         if (aside) aside->WaitFor(handed[slot]);
         const char* const bytes = read(FileOffset(at), want, buffers[slot]);
         const bool last = at + want == size_;
@@ -55,20 +65,24 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
             if (aside->Failed()) state.utf8 = false;
         }
         if (state.tooLong) break;
+        // Stopped at the limit with only a CR or part of a character left:
+        // the lines before it are all there is to publish.
+        const bool stuck = next == at;
         at = next;  // a CR or a character cut at the end is read again with what follows
-        if (at - published < kStretch && at < size_) continue;
-        published = at;
-        publishing(at, false);
-        utf8_.store(state.utf8, std::memory_order_relaxed);
-        longest_.store(state.longest, std::memory_order_relaxed);
-        index_.Publish(false);
-        scanned_.store(std::min<std::uint64_t>(at, size_), std::memory_order_release);
+        if (at - published < kStretch && at < size_ && at < limit_.load(std::memory_order_relaxed) && !stuck) continue;
+        publish();
+        if (stuck) break;
     }
     if (state.tooLong) {
         tooLong_.store(true);
         return false;
     }
     if (stop.load()) return false;
+    if (at < size_) {  // at the limit: every line start found published, whenever the limit came
+        publish();
+        index_.Publish(true);
+        return false;
+    }
     if (aside) {
         aside->Finish();
         if (aside->Failed()) state.utf8 = false;

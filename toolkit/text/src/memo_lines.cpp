@@ -259,11 +259,13 @@ void TMemoLines::MarkUnchanged() const {
 
 const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 
-bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
+bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) {
     const bool edited = Changed();
-    // Indexing on would take in what the file holds now as if it had been loaded.
+    // Indexing on past the change would take in what the file holds now as
+    // if it had been loaded; up to it, the same lines stay whenever it came.
     const bool loading = loading_.File() == file;
-    if (loading) CancelLoad();
+    if (loading) loading_.EndAt(firstBad);
+    const std::size_t keep = file->ViewKeptUpTo(firstBad);
     const bool rescued = CutKeeping(file.get(), keep, following_.LoadedFileCut(*file));
     if (!edited) MarkUnchanged();
     return loading || rescued;

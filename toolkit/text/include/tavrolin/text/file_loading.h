@@ -41,6 +41,9 @@ public:
     double Progress() const { return file_ != nullptr ? file_->Progress() : 1.0; }
     // Stops the indexing: the lines found so far stay.
     void Cancel();
+    // Ends the loading with the lines before `fileOffset` indexed, however
+    // far it had got (the file was cut there), taken in as a tick does.
+    void EndAt(FileOffset fileOffset);
     // Holds the caller until the file is indexed, calling `tick` every few
     // hundredths of a second.
     void Wait(const std::function<void()>& tick);

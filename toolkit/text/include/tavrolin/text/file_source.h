@@ -71,6 +71,10 @@ public:
     void Wait(int milliseconds);
     // Stops the worker at once; the lines found so far stay.
     void Cancel();
+    // Lets the worker index on up to `fileOffset` (no further), waits for it
+    // and takes in what it found: the lines before a cut are the same
+    // however far the index had got when the cut came.
+    void IndexUpTo(FileOffset fileOffset);
     bool Indexed() const { return indexed_; }
     // Once indexed, the index no longer changes under a read.
     bool ConcurrentReads() const override { return indexed_; }

@@ -4,6 +4,7 @@
 // what the scan learnt on the way (whether it is all UTF-8, its longest
 // line), so that the list shows the lines found while the scan goes on.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,10 @@ public:
     void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
     // Checks UTF-8 on a thread beside the scan from files of this size on.
     void SetCheckAsideFrom(std::uint64_t bytes) { checkAsideFrom_ = bytes; }
+    // From any thread: the scan ends once it has scanned the bytes before
+    // `offset` (the file was cut there), publishing what it found; Run then
+    // returns false.
+    void StopAt(std::uint64_t offset) { limit_.store(std::min(offset, size_), std::memory_order_relaxed); }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -75,6 +80,7 @@ private:
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> utf8_{true};
     std::atomic<bool> tooLong_{false};
+    std::atomic<std::uint64_t> limit_{~std::uint64_t{0}};
     std::atomic<std::size_t> longest_{0};
 };
 

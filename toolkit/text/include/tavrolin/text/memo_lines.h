@@ -181,7 +181,7 @@ private:
     static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
     EInvalidOperation TooLarge() const;
     const MemoText& WatchedText() const override;
-    bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) override;
     std::shared_ptr<FileSource> LoadingFile() const override { return loading_.File(); }
     bool ListBusy() const override;
     std::vector<std::string> CheckFollowed() override;

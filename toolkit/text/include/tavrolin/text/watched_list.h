@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tavrolin/text/strong_number.h"
+
 namespace tavrolin::toolkit {
 
 class FileSource;
@@ -16,12 +18,15 @@ class WatchedList {
 public:
     // The text whose files (of its pieces and of its history) are watched.
     virtual const MemoText& WatchedText() const = 0;
-    // The pieces of `file` from `keep` on dropped, in the text and in its
+    // The pieces of `file` from its line holding `firstBad` (the first file
+    // offset no longer as loaded) on dropped, in the text and in its
     // history; losing lines so is no edit of the user's. Returns whether the
     // cut is to be told even when the text kept its size: a load of the
     // file was stopped by it (the lines not indexed yet lost), or lines
     // stayed from a copy of the followed file rather than from the file.
-    virtual bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) = 0;
+    // A file still being indexed is indexed up to there first, so that the
+    // same lines stay whenever the change came.
+    virtual bool CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) = 0;
     // The file being loaded, when there is one: watched before any of its
     // lines is in the text.
     virtual std::shared_ptr<FileSource> LoadingFile() const = 0;

@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
@@ -177,18 +178,55 @@ TForm1::Batch TForm1::BatchConverter() {
     return batch;
 }
 
+namespace {
+
+// Ends a batch from its progress: Escape was pressed.
+struct BatchCancelled {};
+
+// How long a batch runs between two turns of the event loop.
+constexpr auto kBatchSlice = std::chrono::milliseconds(20);
+
+}  // namespace
+
 void TForm1::Button3Click(TObject*) {
     if (saving_) return;
     WaitForLoad();
     CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
-    {
+    const std::int32_t barBefore = ProgressBar1->Position();
+    // A long batch runs in slices: between them the window answers (the list
+    // stays frozen, as its bracket says) and Escape ends it, nothing changed.
+    // No other command starts meanwhile.
+    toolkit::TEscapeWatch escape;
+    saving_ = true;
+    auto sliceEnd = std::chrono::steady_clock::now() + kBatchSlice;
+    std::size_t looked = 0;  // the line at the last look at the clock
+    try {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
         const Batch batch = BatchConverter();
         lines.ConvertAll(
-            batch.convert, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); }, batch.measure);
+            batch.convert,
+            [&](std::size_t line) {
+                ProgressBar1->SetPosition(ToInt32(line));
+                // The clock is looked at every thousand lines or so, not at every line.
+                if (line - looked < 1024) return;
+                looked = line;
+                if (std::chrono::steady_clock::now() < sliceEnd) return;
+                QCoreApplication::processEvents();  // the clock, the bar, the other controls
+                if (escape.Pressed()) throw BatchCancelled{};
+                sliceEnd = std::chrono::steady_clock::now() + kBatchSlice;
+            },
+            batch.measure);
+    } catch (const BatchCancelled&) {
+        saving_ = false;
+        ProgressBar1->SetPosition(barBefore);
+        return;
+    } catch (...) {
+        saving_ = false;
+        throw;
     }
+    saving_ = false;
     ShowDone(texts::kConverted, texts::kConvertedCaption);
 }
 

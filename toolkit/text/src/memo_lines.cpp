@@ -204,6 +204,13 @@ void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
 
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress,
                             const LineMeasure& measure) {
+    struct Flag {
+        bool& on;
+        explicit Flag(bool& flag) : on(flag) { on = true; }
+        ~Flag() { on = false; }
+        Flag(const Flag&) = delete;
+        Flag& operator=(const Flag&) = delete;
+    } flag(converting_);
     const MemoText& text = display_.Text();
     std::size_t line = 0;
     if (text.Size() < streamThreshold_) {
@@ -299,7 +306,7 @@ void TMemoLines::FollowedFileCut() {
     if (!names.empty()) FilesChanged(names);
 }
 
-bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }
+bool TMemoLines::ListBusy() const { return updateCount_ > 0 || ReadByCommand(); }
 
 void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
     if (OnFilesChanged) OnFilesChanged(names);

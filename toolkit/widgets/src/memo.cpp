@@ -148,8 +148,8 @@ void TMemo::HoldDisplay(bool held) {
 }
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
-    if (lines_.Loading()) return;              // the text is still growing at its end: read only till then
-    if (Finding() || lines_.Saving()) return;  // a search or a save reads it: read only till it ends
+    if (lines_.Loading()) return;                     // the text is still growing at its end: read only till then
+    if (Finding() || lines_.ReadByCommand()) return;  // a search, a save or a batch reads it: read only till then
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();
@@ -181,14 +181,14 @@ void TMemo::DeleteSelection() {
 }
 
 void TMemo::Undo() {
-    if (!text_.CanUndo() || Finding() || lines_.Saving()) return;
+    if (!text_.CanUndo() || Finding() || lines_.ReadByCommand()) return;
     const std::size_t at = text_.Undo();
     AfterChange();
     MoveTo(at, false);
 }
 
 void TMemo::Redo() {
-    if (!text_.CanRedo() || Finding() || lines_.Saving()) return;
+    if (!text_.CanRedo() || Finding() || lines_.ReadByCommand()) return;
     const std::size_t at = text_.Redo();
     AfterChange();
     MoveTo(at, false);

@@ -104,6 +104,9 @@ public:
     // arriving lines meanwhile (Saving).
     void SaveToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
     bool Saving() const { return saving_; }
+    // Whether a save or a batch reads the list now (a long one lets the
+    // event loop run between its slices): it takes no edits meanwhile.
+    bool ReadByCommand() const { return saving_ || converting_; }
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -202,6 +205,7 @@ private:
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
     std::optional<FollowedCut> followedCut_;
     mutable bool saving_ = false;
+    bool converting_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;

@@ -213,5 +213,37 @@ TEST_F(StreamsTest, AFifoLoadedIsNotFollowed) {
     }
 }
 
+// A FIFO whose writer lives: 转换为北京时间 and 文件另存为 act on the lines in
+// so far rather than wait for an end that may never come; the lines that
+// arrive after the batch are converted as it converted, and the save holds
+// what was in when it ran.
+TEST_F(StreamsTest, ABatchAndASaveActOnALiveFifosLinesSoFar) {
+    const std::string fifo = scratch.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FifoWriter writer(fifo);
+    writer.Write(2);
+    StartLoad(fifo);
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
+    const auto started = std::chrono::steady_clock::now();
+    Click(form->Button3);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the batch waited for the writer";
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    EXPECT_EQ(Lines().Text(), "2010-02-22 15:00:00 line\r\n2010-02-22 15:00:01 line\r\n");
+    EXPECT_TRUE(Lines().Loading());
+    writer.Write(3);
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+    EXPECT_EQ(Lines().Line(2), "2010-02-22 15:00:02 line");
+    EXPECT_TRUE(Lines().Changed());
+    prompter.boxes.clear();
+    const std::string target = scratch.Path("saved.log");
+    prompter.dialogAnswers.push_back(target);
+    Click(form->Button5);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_EQ(ReadAll(target), Lines().Text());
+    EXPECT_TRUE(Lines().Loading());
+    writer.Close();
+    EXPECT_TRUE(WaitFor([&] { return !Lines().Loading(); }));
+}
+
 }  // namespace
 }  // namespace tavrolin::ui

@@ -341,7 +341,9 @@ void TForm1::AddStampsMenu(QMenu& menu) {
 }
 
 void TForm1::WaitForLoad() {
-    Memo1->Lines().WaitLoaded([this] { ProgressBar1->repaint(); });
+    // A stream (a FIFO whose writer lives) is not waited for: the command
+    // acts on the lines in so far.
+    Memo1->Lines().WaitIndexed([this] { ProgressBar1->repaint(); });
 }
 
 void TForm1::ShowLongCommand(bool running, double done) {
@@ -391,7 +393,8 @@ bool TForm1::SaveAnswering(const std::string& name) {
 
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
-    if (!lines.Loading()) return;
+    // While a save or a batch runs (a stream loads on), the bar is theirs.
+    if (!lines.Loading() || saving_) return;
     ProgressBar1->SetMax(kLoadSteps);
     ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kLoadSteps));
     Label9->SetCaption(std::to_string(lines.Count()));

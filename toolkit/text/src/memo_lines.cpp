@@ -46,6 +46,7 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
       following_([this] { FollowNow(); }),
       stream_([this](const std::string& crlfText) { StreamArrived(crlfText); },
               [this] {
+                  AddHeldArrivals();
                   if (OnLoadProgress) OnLoadProgress();
               },
               [this](const std::exception_ptr& error) { StreamEnded(error); }) {
@@ -160,21 +161,56 @@ void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
     MarkUnchanged();
     following_.Forget();
     streamEncoding_ = TextEncoding::Utf8;
+    heldArrivals_.clear();
+    streamConvert_ = nullptr;
     stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
 }
 
 void TMemoLines::StreamArrived(std::string_view crlfText) {
+    if (updateCount_ > 0 || ReadByCommand()) {
+        heldArrivals_.append(crlfText);
+        return;
+    }
     // Whole lines arrive, so a character is never split between two: once a
     // part is not UTF-8, the whole is shown as GB18030.
     if (streamEncoding_ == TextEncoding::Utf8 && DetectEncoding(crlfText) != TextEncoding::Utf8) {
         streamEncoding_ = TextEncoding::Gb18030;
         display_.ShowInEncoding(streamEncoding_);
     }
-    display_.AppendArrived(crlfText);
-    MarkUnchanged();
+    const bool edited = Changed();
+    if (!streamConvert_) {
+        display_.AppendArrived(crlfText);
+    } else {
+        std::string converted;
+        converted.reserve(crlfText.size());
+        for (std::size_t at = 0; at < crlfText.size();) {
+            std::size_t end = crlfText.find("\r\n", at);
+            const bool broken = end != std::string_view::npos;
+            if (!broken) end = crlfText.size();
+            const std::string_view line = crlfText.substr(at, end - at);
+            const std::size_t before = converted.size();
+            try {
+                streamConvert_(converted, line);
+            } catch (const Exception&) {  // a head the batch would stop at: the line as it is
+                converted.resize(before);
+                converted.append(line);
+            }
+            if (broken) converted += "\r\n";
+            at = broken ? end + 2 : end;
+        }
+        display_.AppendArrived(converted);
+    }
+    // What the stream adds is no edit; a list a batch converted stays changed.
+    if (!edited) MarkUnchanged();
+}
+
+void TMemoLines::AddHeldArrivals() {
+    if (heldArrivals_.empty() || updateCount_ > 0 || ReadByCommand()) return;
+    StreamArrived(std::exchange(heldArrivals_, {}));
 }
 
 void TMemoLines::StreamEnded(const std::exception_ptr& error) {
+    AddHeldArrivals();  // a command that still reads the list adds them as it ends
     std::exception_ptr told = error;
     try {
         if (error != nullptr) std::rethrow_exception(error);
@@ -195,12 +231,15 @@ double TMemoLines::LoadProgress() const { return stream_.Active() ? stream_.Prog
 void TMemoLines::CancelLoad() {
     loading_.Cancel();
     stream_.Cancel();
+    heldArrivals_.clear();
 }
 
 void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
     loading_.Wait(tick);
     stream_.Wait(tick);
 }
+
+void TMemoLines::WaitIndexed(const std::function<void()>& tick) { loading_.Wait(tick); }
 
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress,
                             const LineMeasure& measure) {
@@ -226,6 +265,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         watch_.ThrowIfChanged();
         SetText(std::move(out));
         following_.SetConverter(convert);
+        if (stream_.Active()) streamConvert_ = convert;
         return;
     }
     // A view over the text, its lines converted again when read: the pass
@@ -236,6 +276,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
     following_.SetConverter(convert);
+    if (stream_.Active()) streamConvert_ = convert;
     // A text that did not end with a break gained one.
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
@@ -253,6 +294,7 @@ void TMemoLines::SaveToFile(const std::string& name, const std::function<void(do
     saver_.Save(display_.Text(), name, slice);
     MarkUnchanged();
     following_.Saved(name);
+    // The lines a stream added meanwhile come at the next tick of its load.
 }
 
 bool TMemoLines::Changed() const { return arrivedConverted_ || display_.Text().StateId() != unchangedState_; }
@@ -353,6 +395,7 @@ void TMemoLines::EndUpdate() {
     if (updateCount_ == 0) return;
     if (--updateCount_ > 0) return;
     display_.HoldDisplay(false);
+    AddHeldArrivals();
 }
 
 }  // namespace tavrolin::toolkit

@@ -84,6 +84,12 @@ public:
     // Holds the caller until the file being loaded is indexed, calling `tick`
     // every few hundredths of a second (a command that needs every line).
     void WaitLoaded(const std::function<void()>& tick);
+    // The same for a loaded file's index only: a stream (a FIFO whose writer
+    // lives may never end) is not waited for. A command that reads the list
+    // then acts on the lines in so far; those arriving meanwhile are held
+    // back and added after it, converted by a batch's converter when a batch
+    // ran, as followed lines are.
+    void WaitIndexed(const std::function<void()>& tick);
     std::function<void()> OnLoadProgress;
     std::function<void(std::exception_ptr error)> OnLoadDone;
 
@@ -177,6 +183,8 @@ private:
     // A pipe or a device: its lines arrive, then it ends.
     void LoadStream(UniqueFd fd, const std::string& name);
     void StreamArrived(std::string_view crlfText);
+    // Adds the lines held back while a command read the list, once none does.
+    void AddHeldArrivals();
     void StreamEnded(const std::exception_ptr& error);
     // "Text exceeds memo capacity", with a hint to convert the file `name`
     // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
@@ -204,6 +212,8 @@ private:
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
     std::optional<FollowedCut> followedCut_;
+    std::string heldArrivals_;     // of a stream, while a command reads the list
+    LineConverter streamConvert_;  // the batch's, for what a stream adds after it
     mutable bool saving_ = false;
     bool converting_ = false;
 

@@ -21,6 +21,7 @@
 #include "scratch_folder.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/text/stream_loading.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/progress_bar.h"
 
 namespace tavrolin::ui {
@@ -240,6 +241,14 @@ TEST_F(StreamsTest, ABatchAndASaveActOnALiveFifosLinesSoFar) {
     Click(form->Button5);
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
     EXPECT_EQ(ReadAll(target), Lines().Text());
+    EXPECT_TRUE(Lines().Loading());
+    // So does a search.
+    const auto searched = std::chrono::steady_clock::now();
+    QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->Memo1->FindBar()->Needle(), "15:00:01");
+    QTest::keyClick(form->Memo1->FindBar()->Needle(), Qt::Key_Return);
+    EXPECT_LT(std::chrono::steady_clock::now() - searched, std::chrono::seconds(1)) << "the search waited";
+    EXPECT_EQ(form->Memo1->SelectedText(), "15:00:01");
     EXPECT_TRUE(Lines().Loading());
     writer.Close();
     EXPECT_TRUE(WaitFor([&] { return !Lines().Loading(); }));

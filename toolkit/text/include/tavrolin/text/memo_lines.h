@@ -112,7 +112,13 @@ public:
     bool Saving() const { return saving_; }
     // Whether a save or a batch reads the list now (a long one lets the
     // event loop run between its slices): it takes no edits meanwhile.
-    bool ReadByCommand() const { return saving_ || converting_; }
+    bool ReadByCommand() const { return saving_ || converting_ || finding_; }
+    // A search a slice at a time reads the list: what a stream brings is
+    // held back till it ends (a change would end the search).
+    void SetFinding(bool on) {
+        finding_ = on;
+        AddHeldArrivals();
+    }
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -216,6 +222,7 @@ private:
     LineConverter streamConvert_;  // the batch's, for what a stream adds after it
     mutable bool saving_ = false;
     bool converting_ = false;
+    bool finding_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;

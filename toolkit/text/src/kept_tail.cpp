@@ -52,12 +52,6 @@ void KeptTail::Clear() {
     bytes_ = 0;
 }
 
-std::size_t KeptTail::MemoryBytes() const {
-    std::size_t held = 0;
-    for (const Chunk& chunk : chunks_) held += chunk.bytes.capacity() + sizeof(Chunk);
-    return held;
-}
-
 std::shared_ptr<const KeptTail::Frozen> KeptTail::Freeze() const {
     auto frozen = std::make_shared<Frozen>();
     std::string bytes;

@@ -80,7 +80,6 @@ public:
     // The copy of the lines shown before the cut handled last, when the list
     // has taken what it needs from it.
     void DropCut() { cut_.reset(); }
-    std::size_t MemoryBytes() const { return kept_.MemoryBytes(); }
 
 private:
     // Appends `line` converted; returns whether that changed it.

@@ -26,8 +26,6 @@ public:
     void Add(const std::shared_ptr<const TextSource>& source, std::size_t from, std::string_view crlfBytes,
              bool startsLine = true);
     void Clear();
-    bool Empty() const { return chunks_.empty(); }
-    std::size_t MemoryBytes() const;
 
     // The copy as it is, fixed: what a cut of the file takes its lines from.
     class Frozen {

@@ -275,8 +275,9 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
 }
 
 // A file cut while it is being indexed, past the lines indexed so far: the
-// load stops and the cut is told, the lines before the cut's block indexed
-// and shown as when the index had got past it.
+// index goes on to the cut's block and stops there, the window answering,
+// and the cut is told once, the lines before that block shown as when the
+// index had got past it; the load is not told done.
 TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     const ScratchFolder folder("tavrolin-cut-while-indexing");
     std::string bytes;
@@ -290,14 +291,20 @@ TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     TMemoLines& lines = memo.Lines();
     bool ended = false;
     lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
+    std::vector<std::string> told;
+    lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+        told.insert(told.end(), names.begin(), names.end());
+    };
     lines.LoadFromFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() > 0 || !lines.Loading(); }, 10000));
     ASSERT_TRUE(lines.Loading()) << "indexed before the cut: the test needs a slower read";
     const std::size_t shown = lines.Count();
     const std::size_t cut = bytes.size() * 3 / 4 + 100;
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-    EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
-    EXPECT_FALSE(lines.Loading());
+    EXPECT_TRUE(lines.CheckFiles(true).empty());  // told once the index has got to the cut
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lines.Loading(); }, 20000));
+    EXPECT_TRUE(lines.CheckFiles(true).empty());
+    EXPECT_EQ(told, std::vector<std::string>{path});
     EXPECT_FALSE(ended);
     const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
     ASSERT_LT(shown, std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(trusted), '\n'));
@@ -322,15 +329,25 @@ TEST(TMemoLines, ACutAtAnyMomentOfALoadIsToldAndKeepsTheSameLines) {
         FileLoading::SetReadSizeForTests(readSizes[random() % 4]);
         TMemo memo(nullptr);
         TMemoLines& lines = memo.Lines();
+        std::vector<std::string> told;
+        lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+            told.insert(told.end(), names.begin(), names.end());
+        };
+        bool ended = false;
+        lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
         lines.LoadFromFile(path);
         QTest::qWait(static_cast<int>(random() % 12));
         const bool loading = lines.Loading();
         whileLoading += loading ? 1 : 0;
+        const bool endedBefore = ended;
         const std::size_t cut = bytes.size() / 10 + random() % (bytes.size() * 8 / 10);
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path})
+        const std::vector<std::string> found = lines.CheckFiles(true);
+        told.insert(told.end(), found.begin(), found.end());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.Loading(); }, 20000)) << "run " << run;
+        EXPECT_EQ(told, std::vector<std::string>{path})
             << "run " << run << ", cut at " << cut << (loading ? " while loading" : "");
-        EXPECT_FALSE(lines.Loading()) << "run " << run;
+        EXPECT_EQ(ended, endedBefore) << "run " << run << ": a load stopped by the cut is not told done";
         const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
         const std::size_t lastKept = trusted == 0 ? std::string::npos : bytes.rfind('\n', trusted - 1);
         const std::string kept = lastKept == std::string::npos ? "" : ToCrLf(bytes.substr(0, lastKept + 1));

@@ -59,7 +59,7 @@ void FileLoading::Tick() {
         const std::size_t before = std::exchange(takenSize_, size);
         grew_(file_, before, size);
     }
-    if (!file_->Indexed() && !file_->Failed()) {
+    if (!file_->Indexed() && !file_->Failed() && !file_->StoppedAtLimit()) {
         ticked_();
         return;
     }
@@ -75,15 +75,6 @@ void FileLoading::Cancel() {
     file_->Cancel();
     timer_->stop();
     file_.reset();
-}
-
-void FileLoading::EndAt(FileOffset fileOffset) {
-    if (file_ == nullptr) return;
-    const std::shared_ptr<FileSource> file = std::move(file_);
-    file_.reset();
-    timer_->stop();
-    file->IndexUpTo(fileOffset);
-    if (file->Size() != takenSize_) grew_(file, std::exchange(takenSize_, file->Size()), file->Size());
 }
 
 void FileLoading::Wait(const std::function<void()>& tick) {

@@ -174,7 +174,10 @@ bool FileSource::Refresh() {
     longest_ = scan_->Longest();
     if (finished) {
         failed_ = scan_->TooLong();
-        indexed_ = !failed_ && !stop_.load();
+        // Ended at a limit, or whole just before the limit came: either way
+        // the file was cut, and its last line, to the old end, is gone.
+        stoppedAtLimit_ = limited_ && !failed_;
+        indexed_ = !failed_ && !stop_.load() && !limited_;
         encoding_ = scan_->Utf8() ? TextEncoding::Utf8 : teller_.Encoding();
     }
     ComputeSize();
@@ -210,13 +213,11 @@ void FileSource::Cancel() {
     if (worker_.joinable()) worker_.join();
 }
 
-void FileSource::IndexUpTo(FileOffset fileOffset) {
+void FileSource::StopAt(FileOffset fileOffset) {
     if (indexed_) return;
+    limited_ = true;
     // One byte past it: whether a CR just before it is a break of its own.
     scan_->StopAt(fileOffset.value() + 1);
-    if (worker_.joinable()) worker_.join();
-    stop_.store(true);  // not indexed whole: what Refresh takes in is all there is
-    Refresh();
 }
 
 double FileSource::Progress() const {

@@ -61,10 +61,11 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;
         const std::size_t shown = list_.WatchedText().Size();
-        const bool tell = list_.CutFile(file, firstBad);
+        const bool tell = list_.CutFile(file, firstBad);  // of a file being indexed: told at the load's end
         // Of a file only the undo history read (a batch replaced the list),
         // the history is gone and the list is whole: nothing to tell. A load
-        // stopped by the cut is told even when the lines shown so far all stay.
+        // the cut stops is told by the list at its end, once the index has
+        // got to the cut.
         if ((tell || list_.WatchedText().Size() != shown) &&
             std::find(names.begin(), names.end(), file->Name()) == names.end())
             names.push_back(file->Name());

@@ -147,6 +147,15 @@ void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t o
 }
 
 void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
+    if (const std::optional<FileOffset> cut = std::exchange(cutWhileLoading_, std::nullopt)) {
+        // Stopped by a cut: what was indexed up to it is cut there and told,
+        // as the watch tells a cut; the load is not told done.
+        CutKeeping(file.get(), file->ViewKeptUpTo(*cut), following_.LoadedFileCut(*file));
+        MarkUnchanged();
+        if (OnLoadProgress) OnLoadProgress();
+        FilesChanged({file->Name()});
+        return;
+    }
     std::exception_ptr error;
     if (file->Failed() || file->Size() > capacity_)
         error = std::make_exception_ptr(TooLarge(file->Name(), file->FileSize()));
@@ -230,6 +239,7 @@ double TMemoLines::LoadProgress() const { return stream_.Active() ? stream_.Prog
 
 void TMemoLines::CancelLoad() {
     loading_.Cancel();
+    cutWhileLoading_.reset();
     stream_.Cancel();
     heldArrivals_.clear();
 }
@@ -309,15 +319,19 @@ void TMemoLines::MarkUnchanged() const {
 const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 
 bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) {
-    const bool edited = Changed();
     // Indexing on past the change would take in what the file holds now as
-    // if it had been loaded; up to it, the same lines stay whenever it came.
-    const bool loading = loading_.File() == file;
-    if (loading) loading_.EndAt(firstBad);
+    // if it had been loaded; up to it, the same lines stay whenever it came:
+    // the load goes on to there, and the cut is made and told at its end.
+    if (loading_.File() == file) {
+        cutWhileLoading_ = std::min(firstBad, cutWhileLoading_.value_or(firstBad));
+        loading_.StopAt(*cutWhileLoading_);
+        return false;
+    }
+    const bool edited = Changed();
     const std::size_t keep = file->ViewKeptUpTo(firstBad);
     const bool rescued = CutKeeping(file.get(), keep, following_.LoadedFileCut(*file));
     if (!edited) MarkUnchanged();
-    return loading || rescued;
+    return rescued;
 }
 
 bool TMemoLines::CutKeeping(const FileSource* file, std::size_t keep,

@@ -41,9 +41,11 @@ public:
     double Progress() const { return file_ != nullptr ? file_->Progress() : 1.0; }
     // Stops the indexing: the lines found so far stay.
     void Cancel();
-    // Ends the loading with the lines before `fileOffset` indexed, however
-    // far it had got (the file was cut there), taken in as a tick does.
-    void EndAt(FileOffset fileOffset);
+    // The indexing goes on up to `fileOffset` and ends there (the file was
+    // cut there), however far it had got; the end is told as any end.
+    void StopAt(FileOffset fileOffset) {
+        if (file_ != nullptr) file_->StopAt(fileOffset);
+    }
     // Holds the caller until the file is indexed, calling `tick` every few
     // hundredths of a second.
     void Wait(const std::function<void()>& tick);

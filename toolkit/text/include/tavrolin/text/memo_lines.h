@@ -218,6 +218,9 @@ private:
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
     std::optional<FollowedCut> followedCut_;
+    // A cut found while the file was indexed: the first offset changed; the
+    // cut is made and told when the index has got there.
+    std::optional<FileOffset> cutWhileLoading_;
     std::string heldArrivals_;     // of a stream, while a command reads the list
     LineConverter streamConvert_;  // the batch's, for what a stream adds after it
     mutable bool saving_ = false;

@@ -21,11 +21,11 @@ public:
     // The pieces of `file` from its line holding `firstBad` (the first file
     // offset no longer as loaded) on dropped, in the text and in its
     // history; losing lines so is no edit of the user's. Returns whether the
-    // cut is to be told even when the text kept its size: a load of the
-    // file was stopped by it (the lines not indexed yet lost), or lines
-    // stayed from a copy of the followed file rather than from the file.
-    // A file still being indexed is indexed up to there first, so that the
-    // same lines stay whenever the change came.
+    // cut is to be told even when the text kept its size: lines stayed from
+    // a copy of the followed file rather than from the file.
+    // A file still being indexed is indexed on up to there first, so that
+    // the same lines stay whenever the change came: the cut is then made
+    // and told (FilesChanged) when the index has got there, not now.
     virtual bool CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) = 0;
     // The file being loaded, when there is one: watched before any of its
     // lines is in the text.

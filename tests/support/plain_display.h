@@ -30,7 +30,10 @@ public:
     }
     void ShowInEncoding(toolkit::TextEncoding encoding) override { text.SetEncoding(encoding); }
     void HoldDisplay(bool) override {}
-    void CutSource(const toolkit::FileSource* file, std::size_t keep) override { text.CutSource(file, keep); }
+    std::size_t CutSource(const toolkit::FileSource* file, std::size_t keep,
+                          const toolkit::KeptTail::Frozen* kept) override {
+        return text.CutSource(file, keep, kept);
+    }
     void AppendArrived(std::string_view crlfBytes) override { text.AppendArrived(crlfBytes); }
     void AppendArrived(std::shared_ptr<const toolkit::TextSource> source, std::size_t from, std::size_t to) override {
         text.AppendArrived(std::move(source), from, to);

@@ -26,13 +26,20 @@ void Write(const std::string& path, const std::string& bytes, std::ios::openmode
 }
 void Append(const std::string& path, const std::string& bytes) { Write(path, bytes, std::ios::app); }
 
-// A line as handed over: "+" marks the rest of the line open at the start.
+// A line as handed over: "+" marks the rest of the line open at the start;
+// "<cut>" a cut found, after which the file is read from its start.
 using Lines = std::vector<std::string>;
 
 Lines PollAll(FileFollower& follower) {
     Lines lines;
-    follower.Poll(
-        [&](std::string_view line, bool continues) { lines.push_back((continues ? "+" : "") + std::string(line)); });
+    const auto take = [&](std::string_view line, bool continues) {
+        lines.push_back((continues ? "+" : "") + std::string(line));
+    };
+    follower.Poll(take);
+    if (follower.TakeCutFound()) {
+        lines.emplace_back("<cut>");
+        follower.Poll(take);
+    }
     return lines;
 }
 
@@ -55,6 +62,10 @@ TEST(FileFollower, HandsOverTheLinesAppendedByName) {
          "",
          {{[](const std::string& p) { Append(p, "x\r"); }, {"x"}},
           {[](const std::string& p) { Append(p, "\ny\n"); }, {"y"}}}},
+        {"a CR the loaded bytes end in and an LF appended later are one break",
+         "x\r",
+         {{[](const std::string& p) { Append(p, "\ny\n"); }, {"y"}},
+          {[](const std::string& p) { Append(p, "\n"); }, {""}}}},
         {"the line open when loaded is continued",
          "1266822000 head",
          {{[](const std::string& p) { Append(p, " tail\nnext\n"); }, {"+ tail", "next"}}}},
@@ -93,7 +104,19 @@ TEST(FileFollower, HandsOverTheLinesAppendedByName) {
                ASSERT_EQ(truncate(p.c_str(), 0), 0);
                Append(p, "fresh\n");
            },
-           {"fresh"}}}},
+           {"<cut>", "fresh"}}}},
+        // Longer again than what was read: the last bytes read are gone.
+        {"copied and truncated, then written past what was read before the next look",
+         "one\ntwo\n",
+         {{[](const std::string& p) {
+               ASSERT_EQ(truncate(p.c_str(), 0), 0);
+               Append(p, "a longer line after the cut\n");
+           },
+           {"<cut>", "a longer line after the cut"}}}},
+        {"cut to a size between what was loaded and what was read",
+         "a\n",
+         {{[](const std::string& p) { Append(p, "b\nc\n"); }, {"b", "c"}},
+          {[](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 4), 0); }, {"<cut>", "a", "b"}}}},
     };
     for (const Case& c : cases) {
         ScratchFolder folder("tavrolin-follow");
@@ -101,7 +124,7 @@ TEST(FileFollower, HandsOverTheLinesAppendedByName) {
         Write(path, c.loaded, std::ios::trunc);
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
-        const bool open = !c.loaded.empty() && c.loaded.back() != '\n';
+        const bool open = !c.loaded.empty() && c.loaded.back() != '\n' && c.loaded.back() != '\r';
         FileFollower follower(path, UniqueFd(fd), c.loaded.size(), open);
         EXPECT_EQ(PollAll(follower), Lines{}) << c.what;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {

@@ -20,6 +20,7 @@
 
 #include "list_fixture.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/text/file_loading.h"
 
 namespace tavrolin::ui {
 namespace {
@@ -130,6 +131,36 @@ TEST_F(FileWatchTest, TheFileChangedUnderTheListIsToldOnceAndOnlyLinesStillAsLoa
         std::filesystem::remove(path);
         std::filesystem::remove(path + ".1");
     }
+}
+
+// A cut while the file is indexed: the load ends at the cut's block with the
+// box (not 加载文件完毕), the bar as before the load and the count of the
+// lines kept, those wholly before that block.
+TEST_F(FileWatchTest, ACutDuringTheIndexingEndsTheLoadWithTheBox) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{4} << 20)) bytes += "1266822000 a line of the log being indexed\n";
+    const std::string path = WriteFile("app.log", bytes);
+    struct Restore {
+        ~Restore() { toolkit::FileLoading::SetReadSizeForTests(0); }
+    } restore;
+    toolkit::FileLoading::SetReadSizeForTests(8);
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+    prompter.boxes.clear();
+    prompter.boxAnswers.push_back(toolkit::IDNO);
+    prompter.dialogAnswers.push_back(path);
+    Click(form->Button4);
+    ASSERT_TRUE(Lines().Loading());
+    const std::size_t cut = (std::size_t{5} << 19) + 7;  // inside the third MiB
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    form->CheckListFile();
+    ASSERT_TRUE(WaitFor([&] { return !Lines().Loading() && !prompter.boxes.empty(); }));
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{ChangedBox(path)});
+    EXPECT_TRUE(Shown() == CrLfLinesBefore(bytes, std::size_t{2} << 20));
+    EXPECT_EQ(form->Label9->Caption(), std::to_string(Lines().Count()));
+    EXPECT_EQ(form->ProgressBar1->Max(), 100);
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+    EXPECT_FALSE(Lines().Changed());
 }
 
 TEST_F(FileWatchTest, TheCheckRunsOnItsOwnAndYesLoadsTheFileAgain) {
@@ -287,6 +318,33 @@ TEST_F(FileWatchTest, ArrivingLinesKeepTheRuleOfTheBatchWhenAnotherIsChosen) {
     std::ofstream(path, std::ios::app) << "1266822001|arrived\n";
     ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
     EXPECT_EQ(Shown(), "2010-02-22 15:00:00|loaded\r\n2010-02-22 15:00:01|arrived\r\n");
+}
+
+// A copytruncate while following, as logrotate does it: the box says what
+// stayed, the lines shown stay, and the new lines follow, as tail -F shows
+// them; 否 keeps it so.
+TEST_F(FileWatchTest, FollowingACopytruncateKeepsTheLinesShownAndSaysSo) {
+    const std::string path = WriteFile("app.log", "1266822000 loaded\n");
+    Load(path);
+    Follow();
+    std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
+    prompter.boxes.clear();
+    prompter.boxAnswers.push_back(toolkit::IDNO);
+    std::filesystem::copy_file(path, path + ".1");
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::ofstream(path, std::ios::app) << "1266822002 after the rotation\n";
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+    const Box told{"The file " + path +
+                       " was cut shorter while the list followed it. The list keeps its last 2 lines shown, from a "
+                       "copy of the last 8 MiB; the lines written to it from now on follow. Load the file again?",
+                   "File Changed", toolkit::MB_YESNO | toolkit::MB_ICONQUESTION};
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{told});
+    EXPECT_EQ(Shown(), "1266822000 loaded\r\n1266822001 arrived\r\n1266822002 after the rotation\r\n");
+    EXPECT_EQ(form->Label9->Caption(), "3");
+    EXPECT_FALSE(Lines().Changed());
+    form->CheckListFile();
+    EXPECT_EQ(prompter.boxes.size(), 1u);
 }
 
 TEST_F(FileWatchTest, FollowingGoesOnByNameAfterARotationByRename) {

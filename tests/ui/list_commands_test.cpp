@@ -824,5 +824,49 @@ TEST_F(ListCommandsTest, ASaveLetsTheWindowAnswerAndEscapeCancelsIt) {
     EXPECT_FALSE(Lines().Changed());
 }
 
+
+// A batch on the window's thread goes a slice at a time: the window answers
+// in between (a timer ticks) and takes no edit of the list meanwhile; Escape
+// ends it with the list, its history and the bar as they were, and no box.
+TEST_F(ListCommandsTest, ABatchLetsTheWindowAnswerAndEscapeCancelsIt) {
+    std::string text;
+    std::string converted;
+    for (int i = 0; i < 1000000; ++i) {
+        text += "1266822000 a line of the list to convert\r\n";
+        converted += "2010-02-22 15:00:00 a line of the list to convert\r\n";
+    }
+    Lines().SetText(text, toolkit::TEditHistory::Fresh);
+    Lines().MarkUnchanged();
+    Lines().SetStreamThreshold(text.size() + 1);  // converted in memory, on the window's thread
+    form->ProgressBar1->SetMax(100);
+    form->ProgressBar1->SetPosition(40);
+
+    QTimer escape;
+    escape.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QCoreApplication::postEvent(form->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    escape.start(0);
+    Click(form->Button3);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_TRUE(Lines().Text() == text);
+    EXPECT_FALSE(Lines().Changed());
+    EXPECT_FALSE(form->Memo1->IsUndoAvailable());
+    EXPECT_EQ(form->ProgressBar1->Position(), 40);
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (ticks++ == 0) QTest::keyClicks(form->Memo1, "typed");
+    });
+    ticker.start(0);
+    Click(form->Button3);
+    ticker.stop();
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    EXPECT_GT(ticks, 0) << "the event loop ran while the list was converted";
+    EXPECT_TRUE(Lines().Text() == converted);
+    EXPECT_EQ(form->ProgressBar1->Position(), 999999);
+}
+
 }  // namespace
 }  // namespace tavrolin::ui

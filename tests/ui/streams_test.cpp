@@ -15,10 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include <QLabel>
+
 #include "list_fixture.h"
 #include "scratch_folder.h"
 #include "tavrolin/lines.h"
 #include "tavrolin/text/stream_loading.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/progress_bar.h"
 
 namespace tavrolin::ui {
@@ -184,6 +187,71 @@ TEST_F(StreamsTest, AProcFileWhoseSizeSaysZeroIsReadToItsEnd) {
     Load(WriteFile("empty.log", ""));
     EXPECT_EQ(prompter.boxes, std::vector<Box>{kLoaded});
     EXPECT_TRUE(Lines().CanFollow());
+}
+
+// A FIFO is read to its end, not followed: loading one, with following on
+// for the file before or not, shows no "Following the end", and Ctrl+Shift+F
+// turns nothing on.
+TEST_F(StreamsTest, AFifoLoadedIsNotFollowed) {
+    const QLabel* following = form->Memo1->findChild<QLabel*>(QStringLiteral("following"));
+    ASSERT_NE(following, nullptr);
+    for (const bool followedBefore : {false, true}) {
+        Load(WriteFile("app.log", "1266822000 file\n"));
+        if (followedBefore) Lines().SetFollowing(true);
+        const std::string fifo = scratch.Path("fifo" + std::to_string(followedBefore));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        FifoWriter writer(fifo);
+        writer.Write(3);
+        StartLoad(fifo);
+        ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+        writer.Close();
+        ASSERT_TRUE(WaitFor([&] { return !Lines().Loading(); }));
+        QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(50);
+        EXPECT_FALSE(Lines().Following()) << followedBefore;
+        EXPECT_FALSE(Lines().CanFollow()) << followedBefore;
+        EXPECT_TRUE(following->isHidden()) << followedBefore;
+    }
+}
+
+// A FIFO whose writer lives: 转换为北京时间 and 文件另存为 act on the lines in
+// so far rather than wait for an end that may never come; the lines that
+// arrive after the batch are converted as it converted, and the save holds
+// what was in when it ran.
+TEST_F(StreamsTest, ABatchAndASaveActOnALiveFifosLinesSoFar) {
+    const std::string fifo = scratch.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FifoWriter writer(fifo);
+    writer.Write(2);
+    StartLoad(fifo);
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 2; }));
+    const auto started = std::chrono::steady_clock::now();
+    Click(form->Button3);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the batch waited for the writer";
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kConverted});
+    EXPECT_EQ(Lines().Text(), "2010-02-22 15:00:00 line\r\n2010-02-22 15:00:01 line\r\n");
+    EXPECT_TRUE(Lines().Loading());
+    writer.Write(3);
+    ASSERT_TRUE(WaitFor([&] { return Lines().Count() == 3; }));
+    EXPECT_EQ(Lines().Line(2), "2010-02-22 15:00:02 line");
+    EXPECT_TRUE(Lines().Changed());
+    prompter.boxes.clear();
+    const std::string target = scratch.Path("saved.log");
+    prompter.dialogAnswers.push_back(target);
+    Click(form->Button5);
+    EXPECT_EQ(prompter.boxes, std::vector<Box>{kSaved});
+    EXPECT_EQ(ReadAll(target), Lines().Text());
+    EXPECT_TRUE(Lines().Loading());
+    // So does a search.
+    const auto searched = std::chrono::steady_clock::now();
+    QTest::keyClick(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->Memo1->FindBar()->Needle(), "15:00:01");
+    QTest::keyClick(form->Memo1->FindBar()->Needle(), Qt::Key_Return);
+    EXPECT_LT(std::chrono::steady_clock::now() - searched, std::chrono::seconds(1)) << "the search waited";
+    EXPECT_EQ(form->Memo1->SelectedText(), "15:00:01");
+    EXPECT_TRUE(Lines().Loading());
+    writer.Close();
+    EXPECT_TRUE(WaitFor([&] { return !Lines().Loading(); }));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,8 +28,10 @@
 #include "recording_prompter.h"
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/lines.h"
 #include "tavrolin/stamps.h"
 #include "tavrolin/widgets/file_dialog.h"
+#include "tavrolin/text/change_sampler.h"
 #include "tavrolin/text/file_loading.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/prompts.h"
@@ -272,11 +275,13 @@ TEST(TMemoLines, ArrivingLinesAConverterStopsAtAreShownAsTheyAre) {
 }
 
 // A file cut while it is being indexed, past the lines indexed so far: the
-// load stops and the cut is told, although every line shown stays.
+// index goes on to the cut's block and stops there, the window answering,
+// and the cut is told once, the lines before that block shown as when the
+// index had got past it; the load is not told done.
 TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     const ScratchFolder folder("tavrolin-cut-while-indexing");
     std::string bytes;
-    while (bytes.size() < (std::size_t{32} << 20)) bytes += "1266822000 a line of the log being indexed\n";
+    while (bytes.size() < (std::size_t{8} << 20)) bytes += "1266822000 a line of the log being indexed\n";
     const std::string path = folder.Write("app.log", bytes);
     struct Restore {
         ~Restore() { FileLoading::SetReadSizeForTests(0); }
@@ -286,20 +291,30 @@ TEST(TMemoLines, ACutPastTheLinesIndexedSoFarStopsTheLoadAndIsTold) {
     TMemoLines& lines = memo.Lines();
     bool ended = false;
     lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
+    std::vector<std::string> told;
+    lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+        told.insert(told.end(), names.begin(), names.end());
+    };
     lines.LoadFromFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() > 0 || !lines.Loading(); }, 10000));
     ASSERT_TRUE(lines.Loading()) << "indexed before the cut: the test needs a slower read";
     const std::size_t shown = lines.Count();
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size() * 3 / 4)), 0);
-    EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
-    EXPECT_FALSE(lines.Loading());
+    const std::size_t cut = bytes.size() * 3 / 4 + 100;
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    EXPECT_TRUE(lines.CheckFiles(true).empty());  // told once the index has got to the cut
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lines.Loading(); }, 20000));
+    EXPECT_TRUE(lines.CheckFiles(true).empty());
+    EXPECT_EQ(told, std::vector<std::string>{path});
     EXPECT_FALSE(ended);
-    EXPECT_LE(lines.Count(), shown + 1);
+    const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
+    ASSERT_LT(shown, std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(trusted), '\n'));
+    EXPECT_TRUE(lines.Text() == ToCrLf(bytes.substr(0, bytes.rfind('\n', trusted - 1) + 1)));
 }
 
 // Cuts at random moments of a load, before, during and after its indexing:
-// every one is told, the load is over, and no line past the cut's block stays.
-TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
+// every one is told, the load is over, and the same lines stay however far
+// the index had got: those wholly before the block the cut went through.
+TEST(TMemoLines, ACutAtAnyMomentOfALoadIsToldAndKeepsTheSameLines) {
     const ScratchFolder folder("tavrolin-cuts");
     std::string bytes;
     for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) bytes += "1266822000 line " + std::to_string(i) + "\n";
@@ -314,16 +329,32 @@ TEST(TMemoLines, ACutAtAnyMomentOfALoadIsTold) {
         FileLoading::SetReadSizeForTests(readSizes[random() % 4]);
         TMemo memo(nullptr);
         TMemoLines& lines = memo.Lines();
+        std::vector<std::string> told;
+        lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+            told.insert(told.end(), names.begin(), names.end());
+        };
+        bool ended = false;
+        lines.OnLoadDone = [&](const std::exception_ptr&) { ended = true; };
         lines.LoadFromFile(path);
         QTest::qWait(static_cast<int>(random() % 12));
         const bool loading = lines.Loading();
         whileLoading += loading ? 1 : 0;
+        const bool endedBefore = ended;
         const std::size_t cut = bytes.size() / 10 + random() % (bytes.size() * 8 / 10);
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path})
+        const std::vector<std::string> found = lines.CheckFiles(true);
+        told.insert(told.end(), found.begin(), found.end());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.Loading(); }, 20000)) << "run " << run;
+        EXPECT_EQ(told, std::vector<std::string>{path})
             << "run " << run << ", cut at " << cut << (loading ? " while loading" : "");
-        EXPECT_FALSE(lines.Loading()) << "run " << run;
-        EXPECT_LE(lines.Text().size(), cut + cut / 10) << "run " << run;
+        EXPECT_EQ(ended, endedBefore) << "run " << run << ": a load stopped by the cut is not told done";
+        const std::size_t trusted = cut - cut % ChangeSampler::kBlock;
+        const std::size_t lastKept = trusted == 0 ? std::string::npos : bytes.rfind('\n', trusted - 1);
+        const std::string kept = lastKept == std::string::npos ? "" : ToCrLf(bytes.substr(0, lastKept + 1));
+        EXPECT_TRUE(lines.Text() == kept)
+            << "run " << run << ", cut at " << cut << (loading ? " while loading" : "") << ": " << lines.Text().size()
+            << " bytes kept, " << kept.size() << " expected";
+        EXPECT_FALSE(lines.Changed()) << "run " << run;
     }
     EXPECT_GT(whileLoading, 10) << "cuts during the indexing";
 }
@@ -417,28 +448,113 @@ TEST(TMemoLines, AFollowedLineCutAtTheBoundIsReadFromTheFile) {
     EXPECT_TRUE(joined == longLine);
 }
 
-// A cut of the followed file (copied and truncated, then written again),
-// seen by the follower before it is written again or only after: the lines
-// read from the file before are no longer there, so none shows the bytes
-// written since in its place, and the new lines follow.
-TEST(TMemoLines, AFollowedFileCutShowsNoNewBytesInPlaceOfTheOld) {
-    for (const bool lookBetween : {true, false}) {
+// A cut of the followed file (copied and truncated, then written again,
+// longer than before), seen by the follower's look, by the watch's, or by
+// none before it is written again: the lines shown stay (from the copy kept
+// while following), none shows the bytes written since in its place, the
+// cut is told once, and the new lines follow, as tail -F shows them.
+TEST(TMemoLines, AFollowedFileCutKeepsTheLinesShownAndTheNewOnesFollow) {
+    enum class Look { Follower, Watch, None };
+    for (const Look look : {Look::Follower, Look::Watch, Look::None}) {
         const ScratchFolder folder("tavrolin-follow-cut");
         const std::string path = folder.Write("app.log", "1266822000 loaded\n");
         TMemo memo(nullptr);
         TMemoLines& lines = memo.Lines();
+        std::vector<std::string> told;
+        lines.OnFilesChanged = [&](const std::vector<std::string>& names) {
+            told.insert(told.end(), names.begin(), names.end());
+        };
         lines.LoadFromFile(path);
         lines.SetFollowing(true);
         std::ofstream(path, std::ios::app) << "1266822001 arrived\n";
         lines.FollowNow();
         ASSERT_EQ(lines.Text(), "1266822000 loaded\r\n1266822001 arrived\r\n");
         ASSERT_EQ(truncate(path.c_str(), 0), 0);
-        if (lookBetween) lines.FollowNow();
+        if (look == Look::Follower) lines.FollowNow();
+        if (look == Look::Watch) {
+            const std::vector<std::string> names = lines.CheckFiles(true);
+            told.insert(told.end(), names.begin(), names.end());
+        }
         std::ofstream(path, std::ios::app) << "1266822002 written after the cut, longer than before\n";
         lines.FollowNow();
-        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path});
         lines.FollowNow();
-        EXPECT_EQ(lines.Text(), "1266822002 written after the cut, longer than before\r\n") << lookBetween;
+        EXPECT_TRUE(lines.CheckFiles(true).empty()) << static_cast<int>(look);
+        EXPECT_EQ(told, std::vector<std::string>{path}) << static_cast<int>(look);
+        EXPECT_EQ(lines.Text(),
+                  "1266822000 loaded\r\n1266822001 arrived\r\n1266822002 written after the cut, longer than before\r\n")
+            << static_cast<int>(look);
+        const std::optional<TMemoLines::FollowedCut> cut = lines.TakeFollowedCut();
+        ASSERT_TRUE(cut.has_value()) << static_cast<int>(look);
+        EXPECT_EQ(cut->name, path);
+        EXPECT_EQ(cut->kept, 2u);
+        EXPECT_EQ(cut->lost, 0u);
+        EXPECT_FALSE(lines.Changed());
+    }
+}
+
+// A cut after more was shown of the followed file than the copy holds: the
+// last lines up to its bound stay (whole lines, the loaded file's and the
+// arrived ones), those before them go and are counted, and the new ones follow.
+TEST(TMemoLines, AFollowedFileCutKeepsTheLastLinesUpToTheCopysBound) {
+    const ScratchFolder folder("tavrolin-follow-cut-bound");
+    std::string loaded;
+    for (int i = 0; loaded.size() < (std::size_t{6} << 20); ++i)
+        loaded += std::to_string(1266822000 + i) + " a loaded line\n";
+    const std::string path = folder.Write("app.log", loaded);
+    TMemo memo(nullptr);
+    TMemoLines& lines = memo.Lines();
+    lines.LoadFromFile(path);
+    lines.WaitLoaded([] {});
+    lines.SetFollowing(true);
+    std::string arrived;
+    for (int i = 0; arrived.size() < (std::size_t{4} << 20); ++i)
+        arrived += std::to_string(1266900000 + i) + " an arrived line\r\n";
+    std::ofstream(path, std::ios::app | std::ios::binary) << arrived;
+    for (int i = 0; i < 3; ++i) lines.FollowNow();
+    const std::string shown = lines.Text();
+    ASSERT_EQ(shown, ToCrLf(loaded) + arrived);
+    const std::size_t before = lines.Count();
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::ofstream(path, std::ios::app) << "1266999999 after the cut\n";
+    lines.FollowNow();
+    lines.FollowNow();
+    const std::string now = lines.Text();
+    const std::string after = "1266999999 after the cut\r\n";
+    ASSERT_GT(now.size(), after.size());
+    const std::string kept = now.substr(0, now.size() - after.size());
+    EXPECT_EQ(now.substr(kept.size()), after);
+    // A suffix of what was shown, starting a line, within the bound and not far under it.
+    EXPECT_TRUE(shown.ends_with(kept));
+    EXPECT_EQ(shown[shown.size() - kept.size() - 1], '\n');
+    EXPECT_LE(kept.size(), KeptTail::kBytes);
+    EXPECT_GT(kept.size(), KeptTail::kBytes - (std::size_t{128} << 10));
+    const std::optional<TMemoLines::FollowedCut> cut = lines.TakeFollowedCut();
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->kept, lines.Count() - 1);
+    EXPECT_EQ(cut->kept + cut->lost, before);
+}
+
+// A cut to a size between what was loaded and what was followed leaves the
+// loaded lines in the file: the arrived ones go (or, followed on, stay from
+// the copy, the file then read again from its start); none reads as zeros.
+TEST(TMemoLines, ACutBetweenTheLoadedAndTheFollowedSizeIsTold) {
+    for (const bool on : {false, true}) {
+        const ScratchFolder folder("tavrolin-follow-cut-between");
+        const std::string path = folder.Write("app.log", "1 loaded\n");
+        TMemo memo(nullptr);
+        TMemoLines& lines = memo.Lines();
+        lines.LoadFromFile(path);
+        lines.SetFollowing(true);
+        std::ofstream(path, std::ios::app) << "2 arrived\n3 arrived\n";
+        lines.FollowNow();
+        ASSERT_EQ(lines.Text(), "1 loaded\r\n2 arrived\r\n3 arrived\r\n");
+        lines.SetFollowing(on);
+        ASSERT_EQ(truncate(path.c_str(), 14), 0);  // within "3 arrived"
+        EXPECT_EQ(lines.CheckFiles(true), std::vector<std::string>{path}) << on;
+        EXPECT_TRUE(lines.CheckFiles(true).empty()) << on;
+        lines.FollowNow();
+        EXPECT_EQ(lines.Text(), on ? "1 loaded\r\n2 arrived\r\n3 arrived\r\n1 loaded\r\n" : "1 loaded\r\n") << on;
+        EXPECT_FALSE(lines.Changed()) << on;
     }
 }
 

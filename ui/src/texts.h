@@ -71,6 +71,22 @@ inline QString FileChangedQuestion() {
                                        "Load the file again?");
 }
 inline QString FileChangedCaption() { return QCoreApplication::translate("TForm1", "File Changed"); }
+// The same box when the file was cut while the list followed it (%1 its
+// name, %2 the lines kept from the copy of its last 8 MiB shown, %3 those
+// that could not be kept).
+inline QString FollowedFileCutQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 was cut shorter while the list followed it. The list keeps its "
+                                       "last %2 lines shown, from a copy of the last 8 MiB; the lines written to it "
+                                       "from now on follow. Load the file again?");
+}
+inline QString FollowedFileCutLostQuestion() {
+    return QCoreApplication::translate("TForm1",
+                                       "The file %1 was cut shorter while the list followed it. The list keeps its "
+                                       "last %2 lines shown, from a copy of the last 8 MiB; %3 lines before them "
+                                       "(or converted by 转换为北京时间) could not be kept and were dropped. The lines "
+                                       "written to it from now on follow. Load the file again?");
+}
 
 // Below the message of a save that failed: the system's reason, in the
 // user's language; `error` is the errno.

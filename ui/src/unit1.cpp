@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
@@ -199,18 +200,55 @@ TForm1::Batch TForm1::BatchConverter() {
     return batch;
 }
 
+namespace {
+
+// Ends a batch from its progress: Escape was pressed.
+struct BatchCancelled {};
+
+// How long a batch runs between two turns of the event loop.
+constexpr auto kBatchSlice = std::chrono::milliseconds(20);
+
+}  // namespace
+
 void TForm1::Button3Click(TObject*) {
     if (saving_) return;
     WaitForLoad();
     CheckListFile();
     toolkit::TMemoLines& lines = Memo1->Lines();
-    {
+    const std::int32_t barBefore = ProgressBar1->Position();
+    // A long batch runs in slices: between them the window answers (the list
+    // stays frozen, as its bracket says) and Escape ends it, nothing changed.
+    // No other command starts meanwhile.
+    toolkit::TEscapeWatch escape;
+    saving_ = true;
+    auto sliceEnd = std::chrono::steady_clock::now() + kBatchSlice;
+    std::size_t looked = 0;  // the line at the last look at the clock
+    try {
         // Closed before the message, and before any error is shown.
         toolkit::TUpdateBracket bracket(lines);
         const Batch batch = BatchConverter();
         lines.ConvertAll(
-            batch.convert, [this](std::size_t line) { ProgressBar1->SetPosition(ToInt32(line)); }, batch.measure);
+            batch.convert,
+            [&](std::size_t line) {
+                ProgressBar1->SetPosition(ToInt32(line));
+                // The clock is looked at every thousand lines or so, not at every line.
+                if (line - looked < 1024) return;
+                looked = line;
+                if (std::chrono::steady_clock::now() < sliceEnd) return;
+                QCoreApplication::processEvents();  // the clock, the bar, the other controls
+                if (escape.Pressed()) throw BatchCancelled{};
+                sliceEnd = std::chrono::steady_clock::now() + kBatchSlice;
+            },
+            batch.measure);
+    } catch (const BatchCancelled&) {
+        saving_ = false;
+        ProgressBar1->SetPosition(barBefore);
+        return;
+    } catch (...) {
+        saving_ = false;
+        throw;
     }
+    saving_ = false;
     ShowDone(texts::kConverted, texts::kConvertedCaption);
 }
 
@@ -235,7 +273,14 @@ void TForm1::TellFilesChanged(const std::vector<std::string>& names) {
     if (indexing_ && !lines.Loading()) RestoreBar();  // a load stopped by the change
     Label9->SetCaption(std::to_string(lines.Count()));
     telling_ = true;
-    const QString text = texts::FileChangedQuestion().arg(toolkit::BytesToQString(names.front()));
+    const QString name = toolkit::BytesToQString(names.front());
+    QString text = texts::FileChangedQuestion().arg(name);
+    // A cut of the followed file: what stayed from the copy, and what did not.
+    if (const auto cut = lines.TakeFollowedCut(); cut && cut->name == names.front()) {
+        const QString kept = QString::number(cut->kept);
+        text = cut->lost == 0 ? texts::FollowedFileCutQuestion().arg(name, kept)
+                              : texts::FollowedFileCutLostQuestion().arg(name, kept, QString::number(cut->lost));
+    }
     const int answer = toolkit::Application->MessageBox(toolkit::QStringToBytes(text),
                                                         toolkit::QStringToBytes(texts::FileChangedCaption()),
                                                         toolkit::MB_YESNO | toolkit::MB_ICONQUESTION);
@@ -318,7 +363,9 @@ void TForm1::AddStampsMenu(QMenu& menu) {
 }
 
 void TForm1::WaitForLoad() {
-    Memo1->Lines().WaitLoaded([this] { ProgressBar1->repaint(); });
+    // A stream (a FIFO whose writer lives) is not waited for: the command
+    // acts on the lines in so far.
+    Memo1->Lines().WaitIndexed([this] { ProgressBar1->repaint(); });
 }
 
 void TForm1::ShowLongCommand(bool running, double done) {
@@ -373,7 +420,8 @@ bool TForm1::SaveAnswering(const std::string& name, bool shownOnly) {
 
 void TForm1::ShowLoadProgress() {
     toolkit::TMemoLines& lines = Memo1->Lines();
-    if (!lines.Loading()) return;
+    // While a save or a batch runs (a stream loads on), the bar is theirs.
+    if (!lines.Loading() || saving_) return;
     ProgressBar1->SetMax(kLoadSteps);
     ProgressBar1->SetPosition(static_cast<std::int32_t>(lines.LoadProgress() * kLoadSteps));
     Label9->SetCaption(std::to_string(lines.Count()));

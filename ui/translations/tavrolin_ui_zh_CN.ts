@@ -36,6 +36,14 @@
         <translation>文件已改动</translation>
     </message>
     <message>
+        <source>The file %1 was cut shorter while the list followed it. The list keeps its last %2 lines shown, from a copy of the last 8 MiB; the lines written to it from now on follow. Load the file again?</source>
+        <translation>文件 %1 在跟随时被截短。列表保留了所显示的最后 %2 行（取自最后 8 MiB 的副本）；此后写入该文件的行将继续跟随。是否重新载入这个文件？</translation>
+    </message>
+    <message>
+        <source>The file %1 was cut shorter while the list followed it. The list keeps its last %2 lines shown, from a copy of the last 8 MiB; %3 lines before them (or converted by 转换为北京时间) could not be kept and were dropped. The lines written to it from now on follow. Load the file again?</source>
+        <translation>文件 %1 在跟随时被截短。列表保留了所显示的最后 %2 行（取自最后 8 MiB 的副本）；其前的 %3 行（或经“转换为北京时间”转换的行）无法保留，已去掉。此后写入该文件的行将继续跟随。是否重新载入这个文件？</translation>
+    </message>
+    <message>
         <source>Time Stamps</source>
         <translation>时间戳</translation>
     </message>

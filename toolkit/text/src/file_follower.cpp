@@ -15,11 +15,46 @@
 namespace tavrolin::toolkit {
 
 FileFollower::FileFollower(std::string name, UniqueFd fd, std::uint64_t offset, bool lineOpen)
-    : name_(std::move(name)), fd_(std::move(fd)), offset_(offset), continues_(lineOpen) {}
+    : name_(std::move(name)), fd_(std::move(fd)), offset_(offset), continues_(lineOpen) {
+    TakeSample();
+    // Loaded bytes that end in a CR: an LF appended next is the rest of that
+    // break, not one more (empty) line.
+    if (!lineOpen && !sample_.empty() && sample_.back() == '\r') {
+        const char cr = '\r';
+        lines_.Split(&cr, &cr + 1, [](const char*, const char*, const char*) {});
+    }
+}
+
+void FileFollower::TakeSample() {
+    const std::uint64_t from = offset_ - std::min<std::uint64_t>(offset_, kSampleBytes);
+    sample_.assign(static_cast<std::size_t>(offset_ - from), '\0');
+    const ssize_t got = fd_.get() < 0 ? -1 : pread(fd_.get(), sample_.data(), sample_.size(), static_cast<off_t>(from));
+    sample_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+bool FileFollower::LookForCut() {
+    struct stat status {};
+    if (fd_.get() < 0 || fstat(fd_.get(), &status) != 0) return false;
+    bool cut = static_cast<std::uint64_t>(status.st_size) < offset_;
+    if (!cut && !sample_.empty()) {
+        std::string now(sample_.size(), '\0');
+        const auto from = static_cast<off_t>(offset_ - sample_.size());
+        ssize_t got = -1;
+        do {
+            got = pread(fd_.get(), now.data(), now.size(), from);
+        } while (got < 0 && errno == EINTR);
+        cut = got >= 0 && (static_cast<std::size_t>(got) != now.size() || now != sample_);
+    }
+    if (!cut) return false;
+    // What is there now was written after the cut.
+    StartOver(std::move(fd_), 0);
+    cutFound_ = true;
+    return true;
+}
 
 bool FileFollower::Poll(const Take& take, std::size_t limit) {
     std::size_t read = ReadOn(take, limit);
-    if (read >= limit || !NameMovedOn()) return read > 0;
+    if (cutFound_ || read >= limit || !NameMovedOn()) return read > 0;
     // Rotated: what the old file still held has been read above (it was read
     // to its end), so a last line without a break is complete now.
     const int fd = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -30,6 +65,10 @@ bool FileFollower::Poll(const Take& take, std::size_t limit) {
         return read > 0;
     }
     read += ReadOn(take, limit - read);  // what came between the two looks
+    if (cutFound_) {
+        close(fd);
+        return read > 0;
+    }
     if (!pending_.empty() || continues_) Emit(take);
     StartOver(UniqueFd(fd), 0);
     read += ReadOn(take, limit - read);
@@ -37,10 +76,13 @@ bool FileFollower::Poll(const Take& take, std::size_t limit) {
 }
 
 std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
+    // A cut is told before any byte after it is read: the list first deals
+    // with the lines it lost.
+    if (cutFound_ || LookForCut()) return 0;
     struct stat status {};
     if (fd_.get() < 0 || fstat(fd_.get(), &status) != 0) return 0;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size < offset_) StartOver(std::move(fd_), 0);  // cut shorter: what is there now was written after the cut
+    if (size < offset_) return 0;
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>({size - offset_, limit, 1 << 20})));
     std::size_t total = 0;
     while (total < limit && offset_ < size) {
@@ -53,6 +95,9 @@ std::size_t FileFollower::ReadOn(const Take& take, std::size_t limit) {
         offset_ += count;
         total += count;
         Split(std::string_view(buffer.data(), count), at, take);
+        sample_.append(buffer.data() + (count > kSampleBytes ? count - kSampleBytes : 0),
+                       std::min(count, kSampleBytes));
+        if (sample_.size() > kSampleBytes) sample_.erase(0, sample_.size() - kSampleBytes);
     }
     return total;
 }
@@ -124,6 +169,7 @@ void FileFollower::StartOver(UniqueFd fd, std::uint64_t offset) {
     pending_.clear();
     continues_ = false;
     lines_.Reset();
+    TakeSample();
 }
 
 }  // namespace tavrolin::toolkit

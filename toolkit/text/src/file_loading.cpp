@@ -63,7 +63,7 @@ void FileLoading::Tick() {
         const std::size_t before = std::exchange(takenSize_, size);
         grew_(file_, before, size);
     }
-    if (!file_->Indexed() && !file_->Failed()) {
+    if (!file_->Indexed() && !file_->Failed() && !file_->StoppedAtLimit()) {
         ticked_();
         return;
     }

@@ -207,7 +207,10 @@ bool FileSource::Refresh() {
     longest_ = scan_->Longest();
     if (finished) {
         failed_ = scan_->TooLong();
-        indexed_ = !failed_ && !stop_.load();
+        // Ended at a limit, or whole just before the limit came: either way
+        // the file was cut, and its last line, to the old end, is gone.
+        stoppedAtLimit_ = limited_ && !failed_;
+        indexed_ = !failed_ && !stop_.load() && !limited_;
         encoding_ = scan_->Utf8() ? TextEncoding::Utf8 : teller_.Encoding();
     }
     ComputeSize();
@@ -241,6 +244,13 @@ void FileSource::Wait(int milliseconds) {
 void FileSource::Cancel() {
     stop_.store(true);
     if (worker_.joinable()) worker_.join();
+}
+
+void FileSource::StopAt(FileOffset fileOffset) {
+    if (indexed_) return;
+    limited_ = true;
+    // One byte past it: whether a CR just before it is a break of its own.
+    scan_->StopAt(fileOffset.value() + 1);
 }
 
 double FileSource::Progress() const {

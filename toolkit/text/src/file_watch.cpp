@@ -44,7 +44,9 @@ std::vector<std::shared_ptr<FileSource>> FileWatch::Files() const {
 }
 
 std::vector<std::string> FileWatch::Check(bool thorough) {
-    std::vector<std::string> names;
+    // The followed file first: the copy of its last lines found then is
+    // what the loaded lines cut below are kept from as well.
+    std::vector<std::string> names = list_.CheckFollowed();
     for (const std::shared_ptr<FileSource>& file : Files()) {
         if (file->Name().empty()) continue;  // a batch's own temporary file: no one else writes it
         Watched& seen = WatchOf(*file);
@@ -59,11 +61,14 @@ std::vector<std::string> FileWatch::Check(bool thorough) {
         if (firstBad >= seen.trusted) continue;
         seen.trusted = firstBad;
         const std::size_t shown = list_.WatchedText().Size();
-        const bool loadStopped = list_.CutFile(file, file->ViewKeptUpTo(firstBad));
+        const bool tell = list_.CutFile(file, firstBad);  // of a file being indexed: told at the load's end
         // Of a file only the undo history read (a batch replaced the list),
         // the history is gone and the list is whole: nothing to tell. A load
-        // stopped by the cut is told even when the lines shown so far all stay.
-        if (loadStopped || list_.WatchedText().Size() != shown) names.push_back(file->Name());
+        // the cut stops is told by the list at its end, once the index has
+        // got to the cut.
+        if ((tell || list_.WatchedText().Size() != shown) &&
+            std::find(names.begin(), names.end(), file->Name()) == names.end())
+            names.push_back(file->Name());
     }
     return names;
 }

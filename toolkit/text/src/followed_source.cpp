@@ -135,6 +135,8 @@ bool FollowedSource::SameFile(int fd) const {
 }
 
 std::size_t FollowedSource::KeptAfterCut(const FileSource* file, std::size_t /*keep*/) const {
+    // Detached: the file no longer holds its lines, whichever file is cut now.
+    if (detached_) return 0;
     return continuesLoad_ && file != nullptr && SameFile(file->Fd()) ? 0 : Size();
 }
 

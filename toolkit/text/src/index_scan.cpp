@@ -43,9 +43,18 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         state.checkAside = true;
     }
     std::uint64_t published = 0;
+    std::uint64_t at = 0;
+    const auto publish = [&] {
+        published = at;
+        publishing(at, false);
+        utf8_.store(state.utf8, std::memory_order_relaxed);
+        longest_.store(state.longest, std::memory_order_relaxed);
+        index_.Publish(false);
+        scanned_.store(std::min<std::uint64_t>(at, size_), std::memory_order_release);
+    };
     bool ended = !grow_;   // the size is final
     bool stalled = false;  // the bytes left at the end need more after them
-    for (std::uint64_t at = 0; !stop.load(std::memory_order_relaxed);) {
+    while (!stop.load(std::memory_order_relaxed)) {
         if (!ended && size_ - at < readSize_) {
             // Near the end written: what was written since, waited for when
             // nothing can be scanned without it.
@@ -53,8 +62,10 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
             known_.store(size_, std::memory_order_release);
             if (at == size_ && !ended) continue;
         }
-        if (at >= size_) break;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
+        // A cut (StopAt) ends the scan where the file was cut.
+        const std::uint64_t end = std::min(size_, limit_.load(std::memory_order_relaxed));
+        if (at >= end) break;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, end - at));
         if (aside) aside->WaitFor(handed[slot]);
         const char* const bytes = read(FileOffset(at), want, buffers[slot]);
         const bool last = ended && at + want == size_;
@@ -66,20 +77,25 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
             if (aside->Failed()) state.utf8 = false;
         }
         if (state.tooLong) break;
+        // Stopped at the limit with only a CR or part of a character left:
+        // the lines before it are all there is to publish. (At the end of a
+        // file still being written, what follows is waited for instead.)
+        const bool stuck = next == at && !(stalled && !ended);
         at = next;  // a CR or a character cut at the end is read again with what follows
-        if (at - published < kStretch && at < size_) continue;
-        published = at;
-        publishing(at, false);
-        utf8_.store(state.utf8, std::memory_order_relaxed);
-        longest_.store(state.longest, std::memory_order_relaxed);
-        index_.Publish(false);
-        scanned_.store(std::min<std::uint64_t>(at, size_), std::memory_order_release);
+        if (at - published < kStretch && at < size_ && at < limit_.load(std::memory_order_relaxed) && !stuck) continue;
+        publish();
+        if (stuck) break;
     }
     if (state.tooLong) {
         tooLong_.store(true);
         return false;
     }
     if (stop.load()) return false;
+    if (at < size_) {  // at the limit: every line start found published, whenever the limit came
+        publish();
+        index_.Publish(true);
+        return false;
+    }
     if (aside) {
         aside->Finish();
         if (aside->Failed()) state.utf8 = false;

@@ -58,6 +58,7 @@ TMemoLines::TMemoLines(TMemoDisplay& display)
       following_([this] { FollowNow(); }),
       stream_([this](const std::string& crlfText) { StreamArrived(crlfText); },
               [this] {
+                  AddHeldArrivals();
                   if (OnLoadProgress) OnLoadProgress();
               },
               [this](const std::exception_ptr& error) { StreamEnded(error); }) {
@@ -162,7 +163,7 @@ void TMemoLines::Load(const std::string& name) {
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
     MarkUnchanged();
-    following_.Start(*file);
+    following_.Start(file);
     watch_.Start();
     if (file->Indexed()) return;
     loading_.Continue(std::move(file));
@@ -221,6 +222,15 @@ void TMemoLines::LoadGrew(const std::shared_ptr<FileSource>& file, std::size_t o
 }
 
 void TMemoLines::LoadEnded(const std::shared_ptr<FileSource>& file) {
+    if (const std::optional<FileOffset> cut = std::exchange(cutWhileLoading_, std::nullopt)) {
+        // Stopped by a cut: what was indexed up to it is cut there and told,
+        // as the watch tells a cut; the load is not told done.
+        CutKeeping(file.get(), file->ViewKeptUpTo(*cut), following_.LoadedFileCut(*file));
+        MarkUnchanged();
+        if (OnLoadProgress) OnLoadProgress();
+        FilesChanged({file->Name()});
+        return;
+    }
     std::exception_ptr error;
     // A line too long stops the indexing: the decompression stops with it.
     const std::shared_ptr<Decompression> decompression = std::move(decompression_);
@@ -242,21 +252,56 @@ void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
     MarkUnchanged();
     following_.Forget();
     streamEncoding_ = TextEncoding::Utf8;
+    heldArrivals_.clear();
+    streamConvert_ = nullptr;
     stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
 }
 
 void TMemoLines::StreamArrived(std::string_view crlfText) {
+    if (updateCount_ > 0 || ReadByCommand()) {
+        heldArrivals_.append(crlfText);
+        return;
+    }
     // Whole lines arrive, so a character is never split between two: once a
     // part is not UTF-8, the whole is shown as GB18030.
     if (streamEncoding_ == TextEncoding::Utf8 && DetectEncoding(crlfText) != TextEncoding::Utf8) {
         streamEncoding_ = TextEncoding::Gb18030;
         display_.ShowInEncoding(streamEncoding_);
     }
-    display_.AppendArrived(crlfText);
-    MarkUnchanged();
+    const bool edited = Changed();
+    if (!streamConvert_) {
+        display_.AppendArrived(crlfText);
+    } else {
+        std::string converted;
+        converted.reserve(crlfText.size());
+        for (std::size_t at = 0; at < crlfText.size();) {
+            std::size_t end = crlfText.find("\r\n", at);
+            const bool broken = end != std::string_view::npos;
+            if (!broken) end = crlfText.size();
+            const std::string_view line = crlfText.substr(at, end - at);
+            const std::size_t before = converted.size();
+            try {
+                streamConvert_(converted, line);
+            } catch (const Exception&) {  // a head the batch would stop at: the line as it is
+                converted.resize(before);
+                converted.append(line);
+            }
+            if (broken) converted += "\r\n";
+            at = broken ? end + 2 : end;
+        }
+        display_.AppendArrived(converted);
+    }
+    // What the stream adds is no edit; a list a batch converted stays changed.
+    if (!edited) MarkUnchanged();
+}
+
+void TMemoLines::AddHeldArrivals() {
+    if (heldArrivals_.empty() || updateCount_ > 0 || ReadByCommand()) return;
+    StreamArrived(std::exchange(heldArrivals_, {}));
 }
 
 void TMemoLines::StreamEnded(const std::exception_ptr& error) {
+    AddHeldArrivals();  // a command that still reads the list adds them as it ends
     std::exception_ptr told = error;
     try {
         if (error != nullptr) std::rethrow_exception(error);
@@ -278,7 +323,9 @@ void TMemoLines::CancelLoad() {
     // First, so that the indexing waits no more for it.
     if (decompression_ != nullptr) std::exchange(decompression_, nullptr)->Stop();
     loading_.Cancel();
+    cutWhileLoading_.reset();
     stream_.Cancel();
+    heldArrivals_.clear();
 }
 
 void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
@@ -286,8 +333,17 @@ void TMemoLines::WaitLoaded(const std::function<void()>& tick) {
     stream_.Wait(tick);
 }
 
+void TMemoLines::WaitIndexed(const std::function<void()>& tick) { loading_.Wait(tick); }
+
 void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback& progress,
                             const LineMeasure& measure) {
+    struct Flag {
+        bool& on;
+        explicit Flag(bool& flag) : on(flag) { on = true; }
+        ~Flag() { on = false; }
+        Flag(const Flag&) = delete;
+        Flag& operator=(const Flag&) = delete;
+    } flag(converting_);
     const MemoText& text = display_.Text();
     std::size_t line = 0;
     if (text.Size() < streamThreshold_) {
@@ -303,6 +359,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         watch_.ThrowIfChanged();
         SetText(std::move(out));
         following_.SetConverter(convert);
+        if (stream_.Active()) streamConvert_ = convert;
         return;
     }
     // A view over the text, its lines converted again when read: the pass
@@ -313,6 +370,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
     following_.SetConverter(convert);
+    if (stream_.Active()) streamConvert_ = convert;
     // A text that did not end with a break gained one.
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
@@ -324,6 +382,7 @@ void TMemoLines::SaveToFile(const std::string& name, const std::function<void(do
     saver_.Save(display_.Text(), name, slice);
     MarkUnchanged();
     following_.Saved(name);
+    // The lines a stream added meanwhile come at the next tick of its load.
 }
 
 void TMemoLines::SaveShownToFile(const std::string& name, const std::function<void(double done)>& slice) const {
@@ -347,18 +406,51 @@ void TMemoLines::MarkUnchanged() const {
 
 const MemoText& TMemoLines::WatchedText() const { return display_.Text(); }
 
-bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) {
+bool TMemoLines::CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) {
+    // Indexing on past the change would take in what the file holds now as
+    // if it had been loaded; up to it, the same lines stay whenever it came:
+    // the load goes on to there, and the cut is made and told at its end.
+    if (loading_.File() == file) {
+        cutWhileLoading_ = std::min(firstBad, cutWhileLoading_.value_or(firstBad));
+        loading_.StopAt(*cutWhileLoading_);
+        return false;
+    }
     const bool edited = Changed();
-    // Indexing on would take in what the file holds now as if it had been loaded.
-    const bool loading = loading_.File() == file;
-    if (loading) CancelLoad();
-    display_.CutSource(file.get(), keep);
-    following_.LoadedFileCut(*file);
+    const std::size_t keep = file->ViewKeptUpTo(firstBad);
+    const bool rescued = CutKeeping(file.get(), keep, following_.LoadedFileCut(*file));
     if (!edited) MarkUnchanged();
-    return loading;
+    return rescued;
 }
 
-bool TMemoLines::ListBusy() const { return updateCount_ > 0 || saving_; }
+bool TMemoLines::CutKeeping(const FileSource* file, std::size_t keep,
+                            const std::shared_ptr<const KeptTail::Frozen>& kept) {
+    const std::size_t before = Count();
+    const std::size_t rescued = display_.CutSource(file, keep, kept.get());
+    if (kept == nullptr || kept->Empty()) return false;
+    if (!followedCut_) followedCut_ = FollowedCut{following_.Name(), 0, 0};
+    followedCut_->kept += rescued;
+    followedCut_->lost += before - std::min(before, Count());
+    return true;
+}
+
+std::vector<std::string> TMemoLines::CheckFollowed() {
+    following_.DropCut();  // the last look's copy: the list holds what it needed of it
+    if (!following_.LookForCut()) return {};
+    const bool edited = Changed();
+    const std::size_t shown = display_.Text().Size();
+    // Of the loaded file, the check that follows cuts what it finds changed.
+    const bool rescued = CutKeeping(nullptr, 0, following_.TakeCut());
+    if (!edited) MarkUnchanged();
+    if (!rescued && display_.Text().Size() == shown) return {};  // no line of the list came from past the cut
+    return {following_.Name()};
+}
+
+void TMemoLines::FollowedFileCut() {
+    const std::vector<std::string> names = watch_.Check(true);
+    if (!names.empty()) FilesChanged(names);
+}
+
+bool TMemoLines::ListBusy() const { return updateCount_ > 0 || ReadByCommand(); }
 
 void TMemoLines::FilesChanged(const std::vector<std::string>& names) {
     if (OnFilesChanged) OnFilesChanged(names);
@@ -372,11 +464,15 @@ void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
     if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_ || arrivalsHeld_) return;
+    if (following_.LookForCut()) FollowedFileCut();
     const MemoText& text = display_.Text();
     bool converted = false;
     const bool lineOpen = text.Size() > 0 && text.ByteAt(text.Size() - 1) != '\n';
     const std::vector<FileFollowing::Arrived> arrived = following_.TakeArrived(lineOpen, converted);
-    if (arrived.empty()) return;
+    if (arrived.empty()) {
+        if (following_.CutFound()) FollowedFileCut();  // found as it read: told at once, read on at the next tick
+        return;
+    }
     for (const FileFollowing::Arrived& part : arrived) {
         if (part.source != nullptr) {
             display_.AppendArrived(part.source, part.from, part.to);
@@ -386,6 +482,7 @@ void TMemoLines::FollowNow() {
     }
     if (converted) arrivedConverted_ = true;
     if (OnLinesArrived) OnLinesArrived();
+    if (following_.CutFound()) FollowedFileCut();
 }
 
 TUpdateBracket::TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
@@ -400,6 +497,7 @@ void TMemoLines::EndUpdate() {
     if (updateCount_ == 0) return;
     if (--updateCount_ > 0) return;
     display_.HoldDisplay(false);
+    AddHeldArrivals();
 }
 
 }  // namespace tavrolin::toolkit

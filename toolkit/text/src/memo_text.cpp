@@ -396,27 +396,35 @@ std::vector<std::shared_ptr<FileSource>> MemoText::FileSources() const {
     return files;
 }
 
-void MemoText::CutSource(const FileSource* file, std::size_t keep) {
+std::size_t MemoText::CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept) {
     undo_.clear();
     redo_.clear();
     joinable_ = false;
     // A text of its own: neither the saved one nor any the history named.
     baseState_ = ++lastState_;
-    Spans kept;
+    Spans spans;
+    std::size_t rescuedBreaks = 0;
     for (Span& span : pieces_) {
         // The file's own pieces, and those of a batch's result made from it.
         const std::size_t trusted = span.source->KeptAfterCut(file, keep);
-        if (span.from >= trusted) continue;
-        if (span.to > trusted) span = MakeSpan(span.source, span.from, trusted);
-        Join(kept, std::move(span));
+        std::vector<SourceRange> rescued;
+        if (kept != nullptr && span.to > trusted)
+            kept->Rescue(*span.source, std::max(span.from, trusted), span.to, rescued);
+        if (span.from < trusted) Join(spans, MakeSpan(span.source, span.from, std::min(span.to, trusted)));
+        for (SourceRange& range : rescued) {
+            Span copy = MakeSpan(std::move(range.source), range.from, range.to);
+            rescuedBreaks += copy.breaks;
+            Join(spans, std::move(copy));
+        }
     }
     const std::size_t before = size_;
-    pieces_ = std::move(kept);
+    pieces_ = std::move(spans);
     Reindex();
     lastChange_ = {0, before, size_};
     ++version_;
     knownBoundaries_.clear();
     recentBoundaries_.clear();
+    return rescuedBreaks;
 }
 
 void MemoText::AppendArrived(std::string_view crlfBytes) {

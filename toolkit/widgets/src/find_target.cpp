@@ -9,7 +9,9 @@
 namespace tavrolin::toolkit {
 
 FindHit TMemo::Find(std::string_view needle, bool backward, bool matchCase) {
-    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
+    // A search goes round the whole text: all of a file first (of a stream
+    // whose writer lives, the lines in so far).
+    lines_.WaitIndexed({});
     const auto [begin, end] = Selection();
     // In GB18030 a needle may match the second half of one character and
     // the first of the next.
@@ -55,7 +57,9 @@ void TMemo::CloseFindBar() {
 void TMemo::FindNeedle(const QString& needle, bool backward, bool matchCase,
                        std::function<void(const FindHit& hit)> found) {
     CancelFind();
-    lines_.WaitLoaded({});  // a search goes round the whole text: all of it first
+    // A search goes round the whole text: all of a file first (of a stream
+    // whose writer lives, the lines in so far).
+    lines_.WaitIndexed({});
     // The list holds CR LF breaks; a pasted needle's breaks are taken as those.
     const std::string bytes = BytesOf(needle);
     const auto [begin, end] = Selection();
@@ -68,6 +72,7 @@ void TMemo::FindNeedle(const QString& needle, bool backward, bool matchCase,
     // A short text is searched at once; a long one a slice at a time, the event loop running in between.
     if (findRun_->Step(2 * kFindSliceBytes)) return EndFind();
     if (OnLongCommand) OnLongCommand(true, findRun_->Progress());
+    lines_.SetFinding(true);
     findTimer_.start(0, this);
 }
 
@@ -81,6 +86,7 @@ void TMemo::EndFind() {
     findTimer_.stop();
     const FindHit hit = findRun_->Hit();
     findRun_.reset();
+    lines_.SetFinding(false);
     if (OnLongCommand) OnLongCommand(false, 1.0);
     if (hit.Found()) {
         selection_.anchor = hit.at;
@@ -93,6 +99,7 @@ void TMemo::CancelFind() {
     if (findRun_ == nullptr) return;
     findTimer_.stop();
     findRun_.reset();
+    lines_.SetFinding(false);
     findFound_ = {};
     if (OnLongCommand) OnLongCommand(false, 0.0);
 }

@@ -144,12 +144,12 @@ void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::siz
     viewport()->update();
 }
 
-void TMemo::CutSource(const FileSource* file, std::size_t keep) {
+std::size_t TMemo::CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept) {
     // The kept lines may lie in what was cut: the whole list is shown, cut,
     // and the filters run again over it.
     std::vector<LineFilter> filters = filters_;
     if (filtered_ || filterWorker_ != nullptr) RunFilters({});
-    text_.CutSource(file, keep);
+    const std::size_t rescued = text_.CutSource(file, keep, kept);
     const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
     selection_.anchor = within(selection_.anchor);
     selection_.cursor = within(selection_.cursor);
@@ -157,6 +157,7 @@ void TMemo::CutSource(const FileSource* file, std::size_t keep) {
     AfterChange();
     viewport()->update();
     if (!filters.empty()) RunFilters(std::move(filters));
+    return rescued;
 }
 
 void TMemo::AppendArrived(std::string_view crlfBytes) {
@@ -201,9 +202,9 @@ void TMemo::HoldDisplay(bool held) {
 }
 
 void TMemo::Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind) {
-    if (lines_.Loading()) return;              // the text is still growing at its end: read only till then
-    if (filtered_ || FilterRunning()) return;  // a filter shows or reads the list: read only till it goes
-    if (Finding() || lines_.Saving()) return;  // a search or a save reads it: read only till it ends
+    if (lines_.Loading()) return;                     // the text is still growing at its end: read only till then
+    if (filtered_ || FilterRunning()) return;         // a filter shows or reads the list: read only till it goes
+    if (Finding() || lines_.ReadByCommand()) return;  // a search, a save or a batch reads it: read only till then
     selection_.CollapseTo(text_.Replace(at, length, crlfBytes, kind));
     column_ = -1;
     AfterChange();
@@ -235,14 +236,14 @@ void TMemo::DeleteSelection() {
 }
 
 void TMemo::Undo() {
-    if (!text_.CanUndo() || Finding() || lines_.Saving() || filtered_ || FilterRunning()) return;
+    if (!text_.CanUndo() || Finding() || lines_.ReadByCommand() || filtered_ || FilterRunning()) return;
     const std::size_t at = text_.Undo();
     AfterChange();
     MoveTo(at, false);
 }
 
 void TMemo::Redo() {
-    if (!text_.CanRedo() || Finding() || lines_.Saving() || filtered_ || FilterRunning()) return;
+    if (!text_.CanRedo() || Finding() || lines_.ReadByCommand() || filtered_ || FilterRunning()) return;
     const std::size_t at = text_.Redo();
     AfterChange();
     MoveTo(at, false);

@@ -105,8 +105,10 @@ void TMemo::CreateFollowIndicator() {
     QFont small = font();
     small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
     followIndicator_->setFont(small);
-    followIndicator_->hide();
+    // Hidden after it is placed: taking it into the scroll bar's row gives it
+    // a new parent, which shows it with the window.
     addScrollBarWidget(followIndicator_, Qt::AlignRight);
+    followIndicator_->hide();
     lines_.OnFollowingChanged = [this] { followIndicator_->setVisible(lines_.Following()); };
 }
 

@@ -172,7 +172,7 @@ private:
     std::vector<std::string> untold_;  // files found changed meanwhile
     bool indexing_ = false;            // the bar and Label9 show a load's indexing
     std::optional<Shown> beforeLong_;  // the bar before a long search took it over
-    bool saving_ = false;              // a save runs: the list's buttons and closing wait for it
+    bool saving_ = false;              // a save or a batch runs: the list's buttons and closing wait for it
 
     StampRule stampRule_ = StampRule::Head10;
     bool stampAnnotate_ = false;              // kept while head10, which has no annotation, is chosen

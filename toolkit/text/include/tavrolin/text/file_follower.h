@@ -4,13 +4,15 @@
 // another file (a log rotated by rename and made again), the old file is read
 // to its end and the new one from its start; while the name means no file,
 // the old one is still read. A file cut shorter (rotated by copying and
-// truncating) is read again from its start.
+// truncating), or whose last bytes read are no longer there (cut and written
+// past them again between two looks), is read again from its start.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tavrolin/line_breaks.h"
 #include "tavrolin/posix_io.h"
@@ -38,6 +40,12 @@ public:
     // Reads the open file again from its start: it was found cut (and
     // written again) before a look here could tell.
     void ReadFromStart() { StartOver(std::move(fd_), 0); }
+    // Whether the open file was cut since the last look: shorter than what
+    // was read of it, or no longer holding the last bytes read. It is then
+    // read again from its start, and CutFound() tells it until taken.
+    bool LookForCut();
+    bool CutFound() const { return cutFound_; }
+    bool TakeCutFound() { return std::exchange(cutFound_, false); }
 
     const std::string& Name() const { return name_; }
     // Whether `name` now means the same file as the name followed does.
@@ -68,6 +76,10 @@ private:
     void StartOver(UniqueFd fd, std::uint64_t offset);
     // Whether the name now means a file other than the open one.
     bool NameMovedOn() const;
+    // sample_ made again: the bytes just before offset_.
+    void TakeSample();
+    // How many of the last bytes read are kept to tell a file written over.
+    static constexpr std::size_t kSampleBytes = 64;
 
     std::string name_;
     UniqueFd fd_;
@@ -78,6 +90,8 @@ private:
     std::uint64_t fileNumber_ = 0;
     bool continues_ = false;  // pending_ continues the line open at the start
     LineSplitter lines_;      // knows when the last byte was a CR, whose LF may come next
+    std::string sample_;      // the last bytes read, before offset_
+    bool cutFound_ = false;
 };
 
 }  // namespace tavrolin::toolkit

@@ -44,6 +44,11 @@ public:
     double Progress() const { return file_ != nullptr ? file_->Progress() : 1.0; }
     // Stops the indexing: the lines found so far stay.
     void Cancel();
+    // The indexing goes on up to `fileOffset` and ends there (the file was
+    // cut there), however far it had got; the end is told as any end.
+    void StopAt(FileOffset fileOffset) {
+        if (file_ != nullptr) file_->StopAt(fileOffset);
+    }
     // Holds the caller until the file is indexed, calling `tick` every few
     // hundredths of a second.
     void Wait(const std::function<void()>& tick);

@@ -78,6 +78,12 @@ public:
     void Wait(int milliseconds);
     // Stops the worker at once; the lines found so far stay.
     void Cancel();
+    // Lets the worker index on up to `fileOffset` and no further (the file
+    // was cut there): the lines before it are then the same however far the
+    // index had got when the cut came. Once Refresh finds the worker ended
+    // there, StoppedAtLimit() holds (and never Indexed()).
+    void StopAt(FileOffset fileOffset);
+    bool StoppedAtLimit() const { return stoppedAtLimit_; }
     bool Indexed() const { return indexed_; }
     // Once indexed, the index no longer changes under a read.
     bool ConcurrentReads() const override { return indexed_; }
@@ -180,6 +186,8 @@ private:
     std::size_t size_ = 0;
     bool indexed_ = false;
     bool failed_ = false;
+    bool limited_ = false;  // StopAt was called
+    bool stoppedAtLimit_ = false;
     std::size_t longest_ = 0;
     TextEncoding encoding_ = TextEncoding::Utf8;
 

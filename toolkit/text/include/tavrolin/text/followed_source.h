@@ -39,7 +39,7 @@ public:
     std::size_t MemoryBytes() const override;
     std::size_t LongestLine() const override { return longest_; }
     // A cut of the loaded file whose lines it continues: its lines lay past
-    // what was loaded, so none of them stays.
+    // what was loaded, so none of them stays; nor does any once detached.
     std::size_t KeptAfterCut(const FileSource* file, std::size_t keep) const override;
     // Whether it reads the same file as `fd`.
     bool SameFile(int fd) const;

@@ -4,6 +4,7 @@
 // what the scan learnt on the way (whether it is all UTF-8, its longest
 // line), so that the list shows the lines found while the scan goes on.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,10 @@ public:
     // The scan then goes on to the end of the writing, not of `size`.
     using Grow = std::function<std::uint64_t(std::uint64_t known, bool wait, bool& ended)>;
     void SetGrowth(Grow grow) { grow_ = std::move(grow); }
+    // From any thread: the scan ends once it has scanned the bytes before
+    // `offset` (the file was cut there), publishing what it found; Run then
+    // returns false.
+    void StopAt(std::uint64_t offset) { limit_.store(offset, std::memory_order_relaxed); }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -86,6 +91,7 @@ private:
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> utf8_{true};
     std::atomic<bool> tooLong_{false};
+    std::atomic<std::uint64_t> limit_{~std::uint64_t{0}};
     std::atomic<std::size_t> longest_{0};
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/kept_tail.h"
 
 namespace tavrolin::toolkit {
 
@@ -44,8 +45,9 @@ public:
     virtual void HoldDisplay(bool held) = 0;
     // The pieces of `file` from `keep` on dropped, and of the batch results
     // made from them, in the text and its history: that file no longer holds
-    // what was loaded there.
-    virtual void CutSource(const FileSource* file, std::size_t keep) = 0;
+    // what was loaded there; what `kept` holds of them stays, read from it.
+    // Returns how many line breaks stayed so.
+    virtual std::size_t CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept = nullptr) = 0;
     // Lines that arrived at the end of the followed file (breaks all CR LF),
     // added at the end outside the history.
     virtual void AppendArrived(std::string_view crlfBytes) = 0;

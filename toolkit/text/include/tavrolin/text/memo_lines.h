@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,12 @@ public:
     // Holds the caller until the file being loaded is indexed, calling `tick`
     // every few hundredths of a second (a command that needs every line).
     void WaitLoaded(const std::function<void()>& tick);
+    // The same for a loaded file's index only: a stream (a FIFO whose writer
+    // lives may never end) is not waited for. A command that reads the list
+    // then acts on the lines in so far; those arriving meanwhile are held
+    // back and added after it, converted by a batch's converter when a batch
+    // ran, as followed lines are.
+    void WaitIndexed(const std::function<void()>& tick);
     std::function<void()> OnLoadProgress;
     std::function<void(std::exception_ptr error)> OnLoadDone;
 
@@ -123,6 +130,15 @@ public:
     // While held (a filter shows some lines), lines arriving at the followed
     // file's end wait there; they are taken in once it is let go.
     void HoldArrivals(bool held);
+    // Whether a save or a batch reads the list now (a long one lets the
+    // event loop run between its slices): it takes no edits meanwhile.
+    bool ReadByCommand() const { return saving_ || converting_ || finding_; }
+    // A search a slice at a time reads the list: what a stream brings is
+    // held back till it ends (a change would end the search).
+    void SetFinding(bool on) {
+        finding_ = on;
+        AddHeldArrivals();
+    }
 
     // The update bracket: the display stops redrawing when the count goes from
     // 0 to 1 and is redrawn at once when it comes back to 0. Brackets nest.
@@ -160,6 +176,18 @@ public:
     std::function<void()> OnLinesArrived;
     // Called when Following() changes (the list's own indicator).
     std::function<void()> OnFollowingChanged;
+    // While following, the last lines shown of the followed file are copied
+    // (up to KeptTail::kBytes): a cut of it (a copytruncate) leaves those in
+    // the list, read from the copy, and the lines written after the cut
+    // follow. The last such cut, until taken: the file's name, the lines
+    // kept from the copy and those lost (before them, or converted by a
+    // batch, which the copy does not hold).
+    struct FollowedCut {
+        std::string name;
+        std::size_t kept = 0;
+        std::size_t lost = 0;
+    };
+    std::optional<FollowedCut> TakeFollowedCut() { return std::exchange(followedCut_, std::nullopt); }
     static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
     // Whether the text differs from what it was when last loaded, saved or
@@ -185,6 +213,8 @@ private:
     // A pipe or a device: its lines arrive, then it ends.
     void LoadStream(UniqueFd fd, const std::string& name);
     void StreamArrived(std::string_view crlfText);
+    // Adds the lines held back while a command read the list, once none does.
+    void AddHeldArrivals();
     void StreamEnded(const std::exception_ptr& error);
     // "Text exceeds memo capacity", with a hint to convert the file `name`
     // (of `size` bytes) with tavrolin-cli; or, for the list's text, the file
@@ -192,9 +222,16 @@ private:
     static EInvalidOperation TooLarge(const std::string& name, std::uint64_t size);
     EInvalidOperation TooLarge() const;
     const MemoText& WatchedText() const override;
-    bool CutFile(const std::shared_ptr<FileSource>& file, std::size_t keep) override;
+    bool CutFile(const std::shared_ptr<FileSource>& file, FileOffset firstBad) override;
     std::shared_ptr<FileSource> LoadingFile() const override { return loading_.File(); }
     bool ListBusy() const override;
+    std::vector<std::string> CheckFollowed() override;
+    // The pieces of `file` (none: only the lines that arrived from the file
+    // followed) cut at `keep`, what `kept` holds of them staying; counted in
+    // followedCut_. Returns whether any line stayed from the copy.
+    bool CutKeeping(const FileSource* file, std::size_t keep, const std::shared_ptr<const KeptTail::Frozen>& kept);
+    // The follower found its file cut: the check tells it, with the loaded file's cut.
+    void FollowedFileCut();
     void FilesChanged(const std::vector<std::string>& names) override;
 
     TMemoDisplay& display_;
@@ -204,10 +241,18 @@ private:
     int updateCount_ = 0;
     std::size_t capacity_ = MemoCapacityBytes;
     TextEncoding streamEncoding_ = TextEncoding::Utf8;
+    std::optional<FollowedCut> followedCut_;
+    // A cut found while the file was indexed: the first offset changed; the
+    // cut is made and told when the index has got there.
+    std::optional<FileOffset> cutWhileLoading_;
+    std::string heldArrivals_;     // of a stream, while a command reads the list
+    LineConverter streamConvert_;  // the batch's, for what a stream adds after it
     mutable bool saving_ = false;
     bool partLoaded_ = false;
     std::shared_ptr<Decompression> decompression_;  // of the file being loaded
     bool arrivalsHeld_ = false;
+    bool converting_ = false;
+    bool finding_ = false;
 
     FileWatch watch_{*this};
     FileLoading loading_;

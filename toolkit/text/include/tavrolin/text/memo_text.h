@@ -16,6 +16,7 @@
 
 #include "tavrolin/text/encoding.h"
 #include "tavrolin/text/file_source.h"
+#include "tavrolin/text/kept_tail.h"
 #include "tavrolin/text/memory_source.h"
 #include "tavrolin/text/strong_number.h"
 #include "tavrolin/text/text_slice.h"
@@ -113,8 +114,10 @@ public:
     std::vector<std::shared_ptr<FileSource>> FileSources() const;
     // Cuts every piece of `file` at `keep`, and every piece of a batch's
     // result at the lines made from the file's bytes before it: what lay
-    // beyond is no longer trusted. Starts the history anew.
-    void CutSource(const FileSource* file, std::size_t keep);
+    // beyond is no longer trusted. Starts the history anew. What `kept`
+    // holds of the pieces cut away stays, read from that copy; returns how
+    // many line breaks stayed so.
+    std::size_t CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept = nullptr);
     // Lines that arrived at the end of a followed file: `crlfBytes` added at
     // the end, outside the history. Adding at the very end leaves every step
     // of the history valid (each lies wholly before it), and the state keeps

@@ -242,7 +242,7 @@ private:
     void SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) override;
     void ShowInEncoding(TextEncoding encoding) override { SetEncoding(encoding); }
     void HoldDisplay(bool held) override;
-    void CutSource(const FileSource* file, std::size_t keep) override;
+    std::size_t CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept) override;
     void AppendArrived(std::string_view crlfBytes) override;
     void AppendArrived(std::shared_ptr<const TextSource> source, std::size_t from, std::size_t to) override;
     // Adds what arrived by `append`, the view following the end when it showed it.

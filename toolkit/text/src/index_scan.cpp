@@ -7,12 +7,15 @@
 #include <bit>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/timeline_count_aside.h"
+#include "tavrolin/text/timeline_counter.h"
 #include "tavrolin/text/utf8_check_aside.h"
 
 namespace tavrolin::toolkit {
@@ -42,18 +45,43 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         aside.emplace();
         state.checkAside = true;
     }
+    // The timeline's count: beside the scan, reading the buffers it read
+    // before they are read into again; a small file's on the scan's thread.
+    std::uint64_t counted[kBuffers] = {};
+    std::optional<TimelineCountAside> counting;
+    std::optional<TimelineCounter> counter;
+    if (timeline_ && size_ >= checkAsideFrom_) {
+        try {
+            counting.emplace(timeline_);
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on the memory): here, then.
+        }
+    }
+    if (timeline_ && !counting) counter.emplace(timeline_->counts);
     std::uint64_t published = 0;
     for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
         if (aside) aside->WaitFor(handed[slot]);
+        if (counting) counting->WaitFor(counted[slot]);
         const char* const bytes = read(FileOffset(at), want, buffers[slot]);
         const bool last = at + want == size_;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
+        // The bytes [at, next) are new; those after come again with the next read.
+        if (next > at) {
+            const std::string_view fresh(bytes, static_cast<std::size_t>(next - at));
+            if (counting) {
+                counted[slot] = counting->Hand(fresh);
+            } else if (counter) {
+                const std::lock_guard lock(timeline_->lock);
+                counter->Feed(fresh);
+            }
+        }
+        if (counter) timeline_->Changed();
         if (aside) {
             if (!state.toCheck.empty()) handed[slot] = aside->Hand(state.toCheck);
-            slot = (slot + 1) % kBuffers;
             if (aside->Failed()) state.utf8 = false;
         }
+        if (aside || counting) slot = (slot + 1) % kBuffers;
         if (state.tooLong) break;
         at = next;  // a CR or a character cut at the end is read again with what follows
         if (at - published < kStretch && at < size_) continue;
@@ -69,6 +97,11 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         return false;
     }
     if (stop.load()) return false;
+    if (counting) counting->Complete();
+    if (counter) {
+        const std::lock_guard lock(timeline_->lock);
+        counter->Finish();
+    }
     if (aside) {
         aside->Finish();
         if (aside->Failed()) state.utf8 = false;

@@ -26,6 +26,7 @@
 #include "tavrolin/text/encoding_teller.h"
 #include "tavrolin/text/index_scan.h"
 #include "tavrolin/text/line_index.h"
+#include "tavrolin/text/shared_timeline.h"
 #include "tavrolin/text/text_source.h"
 
 namespace tavrolin::toolkit {
@@ -87,6 +88,9 @@ public:
         return file == this ? keep : Size();
     }
     std::uint64_t FileSize() const { return fileSize_; }
+    // The file's records counted by time as the worker indexes it: filled
+    // in as the index grows, complete once Indexed().
+    const std::shared_ptr<SharedTimeline>& Timeline() const { return timeline_; }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }
     // A descriptor of the open file of its own (not valid when none can be had).
@@ -174,6 +178,7 @@ private:
 
     // The worker's jobs, in the order it runs them.
     std::unique_ptr<IndexScan> scan_;
+    std::shared_ptr<SharedTimeline> timeline_ = std::make_shared<SharedTimeline>();
     std::unique_ptr<ChangeSampler> sampler_;
     EncodingTeller teller_;
     std::function<void()> whenDone_;

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "tavrolin/text/line_index.h"
+#include "tavrolin/text/shared_timeline.h"
 
 namespace tavrolin::toolkit {
 
@@ -53,6 +55,10 @@ public:
     void SetReadSize(std::size_t bytes) { readSize_ = std::max<std::size_t>(bytes, 8); }
     // Checks UTF-8 on a thread beside the scan from files of this size on.
     void SetCheckAsideFrom(std::uint64_t bytes) { checkAsideFrom_ = bytes; }
+    // Counts the records into `timeline` as the lines are found (on a
+    // thread beside the scan from the size the UTF-8 check goes aside);
+    // none: not counted.
+    void CountInto(std::shared_ptr<SharedTimeline> timeline) { timeline_ = std::move(timeline); }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -72,6 +78,7 @@ private:
     std::size_t readSize_ = std::size_t{256} << 10;
     // Below this, a thread costs more than the check it would take.
     std::uint64_t checkAsideFrom_ = std::uint64_t{4} << 20;
+    std::shared_ptr<SharedTimeline> timeline_;
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> utf8_{true};
     std::atomic<bool> tooLong_{false};

@@ -1,0 +1,47 @@
+#pragma once
+// Counts the records of a run of bytes into the timeline as they come, a
+// stretch at a time: each line that starts with a stamp (LineTime) is a
+// record, its level told by the word after the stamp. A line cut between two
+// stretches is taken up with the next.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "tavrolin/text/timeline_counts.h"
+
+namespace tavrolin::toolkit {
+
+class TimelineCounter {
+public:
+    // The bytes of a line's head that decide it: its stamp, and the level
+    // word after it with what may stand before.
+    static constexpr std::size_t kHeadBytes = 64;
+
+    explicit TimelineCounter(TimelineCounts& counts) : counts_(&counts) {}
+    // Counts into other counts from now on.
+    void CountInto(TimelineCounts& counts) { counts_ = &counts; }
+
+    // The next bytes; LF and CR end lines (the empty line between the two of
+    // a CR LF holds no stamp, so counts nothing).
+    void Feed(std::string_view bytes);
+    // The last line, without a break after it, is counted.
+    void Finish();
+    // The next bytes continue a line already counted (as the end of a file
+    // followed after its last line was loaded without its break).
+    void ContinueLine() {
+        headLength_ = 0;
+        state_ = State::Skipping;
+    }
+
+private:
+    enum class State { LineStart, Head, Skipping };
+    void CountLine(std::string_view head);
+
+    TimelineCounts* counts_;
+    State state_ = State::LineStart;
+    std::array<char, kHeadBytes> head_{};
+    std::size_t headLength_ = 0;
+};
+
+}  // namespace tavrolin::toolkit

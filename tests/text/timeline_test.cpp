@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "plain_display.h"
+#include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
+#include "tavrolin/text/memo_lines.h"
 #include "tavrolin/text/line_time.h"
 #include "tavrolin/text/shared_timeline.h"
 #include "tavrolin/text/timeline_counter.h"
@@ -138,8 +142,8 @@ TEST(TimelineTest, IndexScanCountsAsAPlainCountDoes) {
         {Order::Unsorted, 86400, 333, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " spread " << c.spread << " read " << c.readSize
-                                        << (c.aside ? " aside" : ""));
+        SCOPED_TRACE(::testing::Message() << "order " << int(c.order) << " spread " << c.spread << " read "
+                                          << c.readSize << (c.aside ? " aside" : ""));
         const std::string log = MakeLog(3000, c.order, c.spread, static_cast<unsigned>(c.spread + c.readSize));
         const auto timeline = IndexAndCount(log, c.readSize, c.aside);
         const TimelineCounts& counts = timeline->counts;
@@ -211,6 +215,40 @@ TEST(TimelineTest, AContinuedLineIsNotCountedAgain) {
     counter.ContinueLine();
     counter.Feed("1767225600 tail of a line already counted\n1767225601 ERROR\n");
     EXPECT_EQ(counts.Total(), (TimelineBin{1, 0, 1}));
+}
+
+TEST(TimelineTest, AFollowedFileCountsWhatItGains) {
+    // Loaded whole or cut inside its last line; the bytes appended then cut
+    // anywhere, as the follow's ticks find them.
+    const struct {
+        std::size_t loaded;  // bytes of the log in the file at the load
+        unsigned seed;
+    } cases[] = {{0, 1}, {1, 2}, {4000, 3}, {4007, 4}, {9000, 5}};
+    for (const auto& c : cases) {
+        const std::string log = MakeLog(800, Order::Jittered, 2, c.seed) + "\n";
+        const std::size_t loaded = std::min(c.loaded, log.size());
+        tavrolin::testing::ScratchFolder folder("tavrolin-timeline");
+        const std::string path = folder.Write("grows.log", log.substr(0, loaded));
+        tavrolin::testing::PlainDisplay display;
+        TMemoLines lines(display);
+        lines.LoadFromFile(path);
+        lines.WaitLoaded({});
+        lines.FollowNow();  // takes the loaded file's state in
+        lines.SetFollowing(true);
+        std::mt19937 random(c.seed);
+        for (std::size_t at = loaded; at < log.size();) {
+            const std::size_t length = std::min<std::size_t>(log.size() - at, 1 + random() % 700);
+            std::ofstream(path, std::ios::binary | std::ios::app) << log.substr(at, length);
+            at += length;
+            lines.FollowNow();
+        }
+        ASSERT_NE(lines.Timeline(), nullptr);
+        SCOPED_TRACE(::testing::Message() << "loaded " << loaded);
+        ExpectSameBars(lines.Timeline()->counts, log, lines.Timeline()->counts.Width());
+        // A list set otherwise has no timeline of its reading.
+        lines.SetText("1767225600 typed\r\n");
+        EXPECT_EQ(lines.Timeline(), nullptr);
+    }
 }
 
 TEST(TimelineTest, TheStripsIntervalIsRoundAndAMultipleOfTheBins) {

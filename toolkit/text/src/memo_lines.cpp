@@ -78,6 +78,8 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding
     if (display_.Text().Equals(crlfText) && encoding == display_.Text().Encoding()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceText(std::move(crlfText), history, encoding);
+    timeline_.reset();
+    arrivedCounter_.reset();
 }
 
 void TMemoLines::Clear() {
@@ -133,6 +135,8 @@ void TMemoLines::Load(const std::string& name) {
         TUpdateBracket bracket(*this);
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
+    timeline_ = file->Timeline();
+    arrivedCounter_.reset();
     MarkUnchanged();
     following_.Start(*file);
     watch_.Start();
@@ -160,6 +164,7 @@ void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
     MarkUnchanged();
     following_.Forget();
     streamEncoding_ = TextEncoding::Utf8;
+    timeline_ = std::make_shared<SharedTimeline>();
     stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
 }
 
@@ -170,11 +175,17 @@ void TMemoLines::StreamArrived(std::string_view crlfText) {
         streamEncoding_ = TextEncoding::Gb18030;
         display_.ShowInEncoding(streamEncoding_);
     }
+    CountArrived(crlfText, false);
     display_.AppendArrived(crlfText);
+    timeline_->Changed();
     MarkUnchanged();
 }
 
 void TMemoLines::StreamEnded(const std::exception_ptr& error) {
+    if (timeline_ != nullptr && arrivedCounter_) {
+        const std::lock_guard lock(timeline_->lock);
+        arrivedCounter_->Finish();
+    }
     std::exception_ptr told = error;
     try {
         if (error != nullptr) std::rethrow_exception(error);
@@ -233,6 +244,8 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
+    timeline_.reset();
+    arrivedCounter_.reset();
 }
 
 void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {
@@ -290,14 +303,33 @@ void TMemoLines::FollowNow() {
     const std::vector<FileFollowing::Arrived> arrived = following_.TakeArrived(lineOpen, converted);
     if (arrived.empty()) return;
     for (const FileFollowing::Arrived& part : arrived) {
+        // Counted before the list grows: the first may go on its last line.
         if (part.source != nullptr) {
+            part.source->ForEachRun(part.from, part.to, [&](std::string_view run) { CountArrived(run, lineOpen); });
             display_.AppendArrived(part.source, part.from, part.to);
         } else {
+            CountArrived(part.text, lineOpen);
             display_.AppendArrived(part.text);
         }
     }
+    if (timeline_ != nullptr) timeline_->Changed();
     if (converted) arrivedConverted_ = true;
     if (OnLinesArrived) OnLinesArrived();
+}
+
+void TMemoLines::CountArrived(std::string_view bytes, bool lineOpen) {
+    if (timeline_ == nullptr) return;
+    const std::lock_guard lock(timeline_->lock);
+    if (!arrivedCounter_) {
+        arrivedCounter_.emplace(timeline_->counts);
+        // The first bytes go on the last line as loaded, counted as it was
+        // then: the list, not grown yet, ends with it.
+        if (lineOpen) {
+            const MemoText& text = display_.Text();
+            arrivedCounter_->ResumeLine(text.Piece(LineNumber(text.PieceCount() - 1)));
+        }
+    }
+    arrivedCounter_->Feed(bytes);
 }
 
 TUpdateBracket::TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }

@@ -36,12 +36,26 @@ const char* FindBreak(const char* p, const char* end) {
 
 }  // namespace
 
-void TimelineCounter::CountLine(std::string_view head) {
+void TimelineCounter::CountLine(std::string_view head, bool remove) {
     const std::optional<StampTime> time = LineTime(head);
     if (!time) return;
     std::size_t digits = 0;
     while (digits < head.size() && head[digits] >= '0' && head[digits] <= '9') ++digits;
-    counts_->Add(time->seconds, LevelAfterStamp(head.substr(digits)));
+    const LogLevel level = LevelAfterStamp(head.substr(digits));
+    remove ? counts_->Remove(time->seconds, level) : counts_->Add(time->seconds, level);
+}
+
+void TimelineCounter::ResumeLine(std::string_view line) {
+    const std::string_view head = line.substr(0, kHeadBytes);
+    CountLine(head, true);
+    if (head.size() == kHeadBytes) {
+        CountLine(head);  // its head was whole: the same count again
+        ContinueLine();
+        return;
+    }
+    std::memcpy(head_.data(), head.data(), head.size());
+    headLength_ = head.size();
+    state_ = State::Head;
 }
 
 void TimelineCounter::Feed(std::string_view bytes) {

@@ -88,6 +88,19 @@ void TimelineCounts::Relayout(std::int64_t low, std::int64_t high, bool below) {
     lastFrom_ = lastTo_ = 0;
 }
 
+void TimelineCounts::Remove(std::int64_t seconds, LogLevel level) {
+    const std::int64_t index = FloorDiv(seconds + kTimelineZoneSeconds - origin_, width_);
+    if (total_.records == 0 || index < 0 || index >= static_cast<std::int64_t>(bins_.size())) return;
+    const auto take = [level](TimelineBin& bin) {
+        if (bin.records == 0) return;
+        --bin.records;
+        if (level == LogLevel::Warning && bin.warnings > 0) --bin.warnings;
+        if ((level == LogLevel::Error || level == LogLevel::Fatal) && bin.errors > 0) --bin.errors;
+    };
+    take(bins_[static_cast<std::size_t>(index)]);
+    take(total_);
+}
+
 TimelineBin TimelineCounts::Sum(std::int64_t from, std::int64_t step) const {
     TimelineBin sum;
     if (total_.records == 0) return sum;

@@ -27,16 +27,21 @@ public:
     void Feed(std::string_view bytes);
     // The last line, without a break after it, is counted.
     void Finish();
-    // The next bytes continue a line already counted (as the end of a file
-    // followed after its last line was loaded without its break).
+    // The next bytes continue a line already counted (its head whole).
     void ContinueLine() {
         headLength_ = 0;
         state_ = State::Skipping;
     }
+    // The next bytes continue the line whose first bytes are `line`, counted
+    // as a whole line when it had no break (a file's last line, as loaded,
+    // that the file's growth goes on): its count is taken back, and the line
+    // counted again once its head is whole.
+    void ResumeLine(std::string_view line);
 
 private:
     enum class State { LineStart, Head, Skipping };
-    void CountLine(std::string_view head);
+    // Counts the record `head` starts, if any; with `remove`, takes it back.
+    void CountLine(std::string_view head, bool remove = false);
 
     TimelineCounts* counts_;
     State state_ = State::LineStart;

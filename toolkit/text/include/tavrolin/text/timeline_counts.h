@@ -51,6 +51,10 @@ public:
         if (local > maxLocal_) maxLocal_ = local;
     }
 
+    // Takes back a record counted by Add (its line turned out longer: a
+    // file's last line that grew). The first and last times stay.
+    void Remove(std::int64_t seconds, LogLevel level);
+
     // The width of a kept bin, in seconds.
     std::int64_t Width() const { return width_; }
     // Every record counted, by level.

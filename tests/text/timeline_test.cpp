@@ -17,6 +17,7 @@
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
+#include "tavrolin/text/timeline_axis.h"
 #include "tavrolin/text/memo_lines.h"
 #include "tavrolin/text/line_time.h"
 #include "tavrolin/text/shared_timeline.h"
@@ -291,6 +292,25 @@ TEST(TimelineTest, IntervalsStartAtBeijingsRoundTimes) {
     EXPECT_EQ(TimelineFloor(midnight + 3725, 3600), midnight + 3600);
     EXPECT_EQ(TimelineFloor(midnight + 3725, 300), midnight + 3600);
     EXPECT_EQ(TimelineFloor(midnight + 59, 1), midnight + 59);
+}
+
+TEST(TimelineTest, AxisTextsAreBeijingTimeWithTheDateWhereItChanges) {
+    const std::int64_t midnight = 1767196800;  // 2026-01-01 00:00:00 Beijing time
+    const struct {
+        std::int64_t seconds, step;
+        std::optional<std::int64_t> previous;
+        const char* text;
+    } cases[] = {
+        {midnight + 14 * 3600 + 5 * 60, 300, midnight + 14 * 3600, "14:05"},
+        {midnight + 14 * 3600 + 5 * 60, 300, std::nullopt, "2026-01-01 14:05"},
+        {midnight + 86400, 3600, midnight + 86400 - 3600, "2026-01-02 00:00"},
+        {midnight + 86400 - 3600, 3600, midnight + 86400 - 7200, "23:00"},
+        {midnight + 59, 1, midnight + 58, "00:00:59"},
+        {midnight + 30, 15, midnight - 15, "2026-01-01 00:00:30"},
+        {midnight + 3 * 86400, 86400, midnight + 2 * 86400, "2026-01-04"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TimelineAxisText(c.seconds, c.step, c.previous), c.text) << c.seconds;
+    EXPECT_EQ(TimelineTimeText(midnight + 3725), "2026-01-01 01:02:05");
 }
 
 }  // namespace

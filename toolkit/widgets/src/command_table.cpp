@@ -109,6 +109,13 @@ std::span<const TCommand> MemoCommands() {
          .enabled = [](const TMemo& m) { return m.lines_.CanFollow(); },
          .checked = [](const TMemo& m) { return m.lines_.Following(); },
          .objectName = "follow"},
+        {.id = C::Timeline,
+         .text = texts::Timeline,
+         .keys = {Key::Fixed(kTimelineKey)},
+         .claimsKeys = true,
+         .run = [](TMemo& m, const TCommandCall& c) { m.ShowTimeline(c.checked.value_or(!m.TimelineShown())); },
+         .checked = [](const TMemo& m) { return m.TimelineShown(); },
+         .objectName = "timeline"},
         // Moves; with Shift they select.
         {.id = C::NextChar, .keys = {Key::Move(K::MoveToNextChar, K::SelectNextChar)}, .run = moveInText},
         {.id = C::PreviousChar, .keys = {Key::Move(K::MoveToPreviousChar, K::SelectPreviousChar)}, .run = moveInText},
@@ -213,6 +220,7 @@ std::span<const TMenuPlace> MemoContextMenu() {
         {P::Encodings},
         {P::Separator},
         {P::Command, C::Follow},
+        {P::Command, C::Timeline},
     };
     return kMenu;
 }

@@ -38,9 +38,8 @@ TMemoFindBar* TMemo::FindBar() {
 void TMemo::OpenFindBar() {
     TMemoFindBar* bar = FindBar();
     // The bar takes its room from the text's, inside the frame.
-    setViewportMargins(0, 0, 0, bar->sizeHint().height());
-    bar->Place();
     bar->show();
+    UpdateViewportMargins();
     bar->Needle()->selectAll();
     bar->Needle()->setFocus(Qt::ShortcutFocusReason);
 }
@@ -49,7 +48,7 @@ void TMemo::CloseFindBar() {
     CancelFind();
     if (findBar_ == nullptr || findBar_->isHidden()) return;
     findBar_->hide();
-    setViewportMargins(0, 0, 0, 0);
+    UpdateViewportMargins();
     setFocus(Qt::OtherFocusReason);
     EnsureCursorVisible();
 }

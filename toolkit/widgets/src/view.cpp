@@ -90,6 +90,13 @@ std::size_t TMemo::OffsetAtPoint(QPoint point) const {
 
 int TMemo::VisibleRows() const { return std::max(1, (viewport()->height() - kMargin) / lineHeight_); }
 
+std::pair<std::size_t, std::size_t> TMemo::PiecesInView() const {
+    const auto first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t pieces = text_.PieceCount();
+    const std::size_t last = std::min(pieces - 1, first + static_cast<std::size_t>(VisibleRows()) - 1);
+    return {std::min(first, pieces - 1), last};
+}
+
 double TMemo::ScrollX() const { return double(horizontalScrollBar()->value()) * horizontalUnit_; }
 
 double TMemo::TextLeft() const { return kMargin; }

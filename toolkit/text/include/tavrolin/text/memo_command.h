@@ -48,6 +48,8 @@ enum class TMemoCommand {
     CloseFind,
     // Following the end of the loaded file, on or off.
     Follow,
+    // The timeline strip, shown or hidden.
+    Timeline,
 };
 
 struct TKeyCommand {

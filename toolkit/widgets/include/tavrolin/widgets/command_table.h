@@ -24,6 +24,9 @@ class TMemo;
 // Ctrl+F alone finds).
 inline constexpr QKeyCombination kFollowKey = Qt::CTRL | Qt::SHIFT | Qt::Key_F;
 
+// Shows or hides the timeline strip below the list.
+inline constexpr QKeyCombination kTimelineKey = Qt::CTRL | Qt::SHIFT | Qt::Key_T;
+
 // How a command was asked for.
 struct TCommandCall {
     TMemoCommand command = TMemoCommand::None;

@@ -39,6 +39,7 @@ class QLabel;
 namespace tavrolin::toolkit {
 
 struct TCommand;
+class TTimelineStrip;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
@@ -123,6 +124,16 @@ public:
     // The bytes a slice of the search takes.
     static constexpr std::size_t kFindSliceBytes = std::size_t{16} << 20;
 
+    // The timeline strip below the text (timeline_strip.h), made on first
+    // use; hidden, the memo looks as declared.
+    TTimelineStrip* TimelineStrip();
+    bool TimelineShown() const;
+    void ShowTimeline(bool shown);
+    // The first and last line (piece) in view.
+    std::pair<std::size_t, std::size_t> PiecesInView() const;
+    // The find bar when it is open, else nothing.
+    TMemoFindBar* OpenedFindBar() const { return findBar_ != nullptr && !findBar_->isHidden() ? findBar_ : nullptr; }
+
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
     std::function<void(const std::string& name)> OnDropFile;
@@ -193,6 +204,8 @@ private:
     // Beside it, shown while the list follows its file's end.
     void CreateFollowIndicator();
 
+    // The room the bars below the text (find bar, timeline) take from it.
+    void UpdateViewportMargins();
     void UpdateMetrics();
     void UpdateScrollBars();
     void EnsureCursorVisible();
@@ -217,6 +230,7 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    TTimelineStrip* timeline_ = nullptr;
     std::size_t copyLimit_ = kCopyLimitBytes;
     // False, with the box, for a selection above the copy limit.
     bool SelectionFitsClipboard() const;

@@ -2,7 +2,7 @@
 // save through the real handlers, with the dialogs and boxes answered by a
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
-//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw...]
+//   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBi...]
 //   default: 1000000 100m 256t 1000000f 1000000g 1024l
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
@@ -23,6 +23,12 @@
 // have them (stamps of seconds and milliseconds, stack traces, Chinese text)
 // in ASCII, Chinese UTF-8 and Chinese GB18030: the first screen and the whole
 // index of each, side by side with `wc -l` on the same file.
+// MIBi is a roughly sorted log of that many MiB (stamps of milliseconds,
+// jittered by up to 3 s, one in twenty records a WARN or an ERROR, some
+// continuation lines): the whole index with the timeline's counting and
+// without it, in turn, best of three each, side by side (goal <= 1.10 x);
+// then keys pressed and a scroll, each with its repaint, with the timeline
+// shown (goal <= 16 ms).
 // MIBw is that many MiB of realistic log lines appended, 8 MiB at a time, to
 // a followed file: the memory the list then holds, beside the index of the
 // same file loaded whole (goal: at most that index + 16 MiB).
@@ -54,6 +60,8 @@
 
 #include "log_lines.h"
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/file_source.h"
+#include "tavrolin/widgets/timeline_strip.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
 #include "tavrolin/widgets/find_bar.h"
@@ -600,6 +608,113 @@ void RunFollow(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::siz
     std::fflush(stdout);
 }
 
+// Writes about `mebibytes` MiB of a roughly sorted log to `path`.
+void WriteTimeLog(const std::string& path, std::size_t mebibytes) {
+    static const char* const kTexts[] = {
+        " INFO  request served path=/api/orders id=",
+        " INFO  cache refreshed entries=",
+        " DEBUG pool size=",
+        " INFO  user signed in session=",
+        " WARN  slow response took_ms=",
+        " ERROR upstream refused connection attempt=",
+        " INFO  job finished rows=",
+        " [INFO] scheduler tick n=",
+    };
+    std::mt19937_64 random(35);
+    std::ofstream file(path, std::ios::binary);
+    std::string block;
+    std::int64_t millis = std::int64_t{1767225600} * 1000;  // 2026-01-01 08:00 Beijing time
+    for (std::size_t written = 0; written < mebibytes << 20;) {
+        block.clear();
+        while (block.size() < (std::size_t{4} << 20)) {
+            millis += static_cast<std::int64_t>(random() % 9);
+            const std::int64_t jitter = random() % 16 == 0 ? static_cast<std::int64_t>(random() % 3000) : 0;
+            const std::uint64_t pick = random() % 20;
+            static constexpr std::size_t kOthers[] = {0, 1, 2, 3, 6, 7};
+            const char* text = pick == 0 ? kTexts[4] : pick == 1 ? kTexts[5] : kTexts[kOthers[random() % 6]];
+            block += std::to_string(millis - jitter);
+            block += text;
+            block += std::to_string(random() % 100000);
+            block += '\n';
+            if (random() % 25 == 0) block += "    at com.example.Service.handle(Service.java:42)\n";
+        }
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        written += block.size();
+    }
+}
+
+void RunTimeline(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                 const std::string& folder) {
+    const std::string input = folder + "/time-" + std::to_string(mebibytes) + ".log";
+    WriteTimeLog(input, mebibytes);
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // its pages in the cache
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    const auto indexOnce = [&](bool counting) {
+        tavrolin::toolkit::FileSource::SetCountingTimelines(counting);
+        prompter.next = input;
+        const Timing t = Measure([&] { LoadAll(form); });
+        form.Button6->click();
+        return t;
+    };
+    Timing with{1e9, 1e9}, without{1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        const Timing a = indexOnce(false), b = indexOnce(true);
+        without = {std::min(without.wall, a.wall), std::min(without.cpu, a.cpu)};
+        with = {std::min(with.wall, b.wall), std::min(with.cpu, b.cpu)};
+    }
+    tavrolin::toolkit::FileSource::SetCountingTimelines(true);
+    const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
+    std::printf("%5.0f MiB roughly sorted log; best of three, seconds (goal in brackets)\n", fileMiB);
+    std::printf(
+        "         whole index with the timeline's counting %7.2f  without %.2f: %.3f x (<= 1.10)"
+        "  processor %.2f / %.2f; wc -l %.2f\n",
+        with.wall, without.wall, without.wall > 0 ? with.wall / without.wall : 0, with.cpu, without.cpu, wc);
+
+    prompter.next = input;
+    LoadAll(form);
+    memo->ShowTimeline(true);
+    tavrolin::toolkit::TTimelineStrip* strip = memo->TimelineStrip();
+    QApplication::processEvents();
+    const auto repaintAll = [&] {
+        memo->viewport()->repaint();
+        strip->repaint();
+    };
+    memo->setFocus();
+    double worst = 0;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        const Timing t = Measure([&] {
+            QTest::keyClick(memo, k, modifiers);
+            repaintAll();
+        });
+        worst = std::max(worst, t.wall);
+        return t.wall * 1000;
+    };
+    const double pageDown = key(Qt::Key_PageDown, Qt::NoModifier);
+    const double down = key(Qt::Key_Down, Qt::NoModifier);
+    const double end = key(Qt::Key_End, Qt::ControlModifier);
+    const double pageUp = key(Qt::Key_PageUp, Qt::NoModifier);
+    const double home = key(Qt::Key_Home, Qt::ControlModifier);
+    const double typed = key(Qt::Key_X, Qt::NoModifier);
+    const Timing scroll = Measure([&] {
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
+        repaintAll();
+    });
+    worst = std::max(worst, scroll.wall);
+    memo->Undo();
+    std::printf(
+        "         with the timeline shown, ms: PageDown %.2f, Down %.2f, Ctrl+End %.2f, PageUp %.2f, "
+        "Ctrl+Home %.2f, a key typed %.2f, a scroll to the middle %.2f: worst %.2f (<= 16)\n",
+        pageDown, down, end, pageUp, home, typed, scroll.wall * 1000, worst * 1000);
+    std::printf("         the strip: %zu intervals of %lld s, the counts' memory %zu bytes\n",
+                strip->Shown().bins.size(), static_cast<long long>(strip->Shown().step),
+                memo->Lines().Timeline() ? memo->Lines().Timeline()->counts.MemoryBytes() : std::size_t{0});
+    memo->ShowTimeline(false);
+    form.Button6->click();
+    std::remove(input.c_str());
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
@@ -626,6 +741,8 @@ int main(int argc, char** argv) {
                 RunFind(form, prompter, size, folder);
             } else if (run.back() == 'g') {
                 RunEncodings(form, prompter, size, folder);
+            } else if (run.back() == 'i') {
+                RunTimeline(form, prompter, size, folder);
             } else if (run.back() == 'w') {
                 RunFollow(form, prompter, size, folder);
             } else if (run.back() == 'r') {

@@ -61,6 +61,23 @@ LogLevel LevelAfterStamp(std::string_view rest) {
     while (at < rest.size() && IsSeparator(rest[at])) ++at;
     rest.remove_prefix(at);
     if (rest.empty()) return LogLevel::Other;
+    // Most records are of no level: told by their first byte at once.
+    switch (rest[0]) {
+    case 'E':
+    case 'e':
+    case 'F':
+    case 'f':
+    case 'W':
+    case 'w':
+    case 'L':
+    case 'l':
+    case '[':
+    case '<':
+    case '(':
+    case '\xE9':
+    case '\xE8': break;
+    default: return LogLevel::Other;
+    }
     const char open = rest[0];
     if (open == '[' || open == '<' || open == '(') {
         rest.remove_prefix(1);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,12 +53,16 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
     std::optional<TimelineCounter> counter;
     if (timeline_ && size_ >= checkAsideFrom_) {
         try {
-            counting.emplace(timeline_);
+            // Threads enough to keep up with the scan: one counts at about
+            // 2.7 GB/s, the scan finds breaks at about 6.7.
+            const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+            counting.emplace(timeline_, std::min(4u, cores - 1));
         } catch (const std::system_error&) {
             // No thread to be had (a limit on the memory): here, then.
         }
     }
     if (timeline_ && !counting) counter.emplace(timeline_->counts);
+    bool lineStarts = true;  // the bytes handed next start a line
     std::uint64_t published = 0;
     for (std::uint64_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed);) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, size_ - at));
@@ -70,7 +75,8 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         if (next > at) {
             const std::string_view fresh(bytes, static_cast<std::size_t>(next - at));
             if (counting) {
-                counted[slot] = counting->Hand(fresh);
+                counted[slot] = counting->Hand(fresh, lineStarts);
+                lineStarts = fresh.back() == '\n' || fresh.back() == '\r';
             } else if (counter) {
                 const std::lock_guard lock(timeline_->lock);
                 counter->Feed(fresh);

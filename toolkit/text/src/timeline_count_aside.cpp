@@ -1,16 +1,21 @@
-// The timeline's count beside the index scan: a queue of stretches taken in
-// order, each counted under the timeline's lock, and the counts the scan
-// waits on before it reuses a buffer.
+// The timeline's count beside the index scan: threads that take the
+// stretches in turn, each counting the lines that start and end in its
+// stretch into counts of its own, added to the list's after each stretch;
+// and the scan's taking in of their results, in order, for the lines cut
+// between two stretches.
 
 #include "tavrolin/text/timeline_count_aside.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace tavrolin::toolkit {
 namespace {
 
-// As the UTF-8 check beside the scan: the scan hands a stretch every few
-// tens of microseconds, less than a sleeping thread takes to wake.
+// As the UTF-8 check beside the scan: the scan takes a result in a few tens
+// of microseconds after the stretch was handed, less than a sleeping thread
+// takes to wake.
 constexpr auto kSpin = std::chrono::microseconds(200);
 
 template <typename Done>
@@ -27,78 +32,165 @@ bool SpinFor(const Done& done) {
 
 }  // namespace
 
-TimelineCountAside::TimelineCountAside(std::shared_ptr<SharedTimeline> timeline)
-    : timeline_(std::move(timeline)), counter_(timeline_->counts), thread_([this] { Work(); }) {}
+TimelineCountAside::TimelineCountAside(std::shared_ptr<SharedTimeline> timeline, unsigned threads)
+    : timeline_(std::move(timeline)) {
+    try {
+        for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        handedSignal_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        throw;
+    }
+}
 
 TimelineCountAside::~TimelineCountAside() {
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
+        announced_.store(~std::uint64_t{0});  // ends a look under way
     }
-    handedSignal_.notify_one();
-    thread_.join();
+    handedSignal_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
 }
 
-std::uint64_t TimelineCountAside::Hand(std::string_view bytes) {
-    bool wake = false;
+std::uint64_t TimelineCountAside::Hand(std::string_view bytes, bool startsLine) {
+    std::uint64_t number = 0;
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(bytes);
-        queued_.fetch_add(1, std::memory_order_release);
-        wake = idle_;
+        number = ++handed_;
+        Stretch& stretch = stretches_[(number - 1) % kMaxPending];
+        stretch.bytes = bytes;
+        stretch.startsLine = startsLine;
+        stretch.done.store(false, std::memory_order_relaxed);
+        announced_.store(number, std::memory_order_release);
     }
-    if (wake) handedSignal_.notify_one();
-    return ++handed_;
+    handedSignal_.notify_one();
+    return number;
 }
 
 void TimelineCountAside::WaitFor(std::uint64_t number) {
-    if (SpinFor([&] { return counted_.load(std::memory_order_acquire) >= number; })) return;
-    std::unique_lock lock(mutex_);
-    if (counted_ >= number) return;
-    waiting_ = true;
-    countedSignal_.wait(lock, [&] { return counted_ >= number; });
-    waiting_ = false;
+    while (joined_ < number) {
+        Stretch& stretch = stretches_[joined_ % kMaxPending];
+        const auto done = [&] { return stretch.done.load(std::memory_order_acquire); };
+        if (!SpinFor(done)) {
+            std::unique_lock lock(mutex_);
+            waiting_ = true;
+            countedSignal_.wait(lock, done);
+            waiting_ = false;
+        }
+        Join(stretch);
+        ++joined_;
+    }
 }
 
 void TimelineCountAside::Complete() {
-    const std::lock_guard lock(mutex_);
-    complete_ = true;
+    std::uint64_t handed = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        handed = handed_;
+    }
+    WaitFor(handed);
+    if (!open_) return;
+    {
+        const std::lock_guard lock(timeline_->lock);
+        TimelineCounter(timeline_->counts).CountLine(std::string_view(openHead_.data(), openLength_));
+    }
+    open_ = false;
+    timeline_->Changed();
+}
+
+void TimelineCountAside::Join(const Stretch& stretch) {
+    bool counted = false;
+    std::string_view head;
+    if (stretch.startsLine) {
+        open_ = false;  // the bytes before ended with a break
+    } else if (open_) {
+        const std::size_t take = std::min(stretch.prefixLength, openHead_.size() - openLength_);
+        std::memcpy(openHead_.data() + openLength_, stretch.prefix.data(), take);
+        openLength_ += take;
+        if (stretch.hasBreak || openLength_ == openHead_.size()) {
+            head = std::string_view(openHead_.data(), openLength_);
+            counted = true;
+            open_ = false;
+        }
+    }
+    if (counted) {
+        const std::lock_guard lock(timeline_->lock);
+        TimelineCounter(timeline_->counts).CountLine(head);
+    }
+    if (stretch.hasTail) {
+        std::memcpy(openHead_.data(), stretch.tail.data(), stretch.tailLength);
+        openLength_ = stretch.tailLength;
+        open_ = true;
+    }
+    if (counted) timeline_->Changed();
+}
+
+void TimelineCountAside::Count(Stretch& stretch, TimelineCounter& counter) const {
+    const char* p = stretch.bytes.data();
+    const char* const end = p + stretch.bytes.size();
+    stretch.hasBreak = false;
+    stretch.hasTail = false;
+    stretch.prefixLength = 0;
+    if (!stretch.startsLine) {
+        // The end of a line begun before: its first bytes for the line's head.
+        const char* const found = TimelineCounter::FindBreak(p, end);
+        stretch.prefixLength = std::min<std::size_t>(stretch.prefix.size(), static_cast<std::size_t>(found - p));
+        std::memcpy(stretch.prefix.data(), p, stretch.prefixLength);
+        stretch.hasBreak = found != end;
+        if (found == end) return;
+        p = found + 1;
+    }
+    const char* const line = counter.CountLines(p, end);
+    if (line == end) return;
+    if (end - line >= static_cast<std::ptrdiff_t>(TimelineCounter::kHeadBytes)) {
+        counter.CountLine(std::string_view(line, TimelineCounter::kHeadBytes));
+        return;
+    }
+    stretch.tailLength = static_cast<std::size_t>(end - line);
+    std::memcpy(stretch.tail.data(), line, stretch.tailLength);
+    stretch.hasTail = true;
 }
 
 void TimelineCountAside::Work() {
-    std::unique_lock lock(mutex_);
+    // Counts of the thread's own, added to the list's after each stretch
+    // under its lock: the lock is taken once a stretch, not once a line.
+    TimelineCounts counts;
+    TimelineCounter counter(counts);
     for (;;) {
-        if (queue_.empty()) {
-            if (ending_) break;
-            const std::uint64_t seen = queued_.load(std::memory_order_relaxed);
-            lock.unlock();
-            const bool more = SpinFor([&] { return queued_.load(std::memory_order_acquire) != seen; });
-            lock.lock();
-            if (more || !queue_.empty() || ending_) continue;
-            idle_ = true;
-            handedSignal_.wait(lock, [&] { return !queue_.empty() || ending_; });
-            idle_ = false;
-            continue;
-        }
-        const std::string_view bytes = queue_.front();
-        queue_.pop_front();
-        lock.unlock();
+        Stretch* stretch = nullptr;
         {
-            const std::lock_guard counting(timeline_->lock);
-            counter_.Feed(bytes);
+            std::unique_lock lock(mutex_);
+            if (taken_ == handed_ && !ending_) {
+                const std::uint64_t seen = handed_;
+                lock.unlock();
+                // A moment's look before sleeping: the next stretch comes soon.
+                SpinFor([&] { return announced_.load(std::memory_order_acquire) != seen; });
+                lock.lock();
+            }
+            handedSignal_.wait(lock, [&] { return taken_ < handed_ || ending_; });
+            if (taken_ == handed_) return;  // ending, nothing left
+            stretch = &stretches_[taken_++ % kMaxPending];
         }
-        timeline_->Changed();
-        lock.lock();
-        counted_.fetch_add(1, std::memory_order_release);
-        if (waiting_) countedSignal_.notify_one();
+        Count(*stretch, counter);
+        if (counts.Total().records > 0) {
+            {
+                const std::lock_guard lock(timeline_->lock);
+                timeline_->counts.Add(counts);
+            }
+            counts.Clear();
+            timeline_->Changed();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            stretch->done.store(true, std::memory_order_release);
+        }
+        countedSignal_.notify_one();
     }
-    if (!complete_) return;
-    lock.unlock();
-    {
-        const std::lock_guard counting(timeline_->lock);
-        counter_.Finish();
-    }
-    timeline_->Changed();
 }
 
 }  // namespace tavrolin::toolkit

@@ -1,4 +1,4 @@
-// The timeline's count of a run of bytes: line ends found 16 bytes at a time,
+// The timeline's count of a run of bytes: line ends found 64 bytes at a time,
 // each line's head read for its stamp and level.
 
 #include "tavrolin/text/timeline_counter.h"
@@ -11,13 +11,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "tavrolin/text/line_time.h"
+#include "tavrolin/stamp_rules.h"
 
 namespace tavrolin::toolkit {
-namespace {
-
-// The first LF or CR in [p, end), or `end`.
-const char* FindBreak(const char* p, const char* end) {
+const char* TimelineCounter::FindBreak(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
@@ -34,15 +31,42 @@ const char* FindBreak(const char* p, const char* end) {
     return end;
 }
 
-}  // namespace
-
 void TimelineCounter::CountLine(std::string_view head, bool remove) {
-    const std::optional<StampTime> time = LineTime(head);
-    if (!time) return;
-    std::size_t digits = 0;
-    while (digits < head.size() && head[digits] >= '0' && head[digits] <= '9') ++digits;
+    // LineTime's rule (HeadStamps), its seconds alone: an interval is whole seconds.
+    const std::size_t digits = HeadStamps::Run(head);
+    if (digits == 0) return;
+    const std::int64_t seconds = detail::TenDigitsValue(head.data());
     const LogLevel level = LevelAfterStamp(head.substr(digits));
-    remove ? counts_->Remove(time->seconds, level) : counts_->Add(time->seconds, level);
+    remove ? counts_->Remove(seconds, level) : counts_->Add(seconds, level);
+}
+
+const char* TimelineCounter::CountLines(const char* p, const char* end) {
+    const char* line = p;  // the start of the line whose break is looked for
+#if defined(__SSE2__)
+    // The breaks of 64 bytes at a time, each line counted at its break.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto bits = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    };
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t breaks = bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48;
+        while (breaks != 0) {
+            const char* const at = p + std::countr_zero(breaks);
+            breaks &= breaks - 1;
+            CountLine(std::string_view(line, std::min<std::size_t>(kHeadBytes, static_cast<std::size_t>(at - line))));
+            line = at + 1;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p != '\n' && *p != '\r') continue;
+        CountLine(std::string_view(line, std::min<std::size_t>(kHeadBytes, static_cast<std::size_t>(p - line))));
+        line = p + 1;
+    }
+    return line;
 }
 
 void TimelineCounter::ResumeLine(std::string_view line) {
@@ -82,18 +106,18 @@ void TimelineCounter::Feed(std::string_view bytes) {
             state_ = State::Skipping;
             continue;
         }
-        // At a line's start: its head is read where it lies when the bytes hold it.
-        const char* const lineEnd = FindBreak(p,
-                                              p + std::min<std::size_t>(kHeadBytes, static_cast<std::size_t>(end - p)));
-        if (lineEnd == end && lineEnd - p < static_cast<std::ptrdiff_t>(kHeadBytes)) {
-            std::memcpy(head_.data(), p, static_cast<std::size_t>(end - p));
-            headLength_ = static_cast<std::size_t>(end - p);
+        // At a line's start: every line whose break the bytes hold, then the
+        // last one, its head counted when whole or kept for the next bytes.
+        const char* const line = CountLines(p, end);
+        if (end - line >= static_cast<std::ptrdiff_t>(kHeadBytes)) {
+            CountLine(std::string_view(line, kHeadBytes));
+            state_ = State::Skipping;
+        } else {
+            std::memcpy(head_.data(), line, static_cast<std::size_t>(end - line));
+            headLength_ = static_cast<std::size_t>(end - line);
             state_ = State::Head;
-            return;
         }
-        CountLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
-        p = lineEnd;
-        state_ = State::Skipping;
+        return;
     }
 }
 

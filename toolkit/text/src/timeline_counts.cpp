@@ -49,7 +49,7 @@ void TimelineCounts::AddOutside(std::int64_t local, LogLevel level) {
     const auto count = static_cast<std::int64_t>(bins_.size());
     if (total_.records == 0) {
         // Room below the first record for those a little earlier (jitter).
-        origin_ = local - count / 8;
+        origin_ = (FloorDiv(local, width_) - count / 8) * width_;
     } else {
         const std::int64_t index = FloorDiv(local - origin_, width_);
         if (index < 0 || index >= count)
@@ -57,12 +57,14 @@ void TimelineCounts::AddOutside(std::int64_t local, LogLevel level) {
     }
     const auto index = static_cast<std::size_t>(FloorDiv(local - origin_, width_));
     Count(bins_[index], level);
+    Touch(index);
     Remember(index);
 }
 
-void TimelineCounts::Relayout(std::int64_t low, std::int64_t high, bool below) {
+void TimelineCounts::Relayout(std::int64_t low, std::int64_t high, bool below, std::int64_t minWidth) {
     const auto count = static_cast<std::int64_t>(bins_.size());
     std::int64_t width = width_;
+    while (width < minWidth) width = NextWidth(width);
     while (FloorDiv(high, width) - FloorDiv(low, width) + 1 > count) width = NextWidth(width);
     const std::int64_t used = FloorDiv(high, width) - FloorDiv(low, width) + 1;
     const std::int64_t spare = count - used;
@@ -76,14 +78,63 @@ void TimelineCounts::Relayout(std::int64_t low, std::int64_t high, bool below) {
     }
     std::vector<TimelineBin> bins(bins_.size());
     const std::int64_t origin = first * width;
-    for (std::size_t i = 0; i < bins_.size(); ++i) {
+    const std::size_t low0 = usedLow_, high0 = usedHigh_;
+    usedLow_ = SIZE_MAX;
+    usedHigh_ = 0;
+    for (std::size_t i = low0; i <= high0 && i < bins_.size(); ++i) {
         if (bins_[i].records == 0) continue;
         const std::int64_t start = origin_ + static_cast<std::int64_t>(i) * width_;
-        bins[static_cast<std::size_t>(FloorDiv(start - origin, width))].Add(bins_[i]);
+        const auto to = static_cast<std::size_t>(FloorDiv(start - origin, width));
+        bins[to].Add(bins_[i]);
+        Touch(to);
     }
     bins_.swap(bins);
     width_ = width;
     origin_ = origin;
+    last_ = nullptr;
+    lastFrom_ = lastTo_ = 0;
+}
+
+void TimelineCounts::AddBin(std::int64_t start, std::int64_t width, const TimelineBin& bin) {
+    const auto count = static_cast<std::int64_t>(bins_.size());
+    const bool empty = usedLow_ > usedHigh_;
+    if (empty) {
+        while (width_ < width) width_ = NextWidth(width_);
+        origin_ = (FloorDiv(start, width_) - count / 8) * width_;
+    }
+    const std::int64_t last = start + width - 1;
+    if (width_ < width || start < origin_ || FloorDiv(last - origin_, width_) >= count) {
+        // The range of the bins that hold records, and this one.
+        const std::int64_t usedFrom = origin_ + static_cast<std::int64_t>(usedLow_) * width_;
+        const std::int64_t usedTo = origin_ + static_cast<std::int64_t>(usedHigh_ + 1) * width_ - 1;
+        Relayout(empty ? start : std::min(usedFrom, start), empty ? last : std::max(usedTo, last), start < origin_,
+                 width);
+    }
+    const auto index = static_cast<std::size_t>(FloorDiv(start - origin_, width_));
+    bins_[index].Add(bin);
+    Touch(index);
+}
+
+void TimelineCounts::Add(const TimelineCounts& other) {
+    if (other.total_.records == 0) return;
+    for (std::size_t i = other.usedLow_; i <= other.usedHigh_ && i < other.bins_.size(); ++i) {
+        if (other.bins_[i].records == 0) continue;
+        AddBin(other.origin_ + static_cast<std::int64_t>(i) * other.width_, other.width_, other.bins_[i]);
+    }
+    total_.Add(other.total_);
+    minLocal_ = std::min(minLocal_, other.minLocal_);
+    maxLocal_ = std::max(maxLocal_, other.maxLocal_);
+    last_ = nullptr;
+    lastFrom_ = lastTo_ = 0;
+}
+
+void TimelineCounts::Clear() {
+    for (std::size_t i = usedLow_; i <= usedHigh_ && i < bins_.size(); ++i) bins_[i] = {};
+    usedLow_ = SIZE_MAX;
+    usedHigh_ = 0;
+    total_ = {};
+    minLocal_ = INT64_MAX;
+    maxLocal_ = INT64_MIN;
     last_ = nullptr;
     lastFrom_ = lastTo_ = 0;
 }

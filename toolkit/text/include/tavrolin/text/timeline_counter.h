@@ -38,10 +38,18 @@ public:
     // counted again once its head is whole.
     void ResumeLine(std::string_view line);
 
+    // The parts, for counting stretches apart (timeline_count_aside.h):
+    // counts the record a line's head `head` (at most kHeadBytes) starts, if
+    // any, or with `remove` takes it back;
+    void CountLine(std::string_view head, bool remove = false);
+    // counts the lines of [p, end), the first starting at p, that end there,
+    // returning where the last one, with no break in it, starts;
+    const char* CountLines(const char* p, const char* end);
+    // the first LF or CR of [p, end), or `end`.
+    static const char* FindBreak(const char* p, const char* end);
+
 private:
     enum class State { LineStart, Head, Skipping };
-    // Counts the record `head` starts, if any; with `remove`, takes it back.
-    void CountLine(std::string_view head, bool remove = false);
 
     TimelineCounts* counts_;
     State state_ = State::LineStart;

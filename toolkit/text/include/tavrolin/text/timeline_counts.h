@@ -4,6 +4,7 @@
 // merge into coarser ones (each width a multiple of the one before), so the
 // memory stays the same whatever the list's length or span.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,11 @@ public:
     // Takes back a record counted by Add (its line turned out longer: a
     // file's last line that grew). The first and last times stay.
     void Remove(std::int64_t seconds, LogLevel level);
+    // Adds the records of `other` (counted elsewhere, as a part of the same
+    // list): each of its bins goes whole to one of these, coarser when it is.
+    void Add(const TimelineCounts& other);
+    // No record counted, the bins' layout kept.
+    void Clear();
 
     // The width of a kept bin, in seconds.
     std::int64_t Width() const { return width_; }
@@ -80,8 +86,14 @@ private:
     // Lays the bins out again so that [low, high] (local seconds) fits,
     // with a width coarser than now when it must; `below`: the range grew
     // downwards, so room is left below it.
-    void Relayout(std::int64_t low, std::int64_t high, bool below);
+    void Relayout(std::int64_t low, std::int64_t high, bool below, std::int64_t minWidth = 1);
     void Remember(std::size_t index);
+    // Adds `bin`, of `width` seconds from `start` (local seconds).
+    void AddBin(std::int64_t start, std::int64_t width, const TimelineBin& bin);
+    void Touch(std::size_t index) {
+        usedLow_ = std::min(usedLow_, index);
+        usedHigh_ = std::max(usedHigh_, index);
+    }
 
     std::vector<TimelineBin> bins_;
     std::int64_t width_ = 1;
@@ -89,6 +101,9 @@ private:
     std::int64_t minLocal_ = INT64_MAX;
     std::int64_t maxLocal_ = INT64_MIN;
     TimelineBin total_;
+    // The bins that may hold records: [usedLow_, usedHigh_], empty when low > high.
+    std::size_t usedLow_ = SIZE_MAX;
+    std::size_t usedHigh_ = 0;
     // The bin the last record went to, and its range: a sorted log's next
     // record goes there without a division.
     TimelineBin* last_ = nullptr;

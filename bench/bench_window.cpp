@@ -3,7 +3,7 @@
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
 //   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBi...]
-//   default: 1000000 100m 256t 1000000f 1000000g 1024l
+//   default: 1000000 100m 256t 1000000f 1000000g 1024l 1024i
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
 // screen and the whole index after the load's Enter, a key typed at the
@@ -718,7 +718,7 @@ void RunTimeline(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::s
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> runs(argv + 1, argv + argc);
-    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l"};
+    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l", "1024i"};
 
     int qtArgc = 1;
     tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");

@@ -56,7 +56,7 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
             // Threads enough to keep up with the scan: one counts at about
             // 2.7 GB/s, the scan finds breaks at about 6.7.
             const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-            counting.emplace(timeline_, std::min(4u, cores - 1));
+            counting.emplace(timeline_, std::min(3u, cores - 1));
         } catch (const std::system_error&) {
             // No thread to be had (a limit on the memory): here, then.
         }

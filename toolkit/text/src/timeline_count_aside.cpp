@@ -37,38 +37,34 @@ TimelineCountAside::TimelineCountAside(std::shared_ptr<SharedTimeline> timeline,
     try {
         for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this] { Work(); });
     } catch (...) {
-        {
-            const std::lock_guard lock(mutex_);
-            ending_ = true;
-        }
-        handedSignal_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
+        End();
         throw;
     }
 }
 
-TimelineCountAside::~TimelineCountAside() {
+TimelineCountAside::~TimelineCountAside() { End(); }
+
+void TimelineCountAside::End() {
     {
         const std::lock_guard lock(mutex_);
-        ending_ = true;
-        announced_.store(~std::uint64_t{0});  // ends a look under way
+        ending_.store(true);
     }
     handedSignal_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
 }
 
 std::uint64_t TimelineCountAside::Hand(std::string_view bytes, bool startsLine) {
-    std::uint64_t number = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        number = ++handed_;
-        Stretch& stretch = stretches_[(number - 1) % kMaxPending];
-        stretch.bytes = bytes;
-        stretch.startsLine = startsLine;
-        stretch.done.store(false, std::memory_order_relaxed);
-        announced_.store(number, std::memory_order_release);
+    const std::uint64_t number = ++handed_;
+    Stretch& stretch = stretches_[(number - 1) % kMaxPending];
+    stretch.bytes = bytes;
+    stretch.startsLine = startsLine;
+    stretch.done.store(false, std::memory_order_relaxed);
+    announced_.store(number, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst) > 0) {
+        { const std::lock_guard lock(mutex_); }
+        handedSignal_.notify_one();
     }
-    handedSignal_.notify_one();
     return number;
 }
 
@@ -78,9 +74,9 @@ void TimelineCountAside::WaitFor(std::uint64_t number) {
         const auto done = [&] { return stretch.done.load(std::memory_order_acquire); };
         if (!SpinFor(done)) {
             std::unique_lock lock(mutex_);
-            waiting_ = true;
+            waiting_.store(true, std::memory_order_seq_cst);
             countedSignal_.wait(lock, done);
-            waiting_ = false;
+            waiting_.store(false);
         }
         Join(stretch);
         ++joined_;
@@ -88,12 +84,7 @@ void TimelineCountAside::WaitFor(std::uint64_t number) {
 }
 
 void TimelineCountAside::Complete() {
-    std::uint64_t handed = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        handed = handed_;
-    }
-    WaitFor(handed);
+    WaitFor(handed_);
     if (!open_) return;
     {
         const std::lock_guard lock(timeline_->lock);
@@ -161,22 +152,25 @@ void TimelineCountAside::Work() {
     // under its lock: the lock is taken once a stretch, not once a line.
     TimelineCounts counts;
     TimelineCounter counter(counts);
-    for (;;) {
-        Stretch* stretch = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            if (taken_ == handed_ && !ending_) {
-                const std::uint64_t seen = handed_;
-                lock.unlock();
-                // A moment's look before sleeping: the next stretch comes soon.
-                SpinFor([&] { return announced_.load(std::memory_order_acquire) != seen; });
-                lock.lock();
-            }
-            handedSignal_.wait(lock, [&] { return taken_ < handed_ || ending_; });
-            if (taken_ == handed_) return;  // ending, nothing left
-            stretch = &stretches_[taken_++ % kMaxPending];
+    // Claims the next stretch announced, if any: its number.
+    const auto claim = [this]() -> std::uint64_t {
+        std::uint64_t next = taken_.load(std::memory_order_relaxed);
+        while (next < announced_.load(std::memory_order_acquire)) {
+            if (taken_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel)) return next + 1;
         }
-        Count(*stretch, counter);
+        return 0;
+    };
+    for (;;) {
+        std::uint64_t number = claim();
+        if (number == 0 && !SpinFor([&] { return (number = claim()) != 0 || ending_.load(); })) {
+            std::unique_lock lock(mutex_);
+            sleeping_.fetch_add(1, std::memory_order_seq_cst);
+            handedSignal_.wait(lock, [&] { return (number = claim()) != 0 || ending_.load(); });
+            sleeping_.fetch_sub(1);
+        }
+        if (number == 0) return;  // ending, nothing left
+        Stretch& stretch = stretches_[(number - 1) % kMaxPending];
+        Count(stretch, counter);
         if (counts.Total().records > 0) {
             {
                 const std::lock_guard lock(timeline_->lock);
@@ -185,11 +179,11 @@ void TimelineCountAside::Work() {
             counts.Clear();
             timeline_->Changed();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            stretch->done.store(true, std::memory_order_release);
+        stretch.done.store(true, std::memory_order_seq_cst);
+        if (waiting_.load(std::memory_order_seq_cst)) {
+            { const std::lock_guard lock(mutex_); }
+            countedSignal_.notify_one();
         }
-        countedSignal_.notify_one();
     }
 }
 

@@ -61,20 +61,27 @@ private:
         std::atomic<bool> done{false};
     };
     void Work();
+    // Stops the threads once every stretch announced is counted.
+    void End();
     void Count(Stretch& stretch, TimelineCounter& counter) const;
     // Takes in a counted stretch, in the file's order: the line cut at its start.
     void Join(const Stretch& stretch);
 
     std::shared_ptr<SharedTimeline> timeline_;
     std::array<Stretch, kMaxPending> stretches_;
+    // The handing over is without a lock: a stretch is written, then
+    // announced; a thread claims the next announced one by its number. The
+    // lock and signals serve only threads that sleep for want of work, and
+    // the scan when it waits for a stretch.
     std::mutex mutex_;
     std::condition_variable handedSignal_, countedSignal_;
-    std::uint64_t handed_ = 0;                 // under mutex_
-    std::atomic<std::uint64_t> announced_{0};  // handed_, for a look without the lock
-    std::uint64_t taken_ = 0;                  // under mutex_: the stretches a thread took
-    std::uint64_t joined_ = 0;                 // the scan's own: stretches taken in
-    bool ending_ = false;
-    bool waiting_ = false;
+    std::uint64_t handed_ = 0;                 // the scan's own count
+    std::atomic<std::uint64_t> announced_{0};  // stretches ready to be taken
+    std::atomic<std::uint64_t> taken_{0};      // stretches a thread claimed
+    std::atomic<int> sleeping_{0};             // threads asleep for want of work
+    std::atomic<bool> waiting_{false};         // the scan waits for a stretch
+    std::atomic<bool> ending_{false};
+    std::uint64_t joined_ = 0;  // the scan's own: stretches taken in
     // The line begun in the stretches taken in whose head is not whole yet.
     bool open_ = false;
     std::size_t openLength_ = 0;

@@ -51,7 +51,7 @@ QSize TTimelineStrip::sizeHint() const { return {200, BarsHeight() + fontMetrics
 
 int TTimelineStrip::BarsHeight() const { return kBarsHeight; }
 
-QRect TTimelineStrip::BarsRect() const { return {2, 3, std::max(1, width() - 4), BarsHeight()}; }
+QRect TTimelineStrip::BarsRect() const { return {2, 4, std::max(1, width() - 4), BarsHeight()}; }
 
 void TTimelineStrip::Place() {
     const QRect view = memo_.viewport()->geometry();
@@ -185,13 +185,6 @@ void TTimelineStrip::paintEvent(QPaintEvent*) {
         return std::max(1, static_cast<int>(static_cast<double>(n) * bars.height() / static_cast<double>(most)));
     };
     const std::size_t count = bars_.bins.size();
-    // A drag's range, under the bars.
-    if (dragging_ && pressBar_) {
-        const std::size_t first = std::min(*pressBar_, dragBar_), last = std::max(*pressBar_, dragBar_);
-        QColor shade = palette().color(QPalette::Highlight);
-        shade.setAlpha(90);
-        painter.fillRect(QRect(QPoint(XOfBar(first), bars.top()), QPoint(XOfBar(last + 1) - 1, bars.bottom())), shade);
-    }
     for (std::size_t i = 0; i < count; ++i) {
         const TimelineBin& bin = bars_.bins[i];
         if (bin.records == 0) continue;
@@ -206,19 +199,31 @@ void TTimelineStrip::paintEvent(QPaintEvent*) {
         painter.fillRect(left, bottom - errors - warnings, w, warnings, kWarningColour);
         painter.fillRect(left, bottom - errors, w, errors, kErrorColour);
     }
+    // A drag's range, over the bars.
+    if (dragging_ && pressBar_) {
+        const std::size_t first = std::min(*pressBar_, dragBar_), last = std::max(*pressBar_, dragBar_);
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlpha(90);
+        painter.fillRect(QRect(QPoint(XOfBar(first), bars.top()), QPoint(XOfBar(last + 1) - 1, bars.bottom())), shade);
+    }
     // The stretch in view.
     const std::int64_t span = static_cast<std::int64_t>(count) * bars_.step;
     const auto xOfTime = [&](std::int64_t t) {
         return bars.left() + static_cast<int>((t - bars_.from) * bars.width() / span);
     };
     if (bars_.viewFirst) {
-        QColor mark = palette().color(QPalette::Highlight);
-        painter.setPen(mark);
-        mark.setAlpha(50);
-        const int left = xOfTime(*bars_.viewFirst);
-        const int right = std::max(left + 2, xOfTime(*bars_.viewLast + 1));
-        painter.fillRect(QRect(QPoint(left, bars.top()), QPoint(right, bars.bottom())), mark);
-        painter.drawRect(QRect(QPoint(left, bars.top()), QPoint(right, bars.bottom())));
+        // A frame in the text's colour, seen over any bar, at least 4 pixels
+        // wide, and a notch above it: a view of a few seconds in a day's log.
+        const int left = std::min(xOfTime(*bars_.viewFirst), bars.right() - 4);
+        const int right = std::max(left + 4, xOfTime(*bars_.viewLast + 1));
+        QColor fill = palette().color(QPalette::Highlight);
+        fill.setAlpha(60);
+        const QRect box(QPoint(left, bars.top() - 2), QPoint(right, bars.bottom() + 1));
+        painter.fillRect(box, fill);
+        painter.setPen(QPen(palette().color(QPalette::Text), 1));
+        painter.drawRect(box);
+        const int middle = (left + right) / 2;
+        painter.drawLine(middle - 3, 0, middle + 3, 0);
     }
     // The axis: round ticks far enough apart for their labels, each label
     // drawn where the one before leaves room.

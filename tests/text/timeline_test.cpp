@@ -192,6 +192,38 @@ TEST(TimelineTest, RecordsEarlierThanTheFirstMoveTheBinsDown) {
     ExpectSameBars(counts, log, 86400);
 }
 
+TEST(TimelineTest, PartsCountedApartAddUpToTheWhole) {
+    // As the threads beside the scan do: parts counted into counts of their
+    // own, coarser or finer than the whole's, added; one part left empty.
+    const struct {
+        Order order;
+        std::size_t partBins, wholeBins;
+    } cases[] = {{Order::Sorted, 4096, 4096},
+                 {Order::Jittered, 8, 4096},
+                 {Order::Unsorted, 4096, 8},
+                 {Order::Unsorted, 16, 64}};
+    for (const auto& c : cases) {
+        const std::string log = MakeLog(1500, c.order, 240, static_cast<unsigned>(c.partBins + c.wholeBins));
+        TimelineCounts whole(c.wholeBins);
+        TimelineCounts part(c.partBins);
+        const std::string_view all(log);
+        // Cut at line starts, so that each part holds whole lines.
+        std::size_t at = 0;
+        // A small part first, so that a coarser one comes after finer ones.
+        for (const std::size_t cut : {log.size() / 50, log.size() / 3, log.size() / 3, log.size()}) {
+            const std::size_t end = cut == log.size() ? cut : log.find('\n', cut) + 1;
+            TimelineCounter counter(part);
+            counter.Feed(all.substr(at, end - at));
+            counter.Finish();
+            whole.Add(part);
+            part.Clear();
+            at = std::max(at, end);
+        }
+        SCOPED_TRACE(::testing::Message() << "parts of " << c.partBins << " bins into " << c.wholeBins);
+        ExpectSameBars(whole, log, whole.Width());
+    }
+}
+
 TEST(TimelineTest, CountingInPiecesEqualsCountingWhole) {
     // A growing file's new bytes, cut anywhere: in a stamp, in a level word, in a CR LF.
     const std::string log = MakeLog(400, Order::Jittered, 2, 11);

@@ -14,8 +14,8 @@ std::string TimelineTimeText(std::int64_t seconds) {
 
 std::string TimelineAxisText(std::int64_t seconds, std::int64_t tickStep, std::optional<std::int64_t> previous) {
     const std::string full = TimelineTimeText(seconds);  // yyyy-mm-dd hh:mm:ss
-    const std::string date = full.substr(0, 10);
-    const std::string time = full.substr(11, tickStep % 60 == 0 ? 5 : 8);
+    std::string date = full.substr(0, 10);
+    std::string time = full.substr(11, tickStep % 60 == 0 ? 5 : 8);
     if (tickStep >= 86400) return date;
     if (!previous || TimelineTimeText(*previous).substr(0, 10) != date) return date + ' ' + time;
     return time;

@@ -37,11 +37,11 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
-TTimelineStrip::TTimelineStrip(TMemo& memo) : QWidget(&memo), memo_(memo) {
+TTimelineStrip::TTimelineStrip(TMemo& memo) : QWidget(&memo), memo_(memo), view_(memo.viewport()) {
     setObjectName(QStringLiteral("timeline"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    memo_.viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(memo_.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (isVisible()) Refresh();
     });
@@ -61,7 +61,9 @@ void TTimelineStrip::Place() {
 }
 
 bool TTimelineStrip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memo_.viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    // Compared with the pointer kept: the memo may be half destroyed when its
+    // viewport's last events come.
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         Place();
         if (isVisible()) Refresh();
     }

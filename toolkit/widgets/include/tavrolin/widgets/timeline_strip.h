@@ -86,6 +86,7 @@ private:
     void Offer(std::size_t first, std::size_t last, QPoint at);
 
     TMemo& memo_;
+    QWidget* view_;  // the memo's viewport, whose moves move the strip
     QBasicTimer timer_;
     Bars bars_;
     std::shared_ptr<const SharedTimeline> shared_;

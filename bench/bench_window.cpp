@@ -3,7 +3,8 @@
 // prompter that shows nothing. Prints each step's time and the peak memory.
 //
 //   bench_window [LINES... | MIBm... | MIBt... | LINESf... | LINESg... | MIBl... | MIBr... | MIBw... | MIBj... |
-//   MIBz... | MIBx...] default: 1000000 100m 256t 1000000f 1000000g 1024l
+//                 MIBz... | MIBx... | MIBi...]
+//   default: 1000000 100m 256t 1000000f 1000000g 1024l 1024i
 //
 // MIBl is a log of that many MiB with LF breaks, read as needed: the first
 // screen and the whole index after the load's Enter, a key typed at the
@@ -23,9 +24,22 @@
 // have them (stamps of seconds and milliseconds, stack traces, Chinese text)
 // in ASCII, Chinese UTF-8 and Chinese GB18030: the first screen and the whole
 // index of each, side by side with `wc -l` on the same file.
+// MIBi is a roughly sorted log of that many MiB (stamps of milliseconds,
+// jittered by up to 3 s, one in twenty records a WARN or an ERROR, some
+// continuation lines): the whole index with the timeline's counting and
+// without it, in turn, best of three each, side by side (goal <= 1.10 x);
+// then keys pressed and a scroll, each with its repaint, with the timeline
+// shown (goal <= 16 ms).
 // MIBw is that many MiB of realistic log lines appended, 8 MiB at a time, to
 // a followed file: the memory the list then holds, beside the index of the
 // same file loaded whole (goal: at most that index + 16 MiB).
+// MIBx is a log of that many MiB with a text filter from the filter bar's
+// Enter to its kept lines drawn, beside a find with no match on the same
+// list (goal: at most 1.5 x), the filter's memory (goal: at most 1 bit a
+// line + 16 MiB), and a key and a scroll with the filter on (goal: 16 ms).
+// MIBz is a log of that many MiB in gzip and zstd (bzip2 and xz: 256 MiB at
+// most): the first screen and the whole list, beside the format's own tool
+// decompressing it to a file.
 // MIBj is a roughly sorted log of that many MiB made by time_log (a day of
 // records per GiB, some up to 3 s early): go to a time through the go-to bar,
 // Enter to the drawn view, at times over the whole list (goal: at most 50 ms
@@ -33,13 +47,6 @@
 // `wc -l`, `tavrolin-cli --since` to its first line (its answer checked
 // against the bar's), a key typed where the go-to left the cursor, F4 past a
 // gap, and F4 and Shift+F4 that find no gap, walking half the list each.
-// MIBz is a log of that many MiB in gzip and zstd (bzip2 and xz: 256 MiB at
-// most): the first screen and the whole list, beside the format's own tool
-// decompressing it to a file.
-// MIBx is a log of that many MiB with a text filter from the filter bar's
-// Enter to its kept lines drawn, beside a find with no match on the same
-// list (goal: at most 1.5 x), the filter's memory (goal: at most 1 bit a
-// line + 16 MiB), and a key and a scroll with the filter on (goal: 16 ms).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -69,6 +76,8 @@
 
 #include "log_lines.h"
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/file_source.h"
+#include "tavrolin/widgets/timeline_strip.h"
 #include "tavrolin/settings.h"
 #include "tavrolin/widgets/application.h"
 #include "tavrolin/widgets/filter_bar.h"
@@ -759,222 +768,332 @@ void RunGoTo(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_
     QTest::keyClick(bar->Where(), Qt::Key_Escape);
     form.Button6->click();
     std::remove(input.c_str());
-    // A log of `mebibytes` MiB in gzip and zstd, and of at most 256 MiB in bzip2
-    // and xz (slow to make): the first screen after the load's Enter and the
-    // whole list, side by side with the format's own tool decompressing to a file
-    // in the same folder (the list's temporary file goes to $TMPDIR: the folder).
-    void RunCompressed(tavrolin::ui::TForm1 & form, AnsweringPrompter & prompter, std::size_t mebibytes,
-                       const std::string& folder) {
-        setenv("TMPDIR", folder.c_str(), 1);
-        const std::string plain = folder + "/compressed-" + std::to_string(mebibytes) + ".log";
-        struct Format {
-            const char* suffix;
-            const char* compress;
-            const char* decompress;
-            std::size_t mebibytes;
-        } const formats[] = {
-            {"gz", "gzip -c", "gzip -dc", mebibytes},
-            {"zst", "zstd -q -c", "zstd -q -dc", mebibytes},
-            {"bz2", "bzip2 -1 -c", "bzip2 -dc", std::min<std::size_t>(mebibytes, 256)},
-            {"xz", "xz -1 -T3 -c", "xz -dc", std::min<std::size_t>(mebibytes, 256)},
-        };
-        // Lines as a service writes them, with ids and timings that compress as
-        // real ones do (about ten to one in gzip, not the padded lines' fifty).
-        std::string block;
+}
+
+// A log of `mebibytes` MiB in gzip and zstd, and of at most 256 MiB in bzip2
+// and xz (slow to make): the first screen after the load's Enter and the
+// whole list, side by side with the format's own tool decompressing to a file
+// in the same folder (the list's temporary file goes to $TMPDIR: the folder).
+void RunCompressed(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                   const std::string& folder) {
+    setenv("TMPDIR", folder.c_str(), 1);
+    const std::string plain = folder + "/compressed-" + std::to_string(mebibytes) + ".log";
+    struct Format {
+        const char* suffix;
+        const char* compress;
+        const char* decompress;
+        std::size_t mebibytes;
+    } const formats[] = {
+        {"gz", "gzip -c", "gzip -dc", mebibytes},
+        {"zst", "zstd -q -c", "zstd -q -dc", mebibytes},
+        {"bz2", "bzip2 -1 -c", "bzip2 -dc", std::min<std::size_t>(mebibytes, 256)},
+        {"xz", "xz -1 -T3 -c", "xz -dc", std::min<std::size_t>(mebibytes, 256)},
+    };
+    // Lines as a service writes them, with ids and timings that compress as
+    // real ones do (about ten to one in gzip, not the padded lines' fifty).
+    std::string block;
+    {
+        std::mt19937 random(35);
+        const char* const levels[] = {"INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR"};
+        const char* const paths[] = {"/api/v2/orders/", "/api/v2/users/", "/static/app.js?v=", "/health?probe="};
+        char line[160];
+        for (int i = 0; i < 100000; ++i) {
+            const int length =
+                std::snprintf(line, sizeof line, "%u %s [worker-%02u] GET %s%u %u took=%ums user=%u trace=%08x%08x\n",
+                              1700000000U + static_cast<unsigned>(i) / 20, levels[random() % 6],
+                              static_cast<unsigned>(random() % 32), paths[random() % 4],
+                              static_cast<unsigned>(random() % 100000), i % 50 == 0 ? 500U : 200U,
+                              static_cast<unsigned>(random() % 400), static_cast<unsigned>(random() % 60000),
+                              static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+            block.append(line, static_cast<std::size_t>(length));
+        }
+    }
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    tavrolin::toolkit::TMemoLines& lines = memo->Lines();
+    std::printf("compressed logs, LF breaks; seconds (goal in brackets)\n");
+    for (const Format& format : formats) {
         {
-            std::mt19937 random(35);
-            const char* const levels[] = {"INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR"};
-            const char* const paths[] = {"/api/v2/orders/", "/api/v2/users/", "/static/app.js?v=", "/health?probe="};
-            char line[160];
-            for (int i = 0; i < 100000; ++i) {
-                const int length = std::snprintf(line, sizeof line,
-                                                 "%u %s [worker-%02u] GET %s%u %u took=%ums user=%u trace=%08x%08x\n",
-                                                 1700000000U + static_cast<unsigned>(i) / 20, levels[random() % 6],
-                                                 static_cast<unsigned>(random() % 32), paths[random() % 4],
-                                                 static_cast<unsigned>(random() % 100000), i % 50 == 0 ? 500U : 200U,
-                                                 static_cast<unsigned>(random() % 400),
-                                                 static_cast<unsigned>(random() % 60000),
-                                                 static_cast<unsigned>(random()), static_cast<unsigned>(random()));
-                block.append(line, static_cast<std::size_t>(length));
-            }
+            std::ofstream file(plain, std::ios::binary | std::ios::trunc);
+            for (std::size_t written = 0; written < format.mebibytes << 20; written += block.size())
+                file.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
-        tavrolin::toolkit::TMemo* memo = form.Memo1;
-        tavrolin::toolkit::TMemoLines& lines = memo->Lines();
-        std::printf("compressed logs, LF breaks; seconds (goal in brackets)\n");
-        for (const Format& format : formats) {
-            {
-                std::ofstream file(plain, std::ios::binary | std::ios::trunc);
-                for (std::size_t written = 0; written < format.mebibytes << 20; written += block.size())
-                    file.write(block.data(), static_cast<std::streamsize>(block.size()));
-            }
-            const std::string input = plain + "." + format.suffix;
-            const std::string unpacked = folder + "/compressed-tool.out";
-            if (TimeShell(std::string(format.compress) + " '" + plain + "' > '" + input + "'") < 0) {
-                std::printf("  %-4s (%s not found)\n", format.suffix, format.compress);
-                continue;
-            }
-            const double plainMiB = static_cast<double>(std::filesystem::file_size(plain)) / (1 << 20);
-            std::remove(plain.c_str());
-            const double inputMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
-            TimeShell("cat '" + input + "' > /dev/null");  // the compressed file's pages in the cache
-            const double tool = TimeShell(std::string(format.decompress) + " '" + input + "' > '" + unpacked + "'");
-            const double wc = TimeShell("wc -l < '" + unpacked + "' > '" + unpacked + ".count'");
-            std::size_t toolLines = 0;
-            std::ifstream(unpacked + ".count") >> toolLines;
-            std::remove(unpacked.c_str());
-            std::remove((unpacked + ".count").c_str());
-
-            prompter.next = input;
-            const auto start = std::chrono::steady_clock::now();
-            const auto since = [&] {
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            };
-            form.Button4->click();
-            memo->viewport()->repaint();
-            const double firstScreen = since();
-            const std::size_t firstLines = lines.Count();
-            while (lines.Loading()) QTest::qWait(5);
-            const double whole = since();
-            std::printf("  %-4s %6.0f MiB of %.0f MiB, %zu lines%s\n", format.suffix, inputMiB, plainMiB, lines.Count(),
-                        lines.Count() == toolLines ? "" : " (NOT the tool's count)");
-            std::printf("       first screen after the load's Enter     %7.3f  (<= 0.5), %zu lines in it\n",
-                        firstScreen, firstLines);
-            std::printf(
-                "       whole list                              %7.2f  %s to a file %.2f: %.2f x (<= 1.2); "
-                "wc -l after it %.2f\n",
-                whole, format.decompress, tool, tool > 0 ? whole / tool : 0, wc);
-            std::fflush(stdout);
-            form.Button6->click();
-            std::remove(input.c_str());
+        const std::string input = plain + "." + format.suffix;
+        const std::string unpacked = folder + "/compressed-tool.out";
+        if (TimeShell(std::string(format.compress) + " '" + plain + "' > '" + input + "'") < 0) {
+            std::printf("  %-4s (%s not found)\n", format.suffix, format.compress);
+            continue;
         }
-        unsetenv("TMPDIR");
-        // A text filter over a large log against a find with no match on the same list.
-        void RunFilter(tavrolin::ui::TForm1 & form, AnsweringPrompter & prompter, std::size_t mebibytes,
-                       const std::string& folder) {
-            const std::string input = folder + "/filter-" + std::to_string(mebibytes) + ".log";
-            {
-                std::string block;
-                for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
-                std::ofstream file(input, std::ios::binary);
-                for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
-                    file.write(block.data(), static_cast<std::streamsize>(block.size()));
-            }
-            const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
-            TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache
-            tavrolin::toolkit::TMemo* memo = form.Memo1;
-            prompter.next = input;
-            LoadAll(form);
-            const std::size_t count = memo->Lines().Count();
+        const double plainMiB = static_cast<double>(std::filesystem::file_size(plain)) / (1 << 20);
+        std::remove(plain.c_str());
+        const double inputMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+        TimeShell("cat '" + input + "' > /dev/null");  // the compressed file's pages in the cache
+        const double tool = TimeShell(std::string(format.decompress) + " '" + input + "' > '" + unpacked + "'");
+        const double wc = TimeShell("wc -l < '" + unpacked + "' > '" + unpacked + ".count'");
+        std::size_t toolLines = 0;
+        std::ifstream(unpacked + ".count") >> toolLines;
+        std::remove(unpacked.c_str());
+        std::remove((unpacked + ".count").c_str());
 
-            memo->setFocus();
-            QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
-            memo->SetCursorPosition(0);
-            memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
-            const Timing find = Measure([&] {
-                QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
-                while (memo->Finding()) QTest::qWait(1);
-                memo->viewport()->repaint();
-            });
-            QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+        prompter.next = input;
+        const auto start = std::chrono::steady_clock::now();
+        const auto since = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        form.Button4->click();
+        memo->viewport()->repaint();
+        const double firstScreen = since();
+        const std::size_t firstLines = lines.Count();
+        while (lines.Loading()) QTest::qWait(5);
+        const double whole = since();
+        std::printf("  %-4s %6.0f MiB of %.0f MiB, %zu lines%s\n", format.suffix, inputMiB, plainMiB, lines.Count(),
+                    lines.Count() == toolLines ? "" : " (NOT the tool's count)");
+        std::printf("       first screen after the load's Enter     %7.3f  (<= 0.5), %zu lines in it\n", firstScreen,
+                    firstLines);
+        std::printf(
+            "       whole list                              %7.2f  %s to a file %.2f: %.2f x (<= 1.2); "
+            "wc -l after it %.2f\n",
+            whole, format.decompress, tool, tool > 0 ? whole / tool : 0, wc);
+        std::fflush(stdout);
+        form.Button6->click();
+        std::remove(input.c_str());
+    }
+    unsetenv("TMPDIR");
+}
 
-            const double before = PrivateMiB();
-            memo->setFocus();
-            QTest::keyClick(memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-            tavrolin::toolkit::TMemoFilterBar* bar = memo->FilterBar();
-            bar->Needle()->setText(QStringLiteral("ERROR"));
-            const Timing filter = Measure([&] {
-                QTest::keyClick(bar->Needle(), Qt::Key_Return);
-                while (memo->FilterRunning()) QTest::qWait(1);
-                memo->viewport()->repaint();
-            });
-            const double heldMiB = PrivateMiB() - before;
-            const double keptMiB = static_cast<double>(memo->FilterMemoryBytes()) / (1 << 20);
-            const double goalMiB = static_cast<double>(count) / 8 / (1 << 20) + 16;
+// A text filter over a large log against a find with no match on the same list.
+void RunFilter(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+               const std::string& folder) {
+    const std::string input = folder + "/filter-" + std::to_string(mebibytes) + ".log";
+    {
+        std::string block;
+        for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
+        std::ofstream file(input, std::ios::binary);
+        for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    LoadAll(form);
+    const std::size_t count = memo->Lines().Count();
 
-            memo->setFocus();
-            memo->SetCursorPosition(
-                memo->ShownText().PieceStart(tavrolin::toolkit::LineNumber(memo->ShownLineCount() / 2)));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    memo->SetCursorPosition(0);
+    memo->FindBar()->Needle()->setText(QStringLiteral("no such text"));
+    const Timing find = Measure([&] {
+        QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Return);
+        while (memo->Finding()) QTest::qWait(1);
+        memo->viewport()->repaint();
+    });
+    QTest::keyClick(memo->FindBar()->Needle(), Qt::Key_Escape);
+
+    const double before = PrivateMiB();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    tavrolin::toolkit::TMemoFilterBar* bar = memo->FilterBar();
+    bar->Needle()->setText(QStringLiteral("ERROR"));
+    const Timing filter = Measure([&] {
+        QTest::keyClick(bar->Needle(), Qt::Key_Return);
+        while (memo->FilterRunning()) QTest::qWait(1);
+        memo->viewport()->repaint();
+    });
+    const double heldMiB = PrivateMiB() - before;
+    const double keptMiB = static_cast<double>(memo->FilterMemoryBytes()) / (1 << 20);
+    const double goalMiB = static_cast<double>(count) / 8 / (1 << 20) + 16;
+
+    memo->setFocus();
+    memo->SetCursorPosition(memo->ShownText().PieceStart(tavrolin::toolkit::LineNumber(memo->ShownLineCount() / 2)));
+    memo->viewport()->repaint();
+    Timing key, down, scroll;
+    for (int i = 0; i < 5; ++i) {  // the slowest of a few
+        const Timing k = TypeKey(memo, Qt::Key_X), d = TypeKey(memo, Qt::Key_PageDown);
+        const Timing s = Measure([&] {
+            memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
             memo->viewport()->repaint();
-            Timing key, down, scroll;
-            for (int i = 0; i < 5; ++i) {  // the slowest of a few
-                const Timing k = TypeKey(memo, Qt::Key_X), d = TypeKey(memo, Qt::Key_PageDown);
-                const Timing s = Measure([&] {
-                    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->value() + 40);
-                    memo->viewport()->repaint();
-                });
-                key.wall = std::max(key.wall, k.wall);
-                down.wall = std::max(down.wall, d.wall);
-                scroll.wall = std::max(scroll.wall, s.wall);
-            }
-            const std::size_t shown = memo->ShownLineCount();
-            const Timing remove = Measure([&] {
-                memo->RemoveFilters();
-                memo->viewport()->repaint();
-            });
+        });
+        key.wall = std::max(key.wall, k.wall);
+        down.wall = std::max(down.wall, d.wall);
+        scroll.wall = std::max(scroll.wall, s.wall);
+    }
+    const std::size_t shown = memo->ShownLineCount();
+    const Timing remove = Measure([&] {
+        memo->RemoveFilters();
+        memo->viewport()->repaint();
+    });
 
-            std::printf("%5.0f MiB log, %zu lines; a text filter keeping %zu lines; seconds (goal in brackets)\n",
-                        fileMiB, count, shown);
-            std::printf(
-                "         filter, Enter to kept lines drawn      %7.2f  find with no match %.2f: %.2f x (<= 1.5)\n",
+    std::printf("%5.0f MiB log, %zu lines; a text filter keeping %zu lines; seconds (goal in brackets)\n", fileMiB,
+                count, shown);
+    std::printf("         filter, Enter to kept lines drawn      %7.2f  find with no match %.2f: %.2f x (<= 1.5)\n",
                 filter.wall, find.wall, find.wall > 0 ? filter.wall / find.wall : 0);
-            std::printf("         filter's memory: kept lines %.1f MiB, private memory added %.1f MiB  (<= %.1f)\n",
-                        keptMiB, heldMiB, goalMiB);
-            std::printf(
-                "         with the filter on: key typed (refused) / Page Down / scroll, each + repaint "
-                "%.3f / %.3f / %.3f  (<= 0.016)\n",
-                key.wall, down.wall, scroll.wall);
-            std::printf("         filters removed, back to the whole list drawn %.3f\n", remove.wall);
-            std::fflush(stdout);
-            form.Button6->click();
-            std::remove(input.c_str());
+    std::printf("         filter's memory: kept lines %.1f MiB, private memory added %.1f MiB  (<= %.1f)\n", keptMiB,
+                heldMiB, goalMiB);
+    std::printf(
+        "         with the filter on: key typed (refused) / Page Down / scroll, each + repaint "
+        "%.3f / %.3f / %.3f  (<= 0.016)\n",
+        key.wall, down.wall, scroll.wall);
+    std::printf("         filters removed, back to the whole list drawn %.3f\n", remove.wall);
+    std::fflush(stdout);
+    form.Button6->click();
+    std::remove(input.c_str());
+}
+
+// Writes about `mebibytes` MiB of a roughly sorted log to `path`.
+void WriteTimeLog(const std::string& path, std::size_t mebibytes) {
+    static const char* const kTexts[] = {
+        " INFO  request served path=/api/orders id=",
+        " INFO  cache refreshed entries=",
+        " DEBUG pool size=",
+        " INFO  user signed in session=",
+        " WARN  slow response took_ms=",
+        " ERROR upstream refused connection attempt=",
+        " INFO  job finished rows=",
+        " [INFO] scheduler tick n=",
+    };
+    std::mt19937_64 random(35);
+    std::ofstream file(path, std::ios::binary);
+    std::string block;
+    std::int64_t millis = std::int64_t{1767225600} * 1000;  // 2026-01-01 08:00 Beijing time
+    for (std::size_t written = 0; written < mebibytes << 20;) {
+        block.clear();
+        while (block.size() < (std::size_t{4} << 20)) {
+            millis += static_cast<std::int64_t>(random() % 9);
+            const std::int64_t jitter = random() % 16 == 0 ? static_cast<std::int64_t>(random() % 3000) : 0;
+            const std::uint64_t pick = random() % 20;
+            static constexpr std::size_t kOthers[] = {0, 1, 2, 3, 6, 7};
+            const char* text = pick == 0 ? kTexts[4] : pick == 1 ? kTexts[5] : kTexts[kOthers[random() % 6]];
+            block += std::to_string(millis - jitter);
+            block += text;
+            block += std::to_string(random() % 100000);
+            block += '\n';
+            if (random() % 25 == 0) block += "    at com.example.Service.handle(Service.java:42)\n";
         }
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        written += block.size();
+    }
+}
 
-        int main(int argc, char** argv) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            std::vector<std::string> runs(argv + 1, argv + argc);
-            if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l"};
+void RunTimeline(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                 const std::string& folder) {
+    const std::string input = folder + "/time-" + std::to_string(mebibytes) + ".log";
+    WriteTimeLog(input, mebibytes);
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // its pages in the cache
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    const auto indexOnce = [&](bool counting) {
+        tavrolin::toolkit::FileSource::SetCountingTimelines(counting);
+        prompter.next = input;
+        const Timing t = Measure([&] { LoadAll(form); });
+        form.Button6->click();
+        return t;
+    };
+    Timing with{1e9, 1e9}, without{1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        const Timing a = indexOnce(false), b = indexOnce(true);
+        without = {std::min(without.wall, a.wall), std::min(without.cpu, a.cpu)};
+        with = {std::min(with.wall, b.wall), std::min(with.cpu, b.cpu)};
+    }
+    tavrolin::toolkit::FileSource::SetCountingTimelines(true);
+    const double wc = TimeShell("wc -l '" + input + "' > /dev/null");
+    std::printf("%5.0f MiB roughly sorted log; best of three, seconds (goal in brackets)\n", fileMiB);
+    std::printf(
+        "         whole index with the timeline's counting %7.2f  without %.2f: %.3f x (<= 1.10)"
+        "  processor %.2f / %.2f; wc -l %.2f\n",
+        with.wall, without.wall, without.wall > 0 ? with.wall / without.wall : 0, with.cpu, without.cpu, wc);
 
-            int qtArgc = 1;
-            tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
-            tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
-            AnsweringPrompter prompter;
-            tavrolin::toolkit::SetPrompter(&prompter);
+    prompter.next = input;
+    LoadAll(form);
+    memo->ShowTimeline(true);
+    tavrolin::toolkit::TTimelineStrip* strip = memo->TimelineStrip();
+    QApplication::processEvents();
+    const auto repaintAll = [&] {
+        memo->viewport()->repaint();
+        strip->repaint();
+    };
+    memo->setFocus();
+    double worst = 0;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        const Timing t = Measure([&] {
+            QTest::keyClick(memo, k, modifiers);
+            repaintAll();
+        });
+        worst = std::max(worst, t.wall);
+        return t.wall * 1000;
+    };
+    const double pageDown = key(Qt::Key_PageDown, Qt::NoModifier);
+    const double down = key(Qt::Key_Down, Qt::NoModifier);
+    const double end = key(Qt::Key_End, Qt::ControlModifier);
+    const double pageUp = key(Qt::Key_PageUp, Qt::NoModifier);
+    const double home = key(Qt::Key_Home, Qt::ControlModifier);
+    const double typed = key(Qt::Key_X, Qt::NoModifier);
+    const Timing scroll = Measure([&] {
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
+        repaintAll();
+    });
+    worst = std::max(worst, scroll.wall);
+    memo->Undo();
+    std::printf(
+        "         with the timeline shown, ms: PageDown %.2f, Down %.2f, Ctrl+End %.2f, PageUp %.2f, "
+        "Ctrl+Home %.2f, a key typed %.2f, a scroll to the middle %.2f: worst %.2f (<= 16)\n",
+        pageDown, down, end, pageUp, home, typed, scroll.wall * 1000, worst * 1000);
+    std::printf("         the strip: %zu intervals of %lld s, the counts' memory %zu bytes\n",
+                strip->Shown().bins.size(), static_cast<long long>(strip->Shown().step),
+                memo->Lines().Timeline() ? memo->Lines().Timeline()->counts.MemoryBytes() : std::size_t{0});
+    memo->ShowTimeline(false);
+    form.Button6->click();
+    std::remove(input.c_str());
+    std::fflush(stdout);
+}
 
-            char folderTemplate[] = "/tmp/tavrolin-bench-XXXXXX";
-            const char* folder = mkdtemp(folderTemplate);
-            if (folder == nullptr) return 1;
-            {
-                tavrolin::ui::TForm1 form;
-                form.show();
-                QApplication::processEvents();
-                for (const std::string& run : runs) {
-                    const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
-                    if (run.back() == 'm') {
-                        RunLongLine(form, prompter, size, folder);
-                    } else if (run.back() == 'f') {
-                        RunFind(form, prompter, size, folder);
-                    } else if (run.back() == 'g') {
-                        RunEncodings(form, prompter, size, folder);
-                    } else if (run.back() == 'w') {
-                        RunFollow(form, prompter, size, folder);
-                    } else if (run.back() == 'r') {
-                        RunRealistic(form, prompter, size, folder);
-                    } else if (run.back() == 'l') {
-                        RunLargeLog(form, prompter, size, folder);
-                    } else if (run.back() == 'j') {
-                        RunGoTo(form, prompter, size, folder);
-                    } else if (run.back() == 'z') {
-                        RunCompressed(form, prompter, size, folder);
-                    } else if (run.back() == 'x') {
-                        RunFilter(form, prompter, size, folder);
-                    } else if (run.back() == 't') {
-                        RunTypingAtTop(form, prompter, size, folder);
-                    } else {
-                        Run(form, prompter, size, folder);
-                    }
-                }
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::string> runs(argv + 1, argv + argc);
+    if (runs.empty()) runs = {"1000000", "100m", "256t", "1000000f", "1000000g", "1024l", "1024i"};
+
+    int qtArgc = 1;
+    tavrolin::toolkit::TApplication application(qtArgc, argv, "Bench_window");
+    tavrolin::SetRegionalSettings(tavrolin::IsoRegionalSettings());
+    AnsweringPrompter prompter;
+    tavrolin::toolkit::SetPrompter(&prompter);
+
+    char folderTemplate[] = "/tmp/tavrolin-bench-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (folder == nullptr) return 1;
+    {
+        tavrolin::ui::TForm1 form;
+        form.show();
+        QApplication::processEvents();
+        for (const std::string& run : runs) {
+            const std::size_t size = std::strtoull(run.c_str(), nullptr, 10);
+            if (run.back() == 'm') {
+                RunLongLine(form, prompter, size, folder);
+            } else if (run.back() == 'f') {
+                RunFind(form, prompter, size, folder);
+            } else if (run.back() == 'g') {
+                RunEncodings(form, prompter, size, folder);
+            } else if (run.back() == 'i') {
+                RunTimeline(form, prompter, size, folder);
+            } else if (run.back() == 'w') {
+                RunFollow(form, prompter, size, folder);
+            } else if (run.back() == 'r') {
+                RunRealistic(form, prompter, size, folder);
+            } else if (run.back() == 'l') {
+                RunLargeLog(form, prompter, size, folder);
+            } else if (run.back() == 'x') {
+                RunFilter(form, prompter, size, folder);
+            } else if (run.back() == 'z') {
+                RunCompressed(form, prompter, size, folder);
+            } else if (run.back() == 'j') {
+                RunGoTo(form, prompter, size, folder);
+            } else if (run.back() == 't') {
+                RunTypingAtTop(form, prompter, size, folder);
+            } else {
+                Run(form, prompter, size, folder);
             }
-            tavrolin::toolkit::SetPrompter(nullptr);
-            rmdir(folder);
-            return 0;
         }
+    }
+    tavrolin::toolkit::SetPrompter(nullptr);
+    rmdir(folder);
+    return 0;
+}

@@ -131,6 +131,7 @@ TEST_F(MemoContextMenuTest, KeepsItsOrderTextsAndKeys) {
         "-",
         entry("Follow End of File", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
         entry("Go To", QKeySequence(Qt::CTRL | Qt::Key_G)),
+        entry("Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)),
         "-",
         entry("Filter…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
         entry("保存显示的行", {}),

@@ -67,6 +67,10 @@
         <translation>转到</translation>
     </message>
     <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
         <source>Filter…</source>
         <translation>筛选…</translation>
     </message>
@@ -357,6 +361,27 @@
     <message>
         <source>The disk quota is used up.</source>
         <translation>磁盘配额已用完。</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineStrip</name>
+    <message>
+        <source>%1 – %2
+%3 records: %4 ERROR/FATAL, %5 WARN</source>
+        <translation>%1 至 %2
+%3 条记录：%4 条 ERROR/FATAL，%5 条 WARN</translation>
+    </message>
+    <message>
+        <source>Show Only %1 – %2</source>
+        <translation>只显示 %1 至 %2</translation>
+    </message>
+    <message>
+        <source>No line of the list starts with a time stamp</source>
+        <translation>列表中没有以时间戳开头的行</translation>
+    </message>
+    <message>
+        <source>Not counted: a list not loaded from a file is counted up to %1 MiB</source>
+        <translation>未统计：不是从文件载入的列表最多统计 %1 MiB</translation>
     </message>
 </context>
 </TS>

@@ -87,6 +87,7 @@ std::shared_ptr<FileSource> FileSource::Open(const std::string& name, UniqueFd* 
     source->index_ = std::make_unique<LineIndex>(source->fileSize_ + 1);
     source->index_->SetBytes(source->base_);
     source->scan_ = std::make_unique<IndexScan>(*source->index_, source->fileSize_);
+    if (countingTimelines_.load()) source->scan_->CountInto(source->timeline_);
     source->sampler_ = std::make_unique<ChangeSampler>(source->map_, source->fileSize_);
     return source;
 }

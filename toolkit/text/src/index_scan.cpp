@@ -7,12 +7,16 @@
 #include <bit>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/timeline_count_aside.h"
+#include "tavrolin/text/timeline_counter.h"
 #include "tavrolin/text/utf8_check_aside.h"
 
 namespace tavrolin::toolkit {
@@ -42,6 +46,23 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         aside.emplace();
         state.checkAside = true;
     }
+    // The timeline's count: beside the scan, reading the buffers it read
+    // before they are read into again; a small file's on the scan's thread.
+    std::uint64_t counted[kBuffers] = {};
+    std::optional<TimelineCountAside> counting;
+    std::optional<TimelineCounter> counter;
+    if (timeline_ && (size_ >= checkAsideFrom_ || grow_)) {
+        try {
+            // Threads enough to keep up with the scan: one counts at about
+            // 2.7 GB/s, the scan finds breaks at about 6.7.
+            const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+            counting.emplace(timeline_, std::min(3u, cores - 1));
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on the memory): here, then.
+        }
+    }
+    if (timeline_ && !counting) counter.emplace(timeline_->counts);
+    bool lineStarts = true;  // the bytes handed next start a line
     std::uint64_t published = 0;
     std::uint64_t at = 0;
     const auto publish = [&] {
@@ -67,15 +88,28 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         if (at >= end) break;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, end - at));
         if (aside) aside->WaitFor(handed[slot]);
+        if (counting) counting->WaitFor(counted[slot]);
         const char* const bytes = read(FileOffset(at), want, buffers[slot]);
         const bool last = ended && at + want == size_;
         const std::uint64_t next = ScanBytes(bytes, at, want, last, index_, state);
         stalled = at + want == size_ && next < size_;
+        // The bytes [at, next) are new; those after come again with the next read.
+        if (next > at) {
+            const std::string_view fresh(bytes, static_cast<std::size_t>(next - at));
+            if (counting) {
+                counted[slot] = counting->Hand(fresh, lineStarts);
+                lineStarts = fresh.back() == '\n' || fresh.back() == '\r';
+            } else if (counter) {
+                const std::lock_guard lock(timeline_->lock);
+                counter->Feed(fresh);
+            }
+        }
+        if (counter) timeline_->Changed();
         if (aside) {
             if (!state.toCheck.empty()) handed[slot] = aside->Hand(state.toCheck);
-            slot = (slot + 1) % kBuffers;
             if (aside->Failed()) state.utf8 = false;
         }
+        if (aside || counting) slot = (slot + 1) % kBuffers;
         if (state.tooLong) break;
         // Stopped at the limit with only a CR or part of a character left:
         // the lines before it are all there is to publish. (At the end of a
@@ -91,6 +125,11 @@ bool IndexScan::Run(const Read& read, const std::atomic<bool>& stop, const Publi
         return false;
     }
     if (stop.load()) return false;
+    if (counting) counting->Complete();
+    if (counter) {
+        const std::lock_guard lock(timeline_->lock);
+        counter->Finish();
+    }
     if (at < size_) {  // at the limit: every line start found published, whenever the limit came
         publish();
         index_.Publish(true);

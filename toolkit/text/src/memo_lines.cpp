@@ -91,6 +91,8 @@ void TMemoLines::Assign(std::string crlfText, TEditHistory history, TextEncoding
     if (display_.Text().Equals(crlfText) && encoding == display_.Text().Encoding()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceText(std::move(crlfText), history, encoding);
+    timeline_.reset();
+    arrivedCounter_.reset();
 }
 
 void TMemoLines::Clear() {
@@ -162,6 +164,8 @@ void TMemoLines::Load(const std::string& name) {
         TUpdateBracket bracket(*this);
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
+    timeline_ = file->Timeline();
+    arrivedCounter_.reset();
     MarkUnchanged();
     following_.Start(file);
     watch_.Start();
@@ -254,6 +258,7 @@ void TMemoLines::LoadStream(UniqueFd fd, const std::string& name) {
     streamEncoding_ = TextEncoding::Utf8;
     heldArrivals_.clear();
     streamConvert_ = nullptr;
+    timeline_ = std::make_shared<SharedTimeline>();
     stream_.Start(std::move(fd), name, std::min(capacity_, StreamCapacityBytes));
 }
 
@@ -269,6 +274,7 @@ void TMemoLines::StreamArrived(std::string_view crlfText) {
         display_.ShowInEncoding(streamEncoding_);
     }
     const bool edited = Changed();
+    CountArrived(crlfText, false);  // the stream's own lines, converted or not
     if (!streamConvert_) {
         display_.AppendArrived(crlfText);
     } else {
@@ -291,6 +297,7 @@ void TMemoLines::StreamArrived(std::string_view crlfText) {
         }
         display_.AppendArrived(converted);
     }
+    if (timeline_ != nullptr) timeline_->Changed();
     // What the stream adds is no edit; a list a batch converted stays changed.
     if (!edited) MarkUnchanged();
 }
@@ -302,6 +309,10 @@ void TMemoLines::AddHeldArrivals() {
 
 void TMemoLines::StreamEnded(const std::exception_ptr& error) {
     AddHeldArrivals();  // a command that still reads the list adds them as it ends
+    if (timeline_ != nullptr && arrivedCounter_) {
+        const std::lock_guard lock(timeline_->lock);
+        arrivedCounter_->Finish();
+    }
     std::exception_ptr told = error;
     try {
         if (error != nullptr) std::rethrow_exception(error);
@@ -375,6 +386,8 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
+    timeline_.reset();
+    arrivedCounter_.reset();
 }
 
 void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {
@@ -474,15 +487,34 @@ void TMemoLines::FollowNow() {
         return;
     }
     for (const FileFollowing::Arrived& part : arrived) {
+        // Counted before the list grows: the first may go on its last line.
         if (part.source != nullptr) {
+            part.source->ForEachRun(part.from, part.to, [&](std::string_view run) { CountArrived(run, lineOpen); });
             display_.AppendArrived(part.source, part.from, part.to);
         } else {
+            CountArrived(part.text, lineOpen);
             display_.AppendArrived(part.text);
         }
     }
+    if (timeline_ != nullptr) timeline_->Changed();
     if (converted) arrivedConverted_ = true;
     if (OnLinesArrived) OnLinesArrived();
     if (following_.CutFound()) FollowedFileCut();
+}
+
+void TMemoLines::CountArrived(std::string_view bytes, bool lineOpen) {
+    if (timeline_ == nullptr) return;
+    const std::lock_guard lock(timeline_->lock);
+    if (!arrivedCounter_) {
+        arrivedCounter_.emplace(timeline_->counts);
+        // The first bytes go on the last line as loaded, counted as it was
+        // then: the list, not grown yet, ends with it.
+        if (lineOpen) {
+            const MemoText& text = display_.Text();
+            arrivedCounter_->ResumeLine(text.Piece(LineNumber(text.PieceCount() - 1)));
+        }
+    }
+    arrivedCounter_->Feed(bytes);
 }
 
 TUpdateBracket::TUpdateBracket(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }

@@ -96,6 +96,19 @@ QString FilterStatus() {
 }
 QString FilterNoneStatus() { return QCoreApplication::translate("TMemoFilterBar", "Cursor on line %1 of the file"); }
 
+QString Timeline() { return QCoreApplication::translate("TMemo", "Timeline"); }
+QString TimelineTip() {
+    return QCoreApplication::translate("TTimelineStrip", "%1 – %2\n%3 records: %4 ERROR/FATAL, %5 WARN");
+}
+QString TimelineShowOnly() { return QCoreApplication::translate("TTimelineStrip", "Show Only %1 – %2"); }
+QString TimelineNoRecords() {
+    return QCoreApplication::translate("TTimelineStrip", "No line of the list starts with a time stamp");
+}
+QString TimelineNotCounted() {
+    return QCoreApplication::translate("TTimelineStrip",
+                                       "Not counted: a list not loaded from a file is counted up to %1 MiB");
+}
+
 QString CopyTooLarge() {
     return QCoreApplication::translate("TMemo",
                                        "The selection of %1 bytes is larger than the clipboard takes (%2 bytes), so "

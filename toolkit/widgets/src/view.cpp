@@ -17,6 +17,7 @@
 #include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
+#include "tavrolin/widgets/timeline_strip.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -92,6 +93,13 @@ std::size_t TMemo::OffsetAtPoint(QPoint point) const {
 }
 
 int TMemo::VisibleRows() const { return std::max(1, (viewport()->height() - kMargin) / lineHeight_); }
+
+std::pair<std::size_t, std::size_t> TMemo::PiecesInView() const {
+    const auto first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t pieces = text_.PieceCount();
+    const std::size_t last = std::min(pieces - 1, first + static_cast<std::size_t>(VisibleRows()) - 1);
+    return {std::min(first, pieces - 1), last};
+}
 
 double TMemo::ScrollX() const { return double(horizontalScrollBar()->value()) * horizontalUnit_; }
 
@@ -227,16 +235,26 @@ void TMemo::DrawPiece(QPainter& painter, LineNumber piece, int y, std::size_t se
 
 void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
 
-void TMemo::PlaceBars() {
-    const auto shown = [](const QWidget* bar) { return bar != nullptr && !bar->isHidden(); };
-    const int top = shown(filterBar_) ? filterBar_->sizeHint().height() : 0;
-    int bottom = 0;
+namespace {
+bool Shown(const QWidget* bar) { return bar != nullptr && !bar->isHidden(); }
+}  // namespace
+
+int TMemo::FootBarsHeight() const {
+    int height = 0;
     for (const QWidget* bar : {static_cast<const QWidget*>(findBar_), static_cast<const QWidget*>(goToBar_)})
-        if (shown(bar)) bottom += bar->sizeHint().height();
+        if (Shown(bar)) height += bar->sizeHint().height();
+    return height;
+}
+
+void TMemo::PlaceBars() {
+    // With none shown the memo is as declared.
+    const int top = Shown(filterBar_) ? filterBar_->sizeHint().height() : 0;
+    const int bottom = FootBarsHeight() + (Shown(timeline_) ? timeline_->sizeHint().height() : 0);
     setViewportMargins(0, top, 0, bottom);
-    if (shown(filterBar_)) filterBar_->Place();
-    if (shown(findBar_)) findBar_->Place();
-    if (shown(goToBar_)) goToBar_->Place();
+    if (Shown(filterBar_)) filterBar_->Place();
+    if (Shown(findBar_)) findBar_->Place();
+    if (Shown(goToBar_)) goToBar_->Place();
+    if (Shown(timeline_)) timeline_->Place();
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {

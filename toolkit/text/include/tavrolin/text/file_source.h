@@ -27,6 +27,7 @@
 #include "tavrolin/text/growing_file.h"
 #include "tavrolin/text/index_scan.h"
 #include "tavrolin/text/line_index.h"
+#include "tavrolin/text/shared_timeline.h"
 #include "tavrolin/text/text_source.h"
 
 namespace tavrolin::toolkit {
@@ -102,6 +103,12 @@ public:
     std::uint64_t FileSize() const { return fileSize_; }
     // Of a source from OpenGrowing: the file being written it reads.
     const GrowingFile* Growth() const { return growth_.get(); }
+    // The file's records counted by time as the worker indexes it: filled
+    // in as the index grows, complete once Indexed().
+    const std::shared_ptr<SharedTimeline>& Timeline() const { return timeline_; }
+    // Whether files opened from now on are counted so (on unless set off:
+    // for the benchmark that times the index without it).
+    static void SetCountingTimelines(bool on) { countingTimelines_.store(on); }
     const std::string& Name() const { return name_; }
     int Fd() const { return fd_.get(); }
     // A descriptor of the open file of its own (not valid when none can be had).
@@ -193,6 +200,8 @@ private:
 
     // The worker's jobs, in the order it runs them.
     std::unique_ptr<IndexScan> scan_;
+    std::shared_ptr<SharedTimeline> timeline_ = std::make_shared<SharedTimeline>();
+    static inline std::atomic<bool> countingTimelines_{true};
     std::unique_ptr<ChangeSampler> sampler_;
     EncodingTeller teller_;
     std::function<void()> whenDone_;

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tavrolin/text/line_index.h"
+#include "tavrolin/text/shared_timeline.h"
 
 namespace tavrolin::toolkit {
 
@@ -65,6 +67,10 @@ public:
     // `offset` (the file was cut there), publishing what it found; Run then
     // returns false.
     void StopAt(std::uint64_t offset) { limit_.store(offset, std::memory_order_relaxed); }
+    // Counts the records into `timeline` as the lines are found (on a
+    // thread beside the scan from the size the UTF-8 check goes aside);
+    // none: not counted.
+    void CountInto(std::shared_ptr<SharedTimeline> timeline) { timeline_ = std::move(timeline); }
 
     // The scan, on the worker's thread: to the file's end, or until `stop`
     // or a line too long. Returns whether it took the whole file.
@@ -88,6 +94,7 @@ private:
     std::size_t readSize_ = std::size_t{256} << 10;
     // Below this, a thread costs more than the check it would take.
     std::uint64_t checkAsideFrom_ = std::uint64_t{4} << 20;
+    std::shared_ptr<SharedTimeline> timeline_;
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> utf8_{true};
     std::atomic<bool> tooLong_{false};

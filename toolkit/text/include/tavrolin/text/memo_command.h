@@ -55,6 +55,8 @@ enum class TMemoCommand {
     // The filter bar, and saving only the lines a filter shows.
     Filter,
     SaveShown,
+    // The timeline strip, shown or hidden.
+    Timeline,
 };
 
 struct TKeyCommand {

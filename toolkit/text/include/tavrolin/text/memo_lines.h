@@ -27,7 +27,9 @@
 #include "tavrolin/text/file_watch.h"
 #include "tavrolin/text/memo_display.h"
 #include "tavrolin/text/memo_text.h"
+#include "tavrolin/text/shared_timeline.h"
 #include "tavrolin/text/stream_loading.h"
+#include "tavrolin/text/timeline_counter.h"
 #include "tavrolin/text/update_bracket.h"
 
 namespace tavrolin::toolkit {
@@ -190,6 +192,12 @@ public:
     std::optional<FollowedCut> TakeFollowedCut() { return std::exchange(followedCut_, std::nullopt); }
     static constexpr int kFollowTickMs = FileFollowing::kTickMs;
 
+    // The list's records counted by time, as they were read: a loaded file's
+    // by its index scan, with the lines following adds; a pipe's as its lines
+    // arrive. None for a list set otherwise (typed, set whole, a batch's
+    // result): its lines are to be counted from the text.
+    std::shared_ptr<const SharedTimeline> Timeline() const { return timeline_; }
+
     // Whether the text differs from what it was when last loaded, saved or
     // cleared, or at MarkUnchanged (for a text the program put there itself),
     // by the undo history: edits undone back to that text are no change.
@@ -233,6 +241,8 @@ private:
     // The follower found its file cut: the check tells it, with the loaded file's cut.
     void FollowedFileCut();
     void FilesChanged(const std::vector<std::string>& names) override;
+    // Lines read into the list: counted into its timeline.
+    void CountArrived(std::string_view bytes, bool lineOpen);
 
     TMemoDisplay& display_;
     std::size_t streamThreshold_ = std::size_t{32} << 20;
@@ -253,6 +263,9 @@ private:
     bool arrivalsHeld_ = false;
     bool converting_ = false;
     bool finding_ = false;
+
+    std::shared_ptr<SharedTimeline> timeline_;
+    std::optional<TimelineCounter> arrivedCounter_;  // the lines arrived after the load
 
     FileWatch watch_{*this};
     FileLoading loading_;

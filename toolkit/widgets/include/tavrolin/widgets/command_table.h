@@ -29,6 +29,9 @@ inline constexpr QKeyCombination kFilterKey = Qt::CTRL | Qt::SHIFT | Qt::Key_L;
 // Opens the go-to bar, as Ctrl+G does in editors.
 inline constexpr QKeyCombination kGoToKey = Qt::CTRL | Qt::Key_G;
 
+// Shows or hides the timeline strip below the list.
+inline constexpr QKeyCombination kTimelineKey = Qt::CTRL | Qt::SHIFT | Qt::Key_T;
+
 // How a command was asked for.
 struct TCommandCall {
     TMemoCommand command = TMemoCommand::None;

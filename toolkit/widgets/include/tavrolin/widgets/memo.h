@@ -48,6 +48,7 @@ namespace tavrolin::toolkit {
 
 struct TCommand;
 class TMemoFilterBar;
+class TTimelineStrip;
 
 // A multi-line field: no wrapping, both scroll bars, Tab types a tab. It
 // draws only the rows in view and, of a long line, only the part in view,
@@ -205,6 +206,17 @@ public:
     void CloseFilterBar() override;
     // How often a run going on is looked at.
     static constexpr int kFilterTickMs = 30;
+    // The timeline strip below the text (timeline_strip.h), made on first
+    // use; hidden, the memo looks as declared.
+    TTimelineStrip* TimelineStrip();
+    bool TimelineShown() const;
+    void ShowTimeline(bool shown);
+    // The first and last line (piece) in view.
+    std::pair<std::size_t, std::size_t> PiecesInView() const;
+    // The find bar when it is open, else nothing.
+    TMemoFindBar* OpenedFindBar() const { return findBar_ != nullptr && !findBar_->isHidden() ? findBar_ : nullptr; }
+    // The height the find and go-to bars take at the foot of the text, when open.
+    int FootBarsHeight() const;
 
     // A local file dropped on the memo: its name, in the file system's
     // encoding. Unset, file drops are refused.
@@ -276,7 +288,8 @@ private:
     // The cursor to the start of line `line`, that line near the top of the view.
     void MoveToLineShown(std::size_t line);
     // The room the bars take from the text, inside the frame (the filter bar
-    // at the top, the find and go-to bars at the foot), and their places.
+    // at the top; the find bar, the go-to bar and the timeline at the foot,
+    // in that order), and their places.
     void PlaceBars();
 
     void Edit(std::size_t at, std::size_t length, std::string_view crlfBytes, TEditKind kind);
@@ -324,6 +337,7 @@ private:
     QBasicTimer blink_;
     QString preedit_;
     TMemoFindBar* findBar_ = nullptr;
+    TTimelineStrip* timeline_ = nullptr;
     std::size_t copyLimit_ = kCopyLimitBytes;
     // False, with the box, for a selection above the copy limit.
     bool SelectionFitsClipboard() const;

@@ -86,6 +86,15 @@ QString FilterNoneStatus();  // %1 the cursor's line
 QString FilterLineIndicator();
 // The list's tip while a filter is on.
 QString FilteredNoEdits();
+// The timeline strip: its entry in the context menu; pointing at an
+// interval (%1, %2 its ends, %3 its records, %4 of them ERROR or FATAL, %5
+// WARN); the offer after a drag (%1, %2 the range's ends); a list with no
+// stamped record; a list too large to count that is no loaded file (%1 MiB).
+QString Timeline();
+QString TimelineTip();
+QString TimelineShowOnly();
+QString TimelineNoRecords();
+QString TimelineNotCounted();
 
 // A selection too large to copy: %1 its size, %2 the limit, in bytes.
 QString CopyTooLarge();

@@ -17,6 +17,7 @@
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
+#include "tavrolin/datetime.h"
 #include "tavrolin/text/timeline_axis.h"
 #include "tavrolin/text/memo_lines.h"
 #include "tavrolin/text/line_time.h"
@@ -50,6 +51,13 @@ std::string MakeLog(std::size_t records, Order order, std::int64_t spread, unsig
         std::string digits = std::to_string(stamp);
         const unsigned fraction = random() % 4;  // s, ms, µs, ns
         for (unsigned d = 0; d < 3 * fraction; ++d) digits += static_cast<char>('0' + random() % 10);
+        // Some records as the batch leaves them: the Beijing time text in
+        // place of the ten digits of seconds, the fraction's digits after it.
+        if (random() % 8 == 0) {
+            char text[19];
+            tavrolin::detail::WriteBeijingSecondsText(stamp + BeijingOffsetSeconds, ':', text);
+            digits = std::string(text, sizeof text) + digits.substr(10);
+        }
         log += digits + kWords[random() % std::size(kWords)];
         // A long line's level word is still read, its tail passed over.
         if (random() % 16 == 0) log += std::string(random() % 300, 'x');
@@ -74,10 +82,9 @@ PlainCount CountPlainly(const std::string& log, std::int64_t step) {
         std::size_t end = log.find_first_of("\r\n", at);
         if (end == std::string::npos) end = log.size();
         const std::string_view line(log.data() + at, end - at);
-        if (const std::optional<StampTime> time = LineTime(line)) {
-            std::size_t digits = 0;
-            while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-            const LogLevel level = LevelAfterStamp(line.substr(digits));
+        if (const std::optional<LineStamp> stamp = LineStampOf(line)) {
+            const std::optional<StampTime> time = stamp->time;
+            const LogLevel level = LevelAfterStamp(line.substr(stamp->length));
             TimelineBin one{1, level == LogLevel::Warning ? 1u : 0u,
                             level == LogLevel::Error || level == LogLevel::Fatal ? 1u : 0u};
             const std::int64_t local = time->seconds + kTimelineZoneSeconds;

@@ -3,6 +3,8 @@
 
 #include "tavrolin/text/timeline_counter.h"
 
+#include "tavrolin/text/line_time.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -32,11 +34,11 @@ const char* TimelineCounter::FindBreak(const char* p, const char* end) {
 }
 
 void TimelineCounter::CountLine(std::string_view head, bool remove) {
-    // LineTime's rule (HeadStamps), its seconds alone: an interval is whole seconds.
-    const std::size_t digits = HeadStamps::Run(head);
-    if (digits == 0) return;
-    const std::int64_t seconds = detail::TenDigitsValue(head.data());
-    const LogLevel level = LevelAfterStamp(head.substr(digits));
+    // LineTime's rule, its seconds alone: an interval is whole seconds.
+    const std::optional<LineStamp> stamp = LineStampOf(head);
+    if (!stamp) return;
+    const std::int64_t seconds = stamp->time.seconds;
+    const LogLevel level = LevelAfterStamp(head.substr(stamp->length));
     remove ? counts_->Remove(seconds, level) : counts_->Add(seconds, level);
 }
 

@@ -46,8 +46,9 @@ constexpr int DigitsValue(const char* text, int count) {
 
 constexpr bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// The time of a Beijing time text at the start of `line`, with its fraction.
-constexpr std::optional<StampTime> BeijingTextTime(std::string_view line) {
+// The time of a Beijing time text at the start of `line`, with its fraction;
+// `length` becomes the bytes the text and its fraction take.
+constexpr std::optional<StampTime> BeijingTextTime(std::string_view line, std::size_t* length = nullptr) {
     constexpr std::size_t kText = 19;  // yyyy-mm-dd hh:nn:ss
     if (line.size() < kText) return std::nullopt;
     const char* t = line.data();
@@ -68,9 +69,11 @@ constexpr std::optional<StampTime> BeijingTextTime(std::string_view line) {
         ++digits;
     }
     std::int32_t nanos = 0;
-    if (digits == 3 || digits == 6 || digits == 9) {
+    const bool fraction = digits == 3 || digits == 6 || digits == 9;
+    if (fraction) {
         for (std::size_t i = 0; i < 9; ++i) nanos = nanos * 10 + (i < digits ? line[kText + i] - '0' : 0);
     }
+    if (length != nullptr) *length = kText + (fraction ? digits : 0);
     const std::int64_t days = tavrolin::detail::DaysFromCivil(year, static_cast<unsigned>(month),
                                                               static_cast<unsigned>(day));
     const std::int64_t beijing = days * 86400 + hour * 3600 + minute * 60 + second;
@@ -79,12 +82,27 @@ constexpr std::optional<StampTime> BeijingTextTime(std::string_view line) {
 
 }  // namespace detail
 
-// The time of the record `line` (without its break) starts; none when the
-// line carries no time and so continues the record before it.
-inline std::optional<StampTime> LineTime(std::string_view line) {
+// The time a line starts with and the bytes its text takes.
+struct LineStamp {
+    StampTime time;
+    std::size_t length = 0;
+};
+
+// The time of the record `line` (without its break) starts, and where the
+// rest of the line begins; none when the line carries no time and so
+// continues the record before it.
+inline std::optional<LineStamp> LineStampOf(std::string_view line) {
     FoundStamp found;
-    if (HeadStamps::Find(line, found)) return found.time;
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') return detail::BeijingTextTime(line);
+    if (HeadStamps::Find(line, found)) return LineStamp{found.time, found.end};
+    if (line.empty() || line[0] < '0' || line[0] > '9') return std::nullopt;
+    std::size_t length = 0;
+    if (const std::optional<StampTime> time = detail::BeijingTextTime(line, &length)) return LineStamp{*time, length};
+    return std::nullopt;
+}
+
+// The time of the record `line` (without its break) starts.
+inline std::optional<StampTime> LineTime(std::string_view line) {
+    if (const std::optional<LineStamp> stamp = LineStampOf(line)) return stamp->time;
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_model.h"
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
@@ -288,6 +289,32 @@ TEST(TimelineTest, AFollowedFileCountsWhatItGains) {
         // A list set otherwise has no timeline of its reading.
         lines.SetText("1767225600 typed\r\n");
         EXPECT_EQ(lines.Timeline(), nullptr);
+    }
+}
+
+TEST(TimelineTest, ABatchOfALoadedFileKeepsItsCountsAndSoDoesItsUndo) {
+    // The batch writes each line anew (small lists) or as a view over the
+    // file (large ones, here from no size at all): the same lines either
+    // way, at the same times, counted as the file was.
+    const std::string log = MakeLog(600, Order::Jittered, 3, 11) + "\n";
+    for (const std::size_t threshold : {std::size_t{0}, std::size_t{1} << 30}) {
+        SCOPED_TRACE(::testing::Message() << "written anew below " << threshold << " bytes");
+        tavrolin::testing::ScratchFolder folder("tavrolin-timeline");
+        tavrolin::testing::PlainDisplay display;
+        TMemoLines lines(display);
+        lines.SetStreamThreshold(threshold);
+        lines.LoadFromFile(folder.Write("loaded.log", log));
+        lines.WaitLoaded({});
+        const std::shared_ptr<const SharedTimeline> read = lines.Timeline();
+        ASSERT_NE(read, nullptr);
+        lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+        const std::string converted = display.text.Copy();
+        ASSERT_NE(converted.find("2026-01-01 08:"), std::string::npos);
+        EXPECT_EQ(lines.Timeline(), read);
+        ExpectSameBars(read->counts, converted, read->counts.Width());
+        display.text.Undo();
+        ASSERT_NE(display.text.Copy(), converted);
+        EXPECT_EQ(lines.Timeline(), read);
     }
 }
 

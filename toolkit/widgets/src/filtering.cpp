@@ -167,6 +167,7 @@ void TMemo::ShowFilterStatus() {
         small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
         filterIndicator_->setFont(small);
         filterIndicator_->setForegroundRole(QPalette::PlaceholderText);
+        filterIndicator_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);  // the scroll bar keeps the rest
         addScrollBarWidget(filterIndicator_, Qt::AlignRight);
     }
     filterIndicator_->setVisible(filtered_);

@@ -55,6 +55,16 @@ TEST_F(GoToInputLocales, ZonesStampsRelativeTimesAndLinesReadTheSameInEveryLocal
         {"now", GoToInput::Time, k1405Beijing + 3600},
         {"today", GoToInput::Time, k1405Beijing - (14 * 3600 + 5 * 60)},  // Beijing midnight
         {"yesterday", GoToInput::Time, k1405Beijing - (14 * 3600 + 5 * 60) - 86400},
+        // Pasted with the line break a copied line brings, or typed through
+        // a Chinese input method in its full-width forms.
+        {"1266818700\r\n", GoToInput::Time, k1405Beijing},
+        {"2010-02-22 14:05\n", GoToInput::Time, k1405Beijing},
+        {"2010-02-22 14：05", GoToInput::Time, k1405Beijing},
+        {"２０１０－０２－２２　１４：０５", GoToInput::Time, k1405Beijing},
+        {"2010年2月22日 14:05", GoToInput::Time, k1405Beijing},
+        {"＠１２６６８１８７００", GoToInput::Time, k1405Beijing},
+        {"－15m", GoToInput::Time, k1405Beijing + 3600 - 900},
+        {"２４０１", GoToInput::Line, 2401},
         {"2401", GoToInput::Line, 2401},
         {"000000042", GoToInput::Line, 42},
         {"2010-02-22 14:05 Asia/Tokio", GoToInput::Unreadable, 0},  // no such zone

@@ -3,6 +3,7 @@
 // past gaps; Escape.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -199,6 +200,17 @@ TEST_F(GoToBarTest, F4OpensTheBarWhenItIsClosed) {
     QTest::keyClick(&memo, Qt::Key_F4);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(CursorLine(), FirstAtOrAfter(kFirst + 2100));
+}
+
+// A stamp copied from a line of the list comes with the line's break; pasted
+// into the bar it is still that time.
+TEST_F(GoToBarTest, AStampPastedWithItsLineBreakIsThatTime) {
+    QGuiApplication::clipboard()->setText(QString::number(kFirst + 50) + QStringLiteral("\r\n"));
+    bar->Where()->clear();
+    QTest::keyClick(bar->Where(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(bar->Where(), Qt::Key_Return);
+    EXPECT_EQ(CursorLine(), FirstAtOrAfter(kFirst + 50));
+    EXPECT_EQ(bar->Status().toStdString(), "Line 7: 2026-01-01 08:00:50, the time asked");
 }
 
 // The list's keys for its bars and their moves work from every bar's field:

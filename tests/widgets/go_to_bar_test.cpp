@@ -291,7 +291,7 @@ TEST_F(GoToBarTest, TheBarsKeysWorkFromEachBarsField) {
 // Escape with the focus in the list ends whatever long command runs, as
 // Escape in its bar does: a go-to walk, or a search F3 started with the find
 // bar closed; the bars stay as they were, the cursor where it was. Escape in
-// the go-to bar closes it and ends a search F3 started from it too.
+// the go-to or filter bar closes it and ends a search F3 started from it too.
 TEST(TMemoLongCommands, EscapeCancelsTheOneRunningWhereverItCameFrom) {
     // Falling times: a go-to walk over them reads the list from its start.
     std::string unsorted;
@@ -307,7 +307,7 @@ TEST(TMemoLongCommands, EscapeCancelsTheOneRunningWhereverItCameFrom) {
         const std::string& text;
         std::function<void(TMemo& memo)> start;
         bool (*running)(const TMemo& memo);
-        bool inGoToBar;  // Escape there, not in the list
+        enum { List, GoToBar, FilterBar } escapeIn;  // the bar closes
     } const cases[] = {
         {"a go-to walk", unsorted,
          [](TMemo& memo) {
@@ -317,20 +317,27 @@ TEST(TMemoLongCommands, EscapeCancelsTheOneRunningWhereverItCameFrom) {
              QTest::keyClick(memo.GoToBar()->Where(), Qt::Key_Return);
              memo.setFocus();
          },
-         [](const TMemo& memo) { return memo.Walking(); }, false},
+         [](const TMemo& memo) { return memo.Walking(); }, Case::List},
         {"a search from F3 in the list", plain,
          [&](TMemo& memo) {
              typeNeedle(memo);
              QTest::keyClick(&memo, Qt::Key_F3);
          },
-         [](const TMemo& memo) { return memo.Finding(); }, false},
+         [](const TMemo& memo) { return memo.Finding(); }, Case::List},
         {"a search from F3 in the go-to bar", plain,
          [&](TMemo& memo) {
              typeNeedle(memo);
              QTest::keyClick(&memo, Qt::Key_G, Qt::ControlModifier);
              QTest::keyClick(memo.GoToBar()->Where(), Qt::Key_F3);
          },
-         [](const TMemo& memo) { return memo.Finding(); }, true},
+         [](const TMemo& memo) { return memo.Finding(); }, Case::GoToBar},
+        {"a search from F3 in the filter bar", plain,
+         [&](TMemo& memo) {
+             typeNeedle(memo);
+             QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::keyClick(memo.FilterBar()->Needle(), Qt::Key_F3);
+         },
+         [](const TMemo& memo) { return memo.Finding(); }, Case::FilterBar},
     };
     for (const Case& c : cases) {
         TMemo memo(nullptr);
@@ -347,12 +354,17 @@ TEST(TMemoLongCommands, EscapeCancelsTheOneRunningWhereverItCameFrom) {
         ASSERT_TRUE(c.running(memo)) << c.what;
         const bool goToShown = memo.GoToBar()->isVisible();
         const bool findShown = memo.FindBar()->isVisible();
-        QTest::keyClick(c.inGoToBar ? static_cast<QWidget*>(memo.GoToBar()->Where()) : &memo, Qt::Key_Escape);
+        const bool filterShown = memo.FilterBar()->isVisible();
+        QWidget* const escapeIn = c.escapeIn == Case::GoToBar     ? static_cast<QWidget*>(memo.GoToBar()->Where())
+                                  : c.escapeIn == Case::FilterBar ? static_cast<QWidget*>(memo.FilterBar()->Needle())
+                                                                  : &memo;
+        QTest::keyClick(escapeIn, Qt::Key_Escape);
         EXPECT_FALSE(c.running(memo)) << c.what;
         ASSERT_FALSE(told.empty()) << c.what;
         EXPECT_EQ(told.back(), std::make_pair(false, 0.0)) << c.what;
         EXPECT_EQ(memo.Selection(), std::make_pair(std::size_t{3}, std::size_t{3})) << c.what;
-        EXPECT_EQ(memo.GoToBar()->isVisible(), goToShown && !c.inGoToBar) << c.what;
+        EXPECT_EQ(memo.GoToBar()->isVisible(), goToShown && c.escapeIn != Case::GoToBar) << c.what;
+        EXPECT_EQ(memo.FilterBar()->isVisible(), filterShown && c.escapeIn != Case::FilterBar) << c.what;
         EXPECT_EQ(memo.FindBar()->isVisible(), findShown) << c.what;
     }
 }

@@ -193,6 +193,7 @@ void TMemo::OpenFilterBar() {
 }
 
 void TMemo::CloseFilterBar() {
+    CancelLongCommands();  // a search or walk its keys started
     if (filterBar_ == nullptr || filterBar_->isHidden()) return;
     // The filters stay on: the bar is opened again to see or remove them.
     filterBar_->hide();

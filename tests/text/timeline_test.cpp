@@ -9,12 +9,14 @@
 #include <fstream>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "batch_model.h"
+#include "compressed.h"
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
@@ -315,6 +317,31 @@ TEST(TimelineTest, ABatchOfALoadedFileKeepsItsCountsAndSoDoesItsUndo) {
         display.text.Undo();
         ASSERT_NE(display.text.Copy(), converted);
         EXPECT_EQ(lines.Timeline(), read);
+    }
+}
+
+TEST(TimelineTest, ACompressedLogIsCountedAsItIsDecompressedAndIndexed) {
+    const std::string log = MakeLog(3000, Order::Jittered, 2, 21) + "\n";
+    tavrolin::testing::ScratchFolder folder("tavrolin-timeline");
+    // The decompressed text goes to a private file under $TMPDIR: here, the scratch folder.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string before = tmpdir != nullptr ? tmpdir : "";
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    for (const Compression format : {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format));
+        tavrolin::testing::PlainDisplay display;
+        TMemoLines lines(display);
+        lines.LoadFromFile(folder.Write("app.log.z", tavrolin::testing::Compressed(format, log)));
+        lines.WaitLoaded({});
+        ASSERT_GE(display.text.Size(), log.size()) << "loaded whole: every break becomes CR LF";
+        const std::shared_ptr<const SharedTimeline> read = lines.Timeline();
+        ASSERT_NE(read, nullptr);
+        ExpectSameBars(read->counts, log, read->counts.Width());
+    }
+    if (tmpdir != nullptr) {
+        setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
     }
 }
 

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineTimeCase{"2010-02-22 15:00:00", StampTime{1266822000, 0}},
         LineTimeCase{"2010-02-22 15:00:00123 INFO", StampTime{1266822000, 123000000}},
         LineTimeCase{"2010-02-22 15:00:00123456|x", StampTime{1266822000, 123456000}},
-        LineTimeCase{"2010-02-22 15:00:0012 two digits are text", StampTime{1266822000, 0}},
+        // What the batch leaves of 11 or 12 digits, no stamp, is no time either.
+        LineTimeCase{"2010-02-22 15:00:001 eleven digits", std::nullopt},
+        LineTimeCase{"2010-02-22 15:00:0012 twelve digits", std::nullopt},
+        LineTimeCase{"2010-02-22 15:00:001234567890 twenty digits", std::nullopt},
         LineTimeCase{"2010-02-22 15.00.00 a regional separator", StampTime{1266822000, 0}},
         LineTimeCase{"1970-01-01 08:00:00", StampTime{0, 0}}, LineTimeCase{"1970-01-01 07:59:59", StampTime{-1, 0}},
         LineTimeCase{"2024-02-29 00:00:00 leap day", StampTime{1709136000, 0}},

@@ -9,11 +9,14 @@
 #include <fstream>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "batch_model.h"
+#include "compressed.h"
 #include "plain_display.h"
 #include "scratch_folder.h"
 #include "tavrolin/text/index_scan.h"
@@ -288,6 +291,57 @@ TEST(TimelineTest, AFollowedFileCountsWhatItGains) {
         // A list set otherwise has no timeline of its reading.
         lines.SetText("1767225600 typed\r\n");
         EXPECT_EQ(lines.Timeline(), nullptr);
+    }
+}
+
+TEST(TimelineTest, ABatchOfALoadedFileKeepsItsCountsAndSoDoesItsUndo) {
+    // The batch writes each line anew (small lists) or as a view over the
+    // file (large ones, here from no size at all): the same lines either
+    // way, at the same times, counted as the file was.
+    const std::string log = MakeLog(600, Order::Jittered, 3, 11) + "\n";
+    for (const std::size_t threshold : {std::size_t{0}, std::size_t{1} << 30}) {
+        SCOPED_TRACE(::testing::Message() << "written anew below " << threshold << " bytes");
+        tavrolin::testing::ScratchFolder folder("tavrolin-timeline");
+        tavrolin::testing::PlainDisplay display;
+        TMemoLines lines(display);
+        lines.SetStreamThreshold(threshold);
+        lines.LoadFromFile(folder.Write("loaded.log", log));
+        lines.WaitLoaded({});
+        const std::shared_ptr<const SharedTimeline> read = lines.Timeline();
+        ASSERT_NE(read, nullptr);
+        lines.ConvertAll([](std::string& out, std::string_view line) { AppendConvertedLine(out, line); }, {});
+        const std::string converted = display.text.Copy();
+        ASSERT_NE(converted.find("2026-01-01 08:"), std::string::npos);
+        EXPECT_EQ(lines.Timeline(), read);
+        ExpectSameBars(read->counts, converted, read->counts.Width());
+        display.text.Undo();
+        ASSERT_NE(display.text.Copy(), converted);
+        EXPECT_EQ(lines.Timeline(), read);
+    }
+}
+
+TEST(TimelineTest, ACompressedLogIsCountedAsItIsDecompressedAndIndexed) {
+    const std::string log = MakeLog(3000, Order::Jittered, 2, 21) + "\n";
+    tavrolin::testing::ScratchFolder folder("tavrolin-timeline");
+    // The decompressed text goes to a private file under $TMPDIR: here, the scratch folder.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string before = tmpdir != nullptr ? tmpdir : "";
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    for (const Compression format : {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format));
+        tavrolin::testing::PlainDisplay display;
+        TMemoLines lines(display);
+        lines.LoadFromFile(folder.Write("app.log.z", tavrolin::testing::Compressed(format, log)));
+        lines.WaitLoaded({});
+        ASSERT_GE(display.text.Size(), log.size()) << "loaded whole: every break becomes CR LF";
+        const std::shared_ptr<const SharedTimeline> read = lines.Timeline();
+        ASSERT_NE(read, nullptr);
+        ExpectSameBars(read->counts, log, read->counts.Width());
+    }
+    if (tmpdir != nullptr) {
+        setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
     }
 }
 

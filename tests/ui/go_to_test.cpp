@@ -6,15 +6,18 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <cstdint>
 #include <string>
 
 #include "list_fixture.h"
 #include "tavrolin/text/file_loading.h"
+#include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/progress_bar.h"
+#include "tavrolin/widgets/timeline_strip.h"
 
 namespace tavrolin::ui {
 namespace {
@@ -145,6 +148,61 @@ TEST_F(GoToTest, AListOutOfOrderIsReadInSlicesAndEscapeCancels) {
     QTest::qWait(50);
     EXPECT_EQ(CursorLine(), 0u);
     EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
+}
+
+// The quiet indicators in the horizontal scroll bar's row (following, the
+// filter's line, the encoding) with every bar open together and with the
+// filter bar closed, at the window's declared size: each shows its whole
+// text, none covers another or a bar, and they leave the scroll bar the rest
+// of the row.
+TEST_F(GoToTest, TheIndicatorsBesideTheScrollBarNeitherOverlapNorCrowdWithEveryBarOpen) {
+    Load(WriteFile("app.log", SortedLog(5000)));
+    Lines().SetFollowing(true);
+    Memo()->setFocus();
+    QTest::keyClick(Memo(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClicks(Memo()->FilterBar()->Needle(), QStringLiteral("request 1"));
+    QTest::keyClick(Memo()->FilterBar()->Needle(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Memo()->FilterRunning(); }, 10000));
+    ASSERT_TRUE(Memo()->Filtered());
+    Memo()->ShowTimeline(true);
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    Go("4000");
+    const QList<QWidget*> bars = {Memo()->FilterBar(), Bar(), Memo()->TimelineStrip()};
+    for (const bool filterBarOpen : {true, false}) {
+        SCOPED_TRACE(filterBarOpen ? "the filter bar open" : "the filter bar closed");
+        if (!filterBarOpen) Memo()->CloseFilterBar();
+        QApplication::processEvents();
+        QList<QWidget*> indicators;
+        for (const char* name : {"following", "filterLine", "encoding"}) {
+            auto* indicator = Memo()->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(indicator, nullptr) << name;
+            ASSERT_TRUE(indicator->isVisible()) << name;
+            indicators.push_back(indicator);
+        }
+        const QScrollBar* scroll = Memo()->horizontalScrollBar();
+        const auto inMemo = [&](const QWidget* w) { return QRect(w->mapTo(Memo(), QPoint(0, 0)), w->size()); };
+        int taken = 0;
+        for (const QWidget* indicator : indicators) {
+            const QRect box = inMemo(indicator);
+            EXPECT_GE(box.width(), indicator->sizeHint().width()) << indicator->objectName().toStdString();
+            EXPECT_TRUE(Memo()->rect().contains(box)) << indicator->objectName().toStdString();
+            EXPECT_FALSE(box.intersects(inMemo(scroll))) << indicator->objectName().toStdString();
+            for (const QWidget* other : indicators) {
+                if (other != indicator) {
+                    EXPECT_FALSE(box.intersects(inMemo(other))) << indicator->objectName().toStdString();
+                }
+            }
+            for (const QWidget* bar : bars) {
+                if (bar->isVisible()) {
+                    EXPECT_FALSE(box.intersects(inMemo(bar))) << indicator->objectName().toStdString();
+                }
+            }
+            taken += indicator->sizeHint().width();
+        }
+        // The row is the scroll bar's and the indicators' own widths, no more.
+        const int row = Memo()->viewport()->width();
+        EXPECT_GE(scroll->width(), row - taken - 8);
+    }
 }
 
 }  // namespace

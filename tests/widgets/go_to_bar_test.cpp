@@ -3,6 +3,7 @@
 // past gaps; Escape.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -10,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/find_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 
@@ -196,6 +200,173 @@ TEST_F(GoToBarTest, F4OpensTheBarWhenItIsClosed) {
     QTest::keyClick(&memo, Qt::Key_F4);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(CursorLine(), FirstAtOrAfter(kFirst + 2100));
+}
+
+// A stamp copied from a line of the list comes with the line's break; pasted
+// into the bar it is still that time.
+TEST_F(GoToBarTest, AStampPastedWithItsLineBreakIsThatTime) {
+    QGuiApplication::clipboard()->setText(QString::number(kFirst + 50) + QStringLiteral("\r\n"));
+    bar->Where()->clear();
+    QTest::keyClick(bar->Where(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(bar->Where(), Qt::Key_Return);
+    EXPECT_EQ(CursorLine(), FirstAtOrAfter(kFirst + 50));
+    EXPECT_EQ(bar->Status().toStdString(), "Line 7: 2026-01-01 08:00:50, the time asked");
+}
+
+// The list's keys for its bars and their moves work from every bar's field:
+// each opens or moves as it does from the list, the focus where that leaves it.
+TEST_F(GoToBarTest, TheBarsKeysWorkFromEachBarsField) {
+    const std::size_t afterQuiet = FirstAtOrAfter(kFirst + 1500 + 600);
+    const std::size_t record5 = FirstAtOrAfter(kFirst + 50);
+    enum Field { FindField, GoToField, FilterField };
+    enum Outcome { GoToOpen, FindOpen, FilterOpen, FoundRecord5, PastTheGap };
+    struct Case {
+        const char* what;
+        Field from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Outcome outcome;
+    } const cases[] = {
+        {"Ctrl+G in the find bar", FindField, Qt::Key_G, Qt::ControlModifier, GoToOpen},
+        {"Ctrl+G in the filter bar", FilterField, Qt::Key_G, Qt::ControlModifier, GoToOpen},
+        {"Ctrl+F in the go-to bar", GoToField, Qt::Key_F, Qt::ControlModifier, FindOpen},
+        {"Ctrl+F in the filter bar", FilterField, Qt::Key_F, Qt::ControlModifier, FindOpen},
+        {"Ctrl+Shift+L in the go-to bar", GoToField, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, FilterOpen},
+        {"F3 in the go-to bar", GoToField, Qt::Key_F3, Qt::NoModifier, FoundRecord5},
+        {"F3 in the filter bar", FilterField, Qt::Key_F3, Qt::NoModifier, FoundRecord5},
+        {"F4 in the find bar", FindField, Qt::Key_F4, Qt::NoModifier, PastTheGap},
+        {"F4 in the filter bar", FilterField, Qt::Key_F4, Qt::NoModifier, PastTheGap},
+    };
+    for (const Case& c : cases) {
+        memo.CloseFindBar();
+        memo.CloseGoToBar();
+        memo.CloseFilterBar();
+        memo.SetCursorPosition(0);
+        // A needle to find again, typed in the find bar before.
+        memo.OpenFindBar();
+        memo.FindBar()->Needle()->setText(QStringLiteral("INFO record 5"));
+        memo.CloseFindBar();
+        QLineEdit* field = nullptr;
+        switch (c.from) {
+        case FindField:
+            memo.OpenFindBar();
+            field = memo.FindBar()->Needle();
+            break;
+        case GoToField:
+            memo.OpenGoToBar();
+            field = bar->Where();
+            break;
+        case FilterField:
+            memo.OpenFilterBar();
+            field = memo.FilterBar()->Needle();
+            break;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), field) << c.what;
+        QTest::keyClick(field, c.key, c.modifiers);
+        switch (c.outcome) {
+        case GoToOpen:
+            EXPECT_TRUE(bar->isVisible()) << c.what;
+            EXPECT_EQ(QApplication::focusWidget(), bar->Where()) << c.what;
+            break;
+        case FindOpen:
+            EXPECT_TRUE(memo.FindBar()->isVisible()) << c.what;
+            EXPECT_EQ(QApplication::focusWidget(), memo.FindBar()->Needle()) << c.what;
+            break;
+        case FilterOpen:
+            EXPECT_TRUE(memo.FilterBar()->isVisible()) << c.what;
+            EXPECT_EQ(QApplication::focusWidget(), memo.FilterBar()->Needle()) << c.what;
+            break;
+        case FoundRecord5:
+            EXPECT_EQ(CursorLine(), record5) << c.what;
+            EXPECT_EQ(QApplication::focusWidget(), field) << c.what;
+            break;
+        case PastTheGap:
+            EXPECT_EQ(CursorLine(), afterQuiet) << c.what;
+            EXPECT_TRUE(bar->isVisible()) << c.what;
+            break;
+        }
+    }
+}
+
+// Escape with the focus in the list ends whatever long command runs, as
+// Escape in its bar does: a go-to walk, or a search F3 started with the find
+// bar closed; the bars stay as they were, the cursor where it was. Escape in
+// the go-to or filter bar closes it and ends a search F3 started from it too.
+TEST(TMemoLongCommands, EscapeCancelsTheOneRunningWhereverItCameFrom) {
+    // Falling times: a go-to walk over them reads the list from its start.
+    std::string unsorted;
+    for (std::int64_t i = 0; i < 3000; ++i) unsorted += std::to_string(kFirst - i * 60) + " record\r\n";
+    const std::string plain(3 * TMemo::kFindSliceBytes, 'x');
+    const auto typeNeedle = [](TMemo& memo) {
+        QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+        memo.FindBar()->Needle()->setText(QStringLiteral("no such text"));
+        QTest::keyClick(memo.FindBar()->Needle(), Qt::Key_Escape);
+    };
+    struct Case {
+        const char* what;
+        const std::string& text;
+        std::function<void(TMemo& memo)> start;
+        bool (*running)(const TMemo& memo);
+        enum { List, GoToBar, FilterBar } escapeIn;  // the bar closes
+    } const cases[] = {
+        {"a go-to walk", unsorted,
+         [](TMemo& memo) {
+             memo.SetWalkSlice(1024);
+             QTest::keyClick(&memo, Qt::Key_G, Qt::ControlModifier);
+             memo.GoToBar()->Where()->setText(QStringLiteral("2026-01-02 08:00:00"));
+             QTest::keyClick(memo.GoToBar()->Where(), Qt::Key_Return);
+             memo.setFocus();
+         },
+         [](const TMemo& memo) { return memo.Walking(); }, Case::List},
+        {"a search from F3 in the list", plain,
+         [&](TMemo& memo) {
+             typeNeedle(memo);
+             QTest::keyClick(&memo, Qt::Key_F3);
+         },
+         [](const TMemo& memo) { return memo.Finding(); }, Case::List},
+        {"a search from F3 in the go-to bar", plain,
+         [&](TMemo& memo) {
+             typeNeedle(memo);
+             QTest::keyClick(&memo, Qt::Key_G, Qt::ControlModifier);
+             QTest::keyClick(memo.GoToBar()->Where(), Qt::Key_F3);
+         },
+         [](const TMemo& memo) { return memo.Finding(); }, Case::GoToBar},
+        {"a search from F3 in the filter bar", plain,
+         [&](TMemo& memo) {
+             typeNeedle(memo);
+             QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::keyClick(memo.FilterBar()->Needle(), Qt::Key_F3);
+         },
+         [](const TMemo& memo) { return memo.Finding(); }, Case::FilterBar},
+    };
+    for (const Case& c : cases) {
+        TMemo memo(nullptr);
+        memo.resize(500, 300);
+        memo.show();
+        QApplication::setActiveWindow(&memo);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+        memo.Lines().SetText(c.text, TEditHistory::Fresh);
+        memo.SetCursorPosition(3);
+        std::vector<std::pair<bool, double>> told;
+        memo.OnLongCommand = [&](bool running, double done) { told.emplace_back(running, done); };
+        memo.setFocus();
+        c.start(memo);
+        ASSERT_TRUE(c.running(memo)) << c.what;
+        const bool goToShown = memo.GoToBar()->isVisible();
+        const bool findShown = memo.FindBar()->isVisible();
+        const bool filterShown = memo.FilterBar()->isVisible();
+        QWidget* const escapeIn = c.escapeIn == Case::GoToBar     ? static_cast<QWidget*>(memo.GoToBar()->Where())
+                                  : c.escapeIn == Case::FilterBar ? static_cast<QWidget*>(memo.FilterBar()->Needle())
+                                                                  : &memo;
+        QTest::keyClick(escapeIn, Qt::Key_Escape);
+        EXPECT_FALSE(c.running(memo)) << c.what;
+        ASSERT_FALSE(told.empty()) << c.what;
+        EXPECT_EQ(told.back(), std::make_pair(false, 0.0)) << c.what;
+        EXPECT_EQ(memo.Selection(), std::make_pair(std::size_t{3}, std::size_t{3})) << c.what;
+        EXPECT_EQ(memo.GoToBar()->isVisible(), goToShown && c.escapeIn != Case::GoToBar) << c.what;
+        EXPECT_EQ(memo.FilterBar()->isVisible(), filterShown && c.escapeIn != Case::FilterBar) << c.what;
+        EXPECT_EQ(memo.FindBar()->isVisible(), findShown) << c.what;
+    }
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::size_t kMaxLineDigits = 9;
 
+// Blanks, and the line break a line copied from the list brings along.
 std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
@@ -32,8 +33,27 @@ std::string FractionDigits(std::int32_t nanos) {
 
 }  // namespace
 
-GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds) {
-    text = Trimmed(text);
+std::string HalfWidthForms(std::string_view text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+        if (i + 2 < text.size() && (byte(i) == 0xEF || byte(i) == 0xE3)) {
+            const unsigned code = (byte(i) & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+            if (code == 0x3000 || (code >= 0xFF01 && code <= 0xFF5E)) {  // U+3000 is the ideographic space
+                ascii += code == 0x3000 ? ' ' : static_cast<char>(code - 0xFEE0);
+                i += 2;
+                continue;
+            }
+        }
+        ascii += text[i];
+    }
+    return ascii;
+}
+
+GoToInput ReadGoToInput(std::string_view typed, std::int64_t nowMilliseconds) {
+    const std::string ascii = HalfWidthForms(typed);
+    std::string_view text = Trimmed(ascii);
     GoToInput input;
     if (text.size() <= kMaxLineDigits && IsDigits(text)) {
         const std::size_t line = std::stoul(std::string(text));

@@ -184,6 +184,8 @@ void TMemoLines::LoadCompressed(const std::string& name, UniqueFd input, Compres
         TUpdateBracket bracket(*this);
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
+    timeline_ = file->Timeline();
+    arrivedCounter_.reset();
     MarkUnchanged();
     // What is appended to the compressed file is no line to add as it is.
     following_.Forget();
@@ -368,7 +370,13 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
             ++line;
         }
         watch_.ThrowIfChanged();
+        // The converted lines are the list's one for one, at the same times:
+        // the counts of the file's reading still hold for them.
+        std::shared_ptr<SharedTimeline> timeline = timeline_;
+        std::optional<TimelineCounter> counter = arrivedCounter_;
         SetText(std::move(out));
+        timeline_ = std::move(timeline);
+        arrivedCounter_ = std::move(counter);
         following_.SetConverter(convert);
         if (stream_.Active()) streamConvert_ = convert;
         return;
@@ -376,7 +384,8 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     // A view over the text, its lines converted again when read: the pass
     // only measures them, and finds the line that stops the batch.
     auto result = std::make_shared<ConvertedSource>(text.Slice(0, text.Size()).Ranges(), convert, text.LineCount());
-    // An unchanged text is left as it is, as SetText does.
+    // An unchanged text is left as it is, as SetText does. The list's
+    // timeline stays, as above.
     const bool changed = MeasureLines(text, convert, measure, progress, *result);
     watch_.ThrowIfChanged();
     if (result->Size() > capacity_) throw TooLarge();
@@ -386,8 +395,6 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
     if (!changed && result->Size() == text.Size()) return;
     TUpdateBracket bracket(*this);
     display_.ReplaceSource(std::move(result), TEditHistory::Undoable, text.Encoding());
-    timeline_.reset();
-    arrivedCounter_.reset();
 }
 
 void TMemoLines::SaveToFile(const std::string& name, const std::function<void(double done)>& slice) const {

@@ -167,6 +167,7 @@ void TMemo::ShowFilterStatus() {
         small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
         filterIndicator_->setFont(small);
         filterIndicator_->setForegroundRole(QPalette::PlaceholderText);
+        filterIndicator_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);  // the scroll bar keeps the rest
         addScrollBarWidget(filterIndicator_, Qt::AlignRight);
     }
     filterIndicator_->setVisible(filtered_);
@@ -192,6 +193,7 @@ void TMemo::OpenFilterBar() {
 }
 
 void TMemo::CloseFilterBar() {
+    CancelLongCommands();  // a search or walk its keys started
     if (filterBar_ == nullptr || filterBar_->isHidden()) return;
     // The filters stay on: the bar is opened again to see or remove them.
     filterBar_->hide();

@@ -46,7 +46,7 @@ void TMemo::OpenFindBar() {
 }
 
 void TMemo::CloseFindBar() {
-    CancelFind();
+    CancelLongCommands();
     if (findBar_ == nullptr || findBar_->isHidden()) return;
     findBar_->hide();
     PlaceBars();

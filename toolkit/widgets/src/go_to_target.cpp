@@ -141,7 +141,7 @@ void TMemo::OpenGoToBar() {
 }
 
 void TMemo::CloseGoToBar() {
-    CancelWalk();
+    CancelLongCommands();
     if (goToBar_ == nullptr || goToBar_->isHidden()) return;
     goToBar_->hide();
     PlaceBars();

@@ -54,8 +54,10 @@ bool TMemo::event(QEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && FilterRunning()) {  // Escape cancels a filter's run
-        CancelFilter();
+    // Escape ends the long command running, whichever bar started it, as
+    // Escape in that bar does; only then does it close the find bar.
+    if (event->key() == Qt::Key_Escape && (FilterRunning() || Walking() || Finding())) {
+        CancelLongCommands();
         event->accept();
         return;
     }
@@ -67,6 +69,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     }
     command->run(*this, {key.command, key.extend, event->text(), std::nullopt});
     event->accept();
+}
+
+void TMemo::CancelLongCommands() {
+    CancelFilter();
+    CancelWalk();
+    CancelFind();
 }
 
 void TMemo::MoveToPiece(std::size_t piece, bool keepAnchor) {

@@ -94,6 +94,8 @@ void TMemo::CreateEncodingIndicator() {
     small.setPixelSize(std::max(8, barHeight - 4));
     encodingIndicator_->setFont(small);
     encodingIndicator_->setFixedHeight(barHeight);
+    // As wide as its text: the scroll bar keeps the rest of the row.
+    encodingIndicator_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addScrollBarWidget(encodingIndicator_, Qt::AlignRight);
     UpdateEncodingIndicator();
 }
@@ -105,6 +107,7 @@ void TMemo::CreateFollowIndicator() {
     QFont small = font();
     small.setPixelSize(std::max(8, horizontalScrollBar()->sizeHint().height() - 4));
     followIndicator_->setFont(small);
+    followIndicator_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // Hidden after it is placed: taking it into the scroll bar's row gives it
     // a new parent, which shows it with the window.
     addScrollBarWidget(followIndicator_, Qt::AlignRight);

@@ -26,7 +26,13 @@ struct GoToInput {
 // "@1783000000" does); any other text a TIME ("2027-01-03 14:05",
 // "2027-01-03 06:05 +0000", "@1783000000", "-15m", "today"),
 // `nowMilliseconds` being the clock's Unix time.
+// A Chinese input method's full-width letters, digits and signs ("１４：０５")
+// and its ideographic space are read as their ASCII forms, and a line break
+// pasted with the text is passed over as blanks are.
 GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds);
+// The text (UTF-8) with the full-width forms U+FF01 to U+FF5E as the ASCII
+// they stand for and U+3000 as a space; every other byte as it was.
+std::string HalfWidthForms(std::string_view text);
 
 // "yyyy-mm-dd hh:nn:ss" in Beijing time, and the stamp's fraction of a
 // second after a point when it has one ("2027-01-03 14:05:00.25").

@@ -11,7 +11,9 @@
 //     one non-digit byte between the time's fields, the regional time
 //     separator): that time; 3, 6 or 9 digits right after it, then a
 //     non-digit or the end, are its fraction, as the batch leaves the digits
-//     past the tenth of a stamp of ms, µs or ns.
+//     past the tenth of a stamp of ms, µs or ns. Other digits right after it
+//     make it no time, as the 11, 12 or 14 digits the batch converted the
+//     first ten of were none.
 // So a list keeps its times across 转换为北京时间. The lines after a record's
 // first without a time belong to it; those before the list's first time form
 // a record with no time, before every time.
@@ -70,6 +72,7 @@ constexpr std::optional<StampTime> BeijingTextTime(std::string_view line, std::s
     }
     std::int32_t nanos = 0;
     const bool fraction = digits == 3 || digits == 6 || digits == 9;
+    if (digits != 0 && !fraction) return std::nullopt;
     if (fraction) {
         for (std::size_t i = 0; i < 9; ++i) nanos = nanos * 10 + (i < digits ? line[kText + i] - '0' : 0);
     }

@@ -128,7 +128,7 @@ public:
     // The find bar, made on first use; Ctrl+F opens it.
     TMemoFindBar* FindBar();
     void OpenFindBar() override;
-    // Also cancels a search still going on, leaving the selection.
+    // Also cancels a long command still going on, leaving the selection.
     void CloseFindBar() override;
     // The find bar's search of a long text goes on a slice at a time while
     // the window answers, the list taking no edits meanwhile; Escape (closing
@@ -162,6 +162,10 @@ public:
     static constexpr std::size_t kWalkSliceBytes = std::size_t{16} << 20;
     // A smaller slice, for tests of a walk in slices.
     void SetWalkSlice(std::size_t bytes) { walkSlice_ = bytes; }
+    // Escape's end of any long command going on (a walk, a search, a
+    // filter's run), whichever bar started it: from the list, and as the find
+    // and go-to bars close.
+    void CancelLongCommands();
     // Filters: the list shows only the records every filter keeps (a record:
     // a stamped line and the lines after it without a stamp, LineTime). They
     // run over the whole list while the window answers, on a thread of their

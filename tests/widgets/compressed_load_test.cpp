@@ -314,5 +314,68 @@ TEST_F(CompressedLoad, ACompressedFifoLoadsDecompressedWithinTheStreamsBound) {
     lines.SetCapacity(MemoCapacityBytes);
 }
 
+// Files at the edges of what a compressed log can be: nothing in it, a
+// header and no more, a log not in UTF-8 (told as a plain one's is, from a
+// file or from a pipe).
+TEST_F(CompressedLoad, EmptyHeaderOnlyAndGb18030LogsLoadAsTheirBytesSay) {
+    std::string gb18030;  // "时间 错误" and "警告" in GB18030, lines enough to pass the first block
+    for (int i = 0; gb18030.size() < (std::size_t{200} << 10); ++i)
+        gb18030 += std::to_string(1700000000 + i) +
+                   (i % 2 == 0 ? " \xca\xb1\xbc\xe4 \xb4\xed\xce\xf3\n" : " \xbe\xaf\xb8\xe6\n");
+    const std::string gzip = Compressed(Compression::Gzip, "1700000000 a\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool pipe;
+        std::string text;   // as the list holds it
+        const char* error;  // in the message the load ends with; nullptr: none
+        TextEncoding encoding;
+    } const cases[] = {
+        {"an empty gzip", Compressed(Compression::Gzip, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty bzip2", Compressed(Compression::Bzip2, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty xz", Compressed(Compression::Xz, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty zstd", Compressed(Compression::Zstd, ""), true, "", nullptr, TextEncoding::Utf8},
+        {"a gzip header only", gzip.substr(0, 10), false, "", "the gzip data is cut short", TextEncoding::Utf8},
+        {"a zstd frame header only", Compressed(Compression::Zstd, "1700000000 a\n").substr(0, 6), true, "",
+         "the zstd data is cut short", TextEncoding::Utf8},
+        {"an xz stream header only", Compressed(Compression::Xz, "1700000000 a\n").substr(0, 12), false, "",
+         "the xz data is cut short", TextEncoding::Utf8},
+        {"a GB18030 log in gzip", Compressed(Compression::Gzip, gb18030), false, ToCrLf(gb18030), nullptr,
+         TextEncoding::Gb18030},
+        {"a GB18030 log in zstd from a pipe", Compressed(Compression::Zstd, gb18030), true, ToCrLf(gb18030), nullptr,
+         TextEncoding::Gb18030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.SetText("1700000000 before");
+        ends = 0;
+        endError = nullptr;
+        const std::string path = folder.Path("app.log.gz");
+        std::filesystem::remove(path);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            FifoFeeder feeder(path, c.bytes);
+            Load(path);
+        } else {
+            folder.Write("app.log.gz", c.bytes);
+            Load(path);
+        }
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(lines.Text() == c.text) << lines.Text().substr(0, 60);
+        EXPECT_EQ(memo.Encoding(), c.encoding);
+        if (c.error == nullptr) {
+            EXPECT_EQ(endError, nullptr);
+            continue;
+        }
+        try {
+            RethrowEnd();
+            ADD_FAILURE() << "no error";
+        } catch (const EDecompressError& error) {
+            EXPECT_NE(error.Message().find(c.error), std::string::npos) << error.Message();
+            EXPECT_NE(error.Hint().find("(0 "), std::string::npos) << error.Hint();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

@@ -7,8 +7,14 @@
 // - round trip: the rest compressed in that format, twice, one member after
 //   the other, reads back as the rest twice; cut short anywhere inside it
 //   throws EDecompressError after giving a prefix of what was compressed.
+// In both, the size an xz index or zstd frame headers write down, where it
+// is read, is the size the bytes decompress to: the whole, never a cut one.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +23,10 @@
 #include "fuzz_settings.h"
 #include "memory_byte_source.h"
 #include "tavrolin/compression.h"
+#include "tavrolin/decompressed_size.h"
 #include "tavrolin/decompressing_source.h"
 #include "tavrolin/errors.h"
+#include "tavrolin/posix_io.h"
 
 namespace {
 
@@ -51,6 +59,13 @@ Outcome ReadThrough(std::string_view bytes, Compression format, std::size_t piec
     return outcome;
 }
 
+// The size `bytes` written down say they decompress to, read from a file in memory.
+std::optional<std::uint64_t> WrittenDownSize(std::string_view bytes, Compression format) {
+    const UniqueFd file(memfd_create("in.z", MFD_CLOEXEC));
+    if (file.get() < 0 || !WriteAll(file.get(), bytes.data(), bytes.size())) fuzz::Fail("no file in memory", bytes);
+    return DecompressedSizeOf(file.get(), bytes.size(), format);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!roundTrip) {
         const Outcome outcome = ReadThrough(rest, format, piece, chunk);
         if (outcome.failed && outcome.message.rfind(prefix, 0) != 0) fuzz::Fail("the message names the input", rest);
+        const std::optional<std::uint64_t> said = WrittenDownSize(rest, format);
+        if (said && !outcome.failed && outcome.out.size() < kOutputBound && *said != outcome.out.size())
+            fuzz::Fail("the size written down is the size decompressed", rest);
         return 0;
     }
     const std::string member = testing::Compressed(format, rest);
@@ -75,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome outcome = ReadThrough(whole, format, piece, chunk);
     if (outcome.failed || outcome.out != std::string(rest) + std::string(rest))
         fuzz::Fail("two members read back as what was compressed", rest);
+    const bool sizeWrittenDown = format == Compression::Xz || format == Compression::Zstd;
+    if (sizeWrittenDown && WrittenDownSize(whole, format) != 2 * rest.size())
+        fuzz::Fail("the size two members write down is their whole", rest);
     // Cut at a place the input picks: inside the first member, or the second.
     const std::size_t cut = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]) * whole.size() / 256;
     if (cut == 0 || cut == member.size()) return 0;  // nothing, or one whole member
@@ -84,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail("a cut stream is an error naming the input", rest);
     if (expected.compare(0, cutShort.out.size(), cutShort.out) != 0)
         fuzz::Fail("a cut stream gives a prefix of what was compressed", rest);
+    if (WrittenDownSize(std::string_view(whole).substr(0, cut), format))
+        fuzz::Fail("a cut stream writes down no size", rest);
     return 0;
 }

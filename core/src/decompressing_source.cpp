@@ -60,7 +60,10 @@ std::size_t DecompressingSource::Read(char* out, std::size_t size) {
         written_ += step.made;
         switch (step.result) {
         case Result::Going: break;
-        case Result::MemberEnd: memberEnded_ = true; break;
+        case Result::MemberEnd:
+            memberEnded_ = true;
+            ++members_;
+            break;
         case Result::Corrupt: Fail(" data is corrupt");
         case Result::OutOfMemory: Fail(" data needs more memory than it may have");
         }

@@ -19,11 +19,11 @@ namespace {
     throw EFOpenError(FormatMessage(messages::kCannotOpen, name), error);
 }
 
-// True when another process has the file open for writing. A read lease is
-// refused exactly then; it is dropped at once, because a lease held while
-// someone opens the file for writing would deliver SIGIO. Where no lease can
-// be tried (not the file's owner, a file system without leases) the answer is
-// false and the file is read as it is.
+}  // namespace
+
+// A read lease is refused exactly when the file is open for writing; it is
+// dropped at once, because a lease held while someone opens the file for
+// writing would deliver SIGIO.
 bool HeldOpenForWriting(int fd) {
     if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
         fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -31,8 +31,6 @@ bool HeldOpenForWriting(int fd) {
     }
     return errno == EAGAIN;
 }
-
-}  // namespace
 
 UniqueFd OpenToRead(const std::string& name, struct stat& status) {
     UniqueFd file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));

@@ -8,17 +8,22 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compressed.h"
 #include "scratch_folder.h"
+#include "writer_process.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/posix_io.h"
+#include "tavrolin/text/appended_file_source.h"
 #include "tavrolin/text/decompression.h"
 #include "tavrolin/text/file_source.h"
 #include "tavrolin/text/line_index.h"
@@ -118,27 +123,39 @@ TEST(Decompression, ACutOrCorruptStreamKeepsWhatWasDecodedAndSaysWhy) {
 }
 
 // The room a disk has is the seam's, or the size a process may write: the
-// file holds what fitted, and the size needed is about the whole.
-TEST(Decompression, AFullDiskKeepsWhatFittedAndEstimatesTheSizeNeeded) {
+// file holds what fitted, and the size needed is the whole's where the file
+// writes it down, else about it.
+TEST(Decompression, AFullDiskKeepsWhatFittedAndTellsTheSizeNeeded) {
     const ScratchFolder folder("tavrolin-decompress");
     const std::string text = LogText(std::size_t{4} << 20);
+    const std::string last = "1800000000 INFO the last line\n";
     constexpr std::uint64_t kRoom = std::uint64_t{300} << 10;
     struct Case {
         const char* what;
         Compression format;
-        bool byLimit;  // RLIMIT_FSIZE rather than the seam
+        std::string bytes;
+        std::uint64_t size;  // decompressed
+        bool exact;          // else by the ratio so far
+        bool byLimit;        // RLIMIT_FSIZE rather than the seam
     } const cases[] = {
-        {"gzip, its trailer's size", Compression::Gzip, false},
-        {"zstd, the ratio so far", Compression::Zstd, false},
-        {"a process's file size limit", Compression::Xz, true},
+        {"gzip, its trailer's size", Compression::Gzip, Compressed(Compression::Gzip, text), text.size(), true, false},
+        {"gzip of two members: the trailer is the last one's", Compression::Gzip,
+         Compressed(Compression::Gzip, text) + Compressed(Compression::Gzip, last), text.size() + last.size(), false,
+         false},
+        {"zstd, its frames' content sizes", Compression::Zstd,
+         Compressed(Compression::Zstd, text) + Compressed(Compression::Zstd, last), text.size() + last.size(), true,
+         false},
+        {"bzip2, the ratio so far", Compression::Bzip2, Compressed(Compression::Bzip2, text), text.size(), false,
+         false},
+        {"xz, its index, by a process's file size limit", Compression::Xz, Compressed(Compression::Xz, text),
+         text.size(), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = Compressed(c.format, text);
         rlimit before{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const std::string path = folder.Write("app.log.z", c.bytes);  // before the limit
         if (c.byLimit) {
-            const std::string path = folder.Write("app.log.z", bytes);  // before the limit
             rlimit low = before;
             low.rlim_cur = kRoom;
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
@@ -147,8 +164,6 @@ TEST(Decompression, AFullDiskKeepsWhatFittedAndEstimatesTheSizeNeeded) {
         }
         std::unique_ptr<Decompression> decompression;
         {
-            const std::string path = folder.Path("app.log.z");
-            if (!c.byLimit) folder.Write("app.log.z", bytes);
             decompression = std::make_unique<Decompression>(OpenFile(path), c.format, path, folder.Path());
             const std::atomic<bool> stop{false};
             bool ended = false;
@@ -160,14 +175,86 @@ TEST(Decompression, AFullDiskKeepsWhatFittedAndEstimatesTheSizeNeeded) {
         EXPECT_EQ(decompression->SystemError(), c.byLimit ? EFBIG : ENOSPC);
         EXPECT_EQ(decompression->Written(), kRoom);
         EXPECT_TRUE(Contents(*decompression) == text.substr(0, kRoom));
-        if (c.format == Compression::Gzip) {
-            EXPECT_EQ(decompression->NeededBytes(), text.size());
+        if (c.exact) {
+            EXPECT_EQ(decompression->NeededBytes(), c.size);
         } else {
             // Read in blocks: the ratio is that of the input read, near the whole's.
-            EXPECT_GT(decompression->NeededBytes(), text.size() / 4);
-            EXPECT_LT(decompression->NeededBytes(), text.size() * 4);
+            EXPECT_GT(decompression->NeededBytes(), c.size / 2);
+            EXPECT_LT(decompression->NeededBytes(), c.size * 2);
         }
     }
+}
+
+// The estimate of the whole's size, for sizes no test file reaches: a gzip
+// trailer's residue stands for itself plus any multiple of 4 GiB.
+TEST(Decompression, TheSizeNeededIsTheTrailersWhereItAgreesWithTheRatio) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    struct Case {
+        const char* what;
+        std::uint64_t written, read, inputSize;
+        long long residue;
+        std::uint64_t needed;
+    } const cases[] = {
+        {"the ratio alone", 100 * kGiB / 1024, 10 * kGiB / 1024, kGiB, -1, 10 * kGiB},
+        {"all of the input read", 5000, 1000, 1000, -1, 5000},
+        {"a trailer under 4 GiB", kGiB, kGiB / 10, kGiB * 3 / 10 + 1, 3 * kGiB + 7, 3 * kGiB + 7},
+        {"5 GiB, its trailer modulo 4 GiB", 2 * kGiB, kGiB / 10, kGiB / 4, kGiB + 123, 5 * kGiB + 123},
+        {"9 GiB, less written than the trailer says", kGiB / 2, kGiB / 20, kGiB * 17 / 20, kGiB + 5, 9 * kGiB + 5},
+        {"a small last member", kGiB, kGiB / 10, kGiB * 15 / 100, 10 << 20, kGiB * 3 / 2},
+        {"zeros after the stream", 100 << 20, 10 << 20, 30 << 20, 0, 300 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t needed = Decompression::Estimate(c.written, c.read, c.inputSize, c.residue);
+        // The ratio is taken in extended precision: the last byte may round either way.
+        EXPECT_LE(needed > c.needed ? needed - c.needed : c.needed - needed, 1U) << needed;
+    }
+}
+
+// A compressed log appended to while it is decompressed (`gzip -c more >>
+// app.log.gz`): its end, met in the middle of a member, is waited past while
+// its writer holds it open, and the whole is read once the writer closes it.
+TEST(Decompression, AFileStillBeingWrittenIsReadToTheEndItsWriterGives) {
+    const ScratchFolder folder("tavrolin-decompress");
+    const std::string text = LogText(std::size_t{2} << 20);
+    const std::string path = folder.Write("app.log.gz", "");
+    if (!tavrolin::testing::LeasesWork(path)) GTEST_SKIP() << "no leases here: a writer cannot be told";
+    for (const Compression format : {Compression::Gzip, Compression::Zstd}) {
+        SCOPED_TRACE(CompressionName(format));
+        const std::string bytes = Compressed(format, text);
+        const std::size_t first = bytes.size() / 3;
+        folder.Write("app.log.gz", bytes.substr(0, first));
+        UniqueFd writer(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        ASSERT_GE(writer.get(), 0);
+        Decompression decompression(OpenFile(path), format, path, folder.Path());
+        for (std::size_t at = first; at < bytes.size(); at += first) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * AppendedFileSource::kWaitMs));
+            const std::size_t part = std::min(first, bytes.size() - at);
+            ASSERT_TRUE(WriteAll(writer.get(), bytes.data() + at, part));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * AppendedFileSource::kWaitMs));
+        EXPECT_TRUE(decompression.Running()) << "the writer still holds it open";
+        writer = UniqueFd();
+        const std::atomic<bool> stop{false};
+        bool ended = false;
+        while (!ended) decompression.Written(decompression.Written(), true, stop, ended);
+        EXPECT_EQ(decompression.Result(), Decompression::Outcome::Done) << decompression.Error();
+        EXPECT_TRUE(Contents(decompression) == text) << decompression.Written() << " of " << text.size();
+    }
+}
+
+// Stopped while it waits for a writer, it ends stopped, not cut short.
+TEST(Decompression, StoppingTheWaitForAWriterIsNoCutStream) {
+    const ScratchFolder folder("tavrolin-decompress");
+    const std::string bytes = Compressed(Compression::Gzip, LogText(std::size_t{1} << 20));
+    const std::string path = folder.Write("app.log.gz", bytes.substr(0, bytes.size() / 2));
+    if (!tavrolin::testing::LeasesWork(path)) GTEST_SKIP() << "no leases here: a writer cannot be told";
+    const UniqueFd writer(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    Decompression decompression(OpenFile(path), Compression::Gzip, path, folder.Path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * AppendedFileSource::kWaitMs));
+    decompression.Stop();
+    EXPECT_EQ(decompression.Result(), Decompression::Outcome::Stopped);
+    EXPECT_GT(decompression.Written(), 0U);
 }
 
 TEST(Decompression, StoppingEndsItAndTheTemporaryFileHasNoName) {

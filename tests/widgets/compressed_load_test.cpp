@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +23,7 @@
 #include "scratch_folder.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/posix_io.h"
 #include "tavrolin/text/decompression.h"
 #include "tavrolin/widgets/memo.h"
 
@@ -33,6 +39,35 @@ std::string LogText(std::size_t bytes) {
         text += std::to_string(1700000000 + i) + " WARN queue " + std::to_string(i * 31 % 977) + "\n";
     return text;
 }
+
+// Writes `bytes` into the FIFO `path` from a thread of its own, the first
+// few (less than any magic) apart from the rest, as a writer's first write
+// may be, then closes it.
+class FifoFeeder {
+public:
+    FifoFeeder(const std::string& path, std::string bytes)
+        : thread_([path, bytes = std::move(bytes)] {
+              // A write after the reader went fails with EPIPE instead of ending the tests.
+              sigset_t pipe;
+              sigemptyset(&pipe);
+              sigaddset(&pipe, SIGPIPE);
+              pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+              const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+              if (fd < 0) return;
+              const std::size_t first = std::min<std::size_t>(bytes.size(), 3);
+              if (write(fd, bytes.data(), first) == static_cast<ssize_t>(first)) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                  (void)!WriteAll(fd, bytes.data() + first, bytes.size() - first);
+              }
+              ::close(fd);
+          }) {}
+    ~FifoFeeder() { thread_.join(); }
+    FifoFeeder(const FifoFeeder&) = delete;
+    FifoFeeder& operator=(const FifoFeeder&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -217,6 +252,128 @@ TEST_F(CompressedLoad, ASaveWritesPlainTextEvenOverTheCompressedFile) {
         lines.SaveToFile(c.target);
         EXPECT_TRUE(ReadAll(c.target) == shown);
         EXPECT_TRUE(lines.Text() == shown) << "the list reads its own copy";
+    }
+}
+
+// A compressed pipe (`tavrolin <(ssh host cat app.log.gz)`) is decompressed
+// as it is read, within the bound of any stream: of the bytes it decompresses to.
+TEST_F(CompressedLoad, ACompressedFifoLoadsDecompressedWithinTheStreamsBound) {
+    const std::string text = LogText(std::size_t{1} << 20);
+    const std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    enum class Ends { Whole, CutShort, PastTheBound };
+    struct Case {
+        Compression format;
+        Ends ends;
+    } const cases[] = {
+        {Compression::Gzip, Ends::Whole}, {Compression::Bzip2, Ends::Whole},   {Compression::Xz, Ends::Whole},
+        {Compression::Zstd, Ends::Whole}, {Compression::Zstd, Ends::CutShort}, {Compression::Gzip, Ends::PastTheBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CompressionName(c.format)) + " " + std::to_string(static_cast<int>(c.ends)));
+        const std::string fifo = folder.Path("app.log.pipe");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::string bytes = Compressed(c.format, text) + Compressed(c.format, "1700009999 last\n");
+        if (c.ends == Ends::CutShort) bytes.resize(bytes.size() / 2);
+        // Far more than its compressed bytes: only the decompressed size passes it.
+        lines.SetCapacity(c.ends == Ends::PastTheBound ? text.size() / 2 : MemoCapacityBytes);
+        ends = 0;
+        endError = nullptr;
+        {
+            FifoFeeder feeder(fifo, bytes);
+            Load(fifo);
+        }
+        std::filesystem::remove(fifo);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(TemporaryFilesHeld(), 0) << "a stream is held in memory";
+        switch (c.ends) {
+        case Ends::Whole:
+            EXPECT_EQ(endError, nullptr);
+            EXPECT_TRUE(lines.Text() == ToCrLf(text + "1700009999 last\n")) << lines.Text().substr(0, 80);
+            EXPECT_EQ(lines.Count(), breaks + 1);
+            break;
+        case Ends::CutShort:
+            EXPECT_TRUE(lines.LoadKeptPart());
+            try {
+                RethrowEnd();
+                ADD_FAILURE() << "no error";
+            } catch (const EDecompressError& error) {
+                EXPECT_NE(error.Message().find("Cannot read file " + fifo + ": the zstd data is cut short"),
+                          std::string::npos)
+                    << error.Message();
+                EXPECT_NE(error.Hint().find("bytes"), std::string::npos) << error.Hint();
+            }
+            EXPECT_GT(lines.Count(), 100U);
+            EXPECT_TRUE(ToCrLf(text).starts_with(lines.Text().substr(0, lines.Text().rfind("\r\n"))));
+            break;
+        case Ends::PastTheBound:
+            EXPECT_THROW(RethrowEnd(), EInvalidOperation);
+            EXPECT_LE(lines.Text().size(), lines.Capacity());
+            break;
+        }
+    }
+    lines.SetCapacity(MemoCapacityBytes);
+}
+
+// Files at the edges of what a compressed log can be: nothing in it, a
+// header and no more, a log not in UTF-8 (told as a plain one's is, from a
+// file or from a pipe).
+TEST_F(CompressedLoad, EmptyHeaderOnlyAndGb18030LogsLoadAsTheirBytesSay) {
+    std::string gb18030;  // "时间 错误" and "警告" in GB18030, lines enough to pass the first block
+    for (int i = 0; gb18030.size() < (std::size_t{200} << 10); ++i)
+        gb18030 += std::to_string(1700000000 + i) +
+                   (i % 2 == 0 ? " \xca\xb1\xbc\xe4 \xb4\xed\xce\xf3\n" : " \xbe\xaf\xb8\xe6\n");
+    const std::string gzip = Compressed(Compression::Gzip, "1700000000 a\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool pipe;
+        std::string text;   // as the list holds it
+        const char* error;  // in the message the load ends with; nullptr: none
+        TextEncoding encoding;
+    } const cases[] = {
+        {"an empty gzip", Compressed(Compression::Gzip, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty bzip2", Compressed(Compression::Bzip2, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty xz", Compressed(Compression::Xz, ""), false, "", nullptr, TextEncoding::Utf8},
+        {"an empty zstd", Compressed(Compression::Zstd, ""), true, "", nullptr, TextEncoding::Utf8},
+        {"a gzip header only", gzip.substr(0, 10), false, "", "the gzip data is cut short", TextEncoding::Utf8},
+        {"a zstd frame header only", Compressed(Compression::Zstd, "1700000000 a\n").substr(0, 6), true, "",
+         "the zstd data is cut short", TextEncoding::Utf8},
+        {"an xz stream header only", Compressed(Compression::Xz, "1700000000 a\n").substr(0, 12), false, "",
+         "the xz data is cut short", TextEncoding::Utf8},
+        {"a GB18030 log in gzip", Compressed(Compression::Gzip, gb18030), false, ToCrLf(gb18030), nullptr,
+         TextEncoding::Gb18030},
+        {"a GB18030 log in zstd from a pipe", Compressed(Compression::Zstd, gb18030), true, ToCrLf(gb18030), nullptr,
+         TextEncoding::Gb18030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.SetText("1700000000 before");
+        ends = 0;
+        endError = nullptr;
+        const std::string path = folder.Path("app.log.gz");
+        std::filesystem::remove(path);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            FifoFeeder feeder(path, c.bytes);
+            Load(path);
+        } else {
+            folder.Write("app.log.gz", c.bytes);
+            Load(path);
+        }
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(lines.Text() == c.text) << lines.Text().substr(0, 60);
+        EXPECT_EQ(memo.Encoding(), c.encoding);
+        if (c.error == nullptr) {
+            EXPECT_EQ(endError, nullptr);
+            continue;
+        }
+        try {
+            RethrowEnd();
+            ADD_FAILURE() << "no error";
+        } catch (const EDecompressError& error) {
+            EXPECT_NE(error.Message().find(c.error), std::string::npos) << error.Message();
+            EXPECT_NE(error.Hint().find("(0 "), std::string::npos) << error.Hint();
+        }
     }
 }
 

@@ -37,6 +37,8 @@ public:
     bool IsLive() const override { return input_->IsLive(); }
     // The compressed bytes decoded so far.
     std::uint64_t CompressedRead() const { return read_; }
+    // The members that ended whole so far (an xz file's streams end together, at its end).
+    std::uint64_t MembersEnded() const { return members_; }
     // Only when nothing decoded is pending and the input would wait.
     bool WouldWait() const override;
 
@@ -55,6 +57,7 @@ private:
     bool drained_ = true;        // the last Read left nothing decoded behind
     std::uint64_t read_ = 0;     // compressed bytes decoded
     std::uint64_t written_ = 0;  // decompressed bytes given out
+    std::uint64_t members_ = 0;
 };
 
 }  // namespace tavrolin

@@ -15,6 +15,11 @@ namespace tavrolin {
 // Throws EFOpenError "Cannot open file NAME".
 UniqueFd OpenToRead(const std::string& name, struct stat& status);
 
+// True when a process (this one too) has the regular file `fd` (opened to
+// read) open for writing; false where that cannot be told (a lease cannot
+// be tried: not the file's owner, a file system without leases).
+bool HeldOpenForWriting(int fd);
+
 // Reads every byte of the file `name`. Throws EFOpenError "Cannot open file
 // NAME" when the file cannot be opened for reading, is a folder, or is held
 // open for writing by another process; EInvalidOperation "Text exceeds memo

@@ -11,15 +11,17 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tavrolin/decompressed_size.h"
 #include "tavrolin/decompressing_source.h"
 #include "tavrolin/errors.h"
-#include "tavrolin/fd_source.h"
+#include "tavrolin/text/appended_file_source.h"
 #include "tavrolin/text/byte_text.h"
 #include "tavrolin/text/texts.h"
 
@@ -27,6 +29,11 @@ namespace tavrolin::toolkit {
 namespace {
 
 std::atomic<std::uint64_t> gSpaceForTests{0};
+
+std::uint64_t InputSize(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
 
 // A file in `folder` with no name; -1, errno set, when none can be made.
 int MakeTemporaryFile(const std::string& folder) {
@@ -70,12 +77,8 @@ Decompression::Decompression(UniqueFd input, Compression format, std::string nam
         failed.SetHint(QStringToBytes(texts::CannotOpenReason(error)));
         throw failed;
     }
-    struct stat status {};
-    if (fstat(input_.get(), &status) == 0) inputSize_ = static_cast<std::uint64_t>(status.st_size);
-    unsigned char trailer[4] = {};
-    if (format_ == Compression::Gzip && inputSize_ >= 18 &&
-        pread(input_.get(), trailer, 4, static_cast<off_t>(inputSize_ - 4)) == 4)
-        gzipSize_ = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | static_cast<long long>(trailer[3]) << 24;
+    openedSize_ = InputSize(input_.get());
+    inputSize_.store(openedSize_);
     // The file can take no more than its folder has room for, nor more than
     // a process may write.
     reserve_ = kMaxBytes;
@@ -128,6 +131,7 @@ bool Decompression::Write(const char* bytes, std::size_t size) {
         if (wrote <= 0) {
             const int error = wrote < 0 ? errno : full;
             systemError_ = error;
+            needed_ = SizeNeeded();
             End(error == E2BIG ? Outcome::TooLarge : Outcome::DiskFull);
             return false;
         }
@@ -145,7 +149,8 @@ bool Decompression::Write(const char* bytes, std::size_t size) {
 void Decompression::Run() {
     std::unique_ptr<DecompressingSource> source;
     try {
-        source = std::make_unique<DecompressingSource>(std::make_unique<FdSource>(input_.get()), format_, name_);
+        source = std::make_unique<DecompressingSource>(std::make_unique<AppendedFileSource>(input_.get(), stop_),
+                                                       format_, name_);
     } catch (const std::bad_alloc&) {
         error_ = std::string(messages::kOutOfMemory);
         return End(Outcome::Corrupt);
@@ -165,14 +170,18 @@ void Decompression::Run() {
                     break;
                 }
                 got += read;
+                decoded_.store(written_.load(std::memory_order_relaxed) + got, std::memory_order_relaxed);
                 read_.store(source->CompressedRead(), std::memory_order_relaxed);
+                members_.store(source->MembersEnded(), std::memory_order_relaxed);
             }
         } catch (const Exception& failed) {
             error = failed.Message();  // what was decoded before it is written first
         } catch (const std::bad_alloc&) {
             error = std::string(messages::kOutOfMemory);
         }
+        inputSize_.store(InputSize(input_.get()), std::memory_order_relaxed);
         if (!Write(buffer.data(), got)) return;
+        if (!error.empty() && stop_.load()) break;  // the wait for a writer was stopped, not the data cut
         if (!error.empty()) {
             error_ = std::move(error);
             return End(Outcome::Corrupt);
@@ -196,25 +205,47 @@ std::uint64_t Decompression::Written(std::uint64_t known, bool wait, const std::
 }
 
 double Decompression::Progress() const {
-    if (!Running() || inputSize_ == 0) return 1.0;
-    return std::min(1.0, static_cast<double>(read_.load()) / static_cast<double>(inputSize_));
+    const std::uint64_t inputSize = inputSize_.load();
+    if (!Running() || inputSize == 0) return 1.0;
+    return std::min(1.0, static_cast<double>(read_.load()) / static_cast<double>(inputSize));
+}
+
+std::uint64_t Decompression::Estimate(std::uint64_t decoded, std::uint64_t read, std::uint64_t inputSize,
+                                      long long gzipResidue) {
+    std::uint64_t estimate = decoded;
+    if (read > 0 && inputSize > read)
+        estimate = static_cast<std::uint64_t>(static_cast<long double>(decoded) * inputSize / read);
+    if (gzipResidue >= 0) {
+        constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+        std::uint64_t size = static_cast<std::uint64_t>(gzipResidue);
+        while (size < decoded) size += kWrap;
+        while (size + kWrap / 2 < estimate) size += kWrap;
+        if (size / 2 <= estimate && estimate / 2 <= size) estimate = size;
+    }
+    return std::max(estimate, decoded);
+}
+
+std::uint64_t Decompression::SizeNeeded() const {
+    const std::uint64_t decoded = decoded_.load();
+    // What the end of a file still being written holds is no index nor trailer yet.
+    const std::uint64_t inputSize = InputSize(input_.get());
+    const bool whole = inputSize == openedSize_;
+    if (whole) {
+        if (const std::optional<std::uint64_t> exact = DecompressedSizeOf(input_.get(), inputSize, format_))
+            return std::max(*exact, decoded);
+    }
+    long long residue = -1;
+    unsigned char trailer[4] = {};
+    // Once a member ended, the trailer is another one's.
+    if (format_ == Compression::Gzip && whole && members_.load() == 0 && inputSize >= 18 &&
+        pread(input_.get(), trailer, 4, static_cast<off_t>(inputSize - 4)) == 4)
+        residue = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | static_cast<long long>(trailer[3]) << 24;
+    return Estimate(decoded, read_.load(), inputSize, residue);
 }
 
 std::uint64_t Decompression::NeededBytes() const {
-    const std::uint64_t written = Written();
-    const std::uint64_t read = read_.load();
-    std::uint64_t estimate = written;
-    if (read > 0 && inputSize_ > read)
-        estimate = static_cast<std::uint64_t>(static_cast<long double>(written) * inputSize_ / read);
-    // A gzip member ends with its size modulo 4 GiB: of a file of one
-    // member, the size is the one of that residue nearest the estimate.
-    if (gzipSize_ >= 0) {
-        constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
-        std::uint64_t size = static_cast<std::uint64_t>(gzipSize_);
-        while (size + kWrap / 2 < estimate || size < written) size += kWrap;
-        estimate = size;
-    }
-    return std::max(estimate, written);
+    if (!Running()) return std::max(needed_, Written());
+    return Estimate(decoded_.load(), read_.load(), inputSize_.load(), -1);
 }
 
 }  // namespace tavrolin::toolkit

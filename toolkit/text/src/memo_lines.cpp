@@ -324,6 +324,10 @@ void TMemoLines::StreamEnded(const std::exception_ptr& error) {
     } catch (EFOpenError& failed) {
         failed.SetHint(QStringToBytes(texts::CannotOpenReason(failed.SystemError())));
         told = std::make_exception_ptr(failed);
+    } catch (EDecompressError& cut) {  // the lines decoded before the cut stay, as of a compressed file
+        cut.SetHint(QStringToBytes(texts::DecompressStoppedHint().arg(QString::number(stream_.BytesRead()))));
+        told = std::make_exception_ptr(cut);
+        partLoaded_ = true;
     } catch (...) {
     }
     if (OnLoadProgress) OnLoadProgress();

@@ -13,8 +13,11 @@
 #include <unistd.h>
 #include <utility>
 
+#include "tavrolin/compression.h"
+#include "tavrolin/decompressing_source.h"
 #include "tavrolin/errors.h"
 #include "tavrolin/lines.h"
+#include "tavrolin/text/polled_source.h"
 
 namespace tavrolin::toolkit {
 
@@ -25,40 +28,68 @@ struct StreamLoading::Shared {
     std::string bytes;             // read and not taken yet
     std::size_t total = 0;         // bytes read in all
     bool ended = false;
-    int error = 0;  // the failed read's errno
-    UniqueFd wake;  // written to stop the reader
+    int error = 0;               // the failed read's errno
+    std::exception_ptr failure;  // a compressed stream cut short or corrupt
+    UniqueFd wake;               // written to stop the reader
 };
 
 namespace {
 
+// Hands `got` bytes to the event loop; false once more than `limit` bytes
+// came (one more than the list takes is enough to know).
+bool Hand(StreamLoading::Shared& shared, const char* bytes, std::size_t got, std::size_t limit) {
+    std::lock_guard lock(shared.mutex);
+    shared.bytes.append(bytes, got);
+    shared.total += got;
+    shared.read.notify_all();
+    return shared.total <= limit;
+}
+
 // Reads `fd` into `shared` until its end, a failed read, more than `limit`
-// bytes (one more than it takes is enough to know) or a wake.
-void ReadStream(const std::shared_ptr<StreamLoading::Shared>& shared, UniqueFd fd, std::size_t limit) {
+// bytes or a wake. A stream whose first bytes are a compressed format's
+// magic is decompressed, the limit counting the bytes it decompresses to.
+void ReadStream(const std::shared_ptr<StreamLoading::Shared>& shared, UniqueFd fd, std::string name,
+                std::size_t limit) {
     std::string buffer(StreamLoading::kReadBytes, '\0');
+    // Bytes are peeked at only while they could still start a magic: a
+    // plain line is never held back.
+    std::string head;
+    PolledSource input(fd.get(), shared->wake.get());
+    while (head.empty() || (head.size() < kCompressionPeekBytes && CouldBeCompressed(head))) {
+        const std::size_t got = input.Read(buffer.data(), kCompressionPeekBytes - head.size());
+        if (got == 0) break;
+        head.append(buffer.data(), got);
+    }
+    const Compression format = CompressionOf(head);
+    std::exception_ptr failure;
     int error = 0;
-    for (;;) {
-        pollfd waits[2] = {{fd.get(), POLLIN, 0}, {shared->wake.get(), POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
+    if (format == Compression::None) {
+        bool more = head.empty() || Hand(*shared, head.data(), head.size(), limit);
+        while (more) {
+            const std::size_t got = input.Read(buffer.data(), buffer.size());
+            more = got > 0 && Hand(*shared, buffer.data(), got, limit);
         }
-        if (waits[1].revents != 0) break;
-        const ssize_t got = read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            error = errno;
-            break;
+        error = input.Error();
+    } else {
+        auto peeked = std::make_unique<PolledSource>(fd.get(), shared->wake.get(), std::move(head));
+        const PolledSource& compressed = *peeked;
+        std::unique_ptr<DecompressingSource> source;
+        try {
+            source = std::make_unique<DecompressingSource>(std::move(peeked), format, name);
+            while (const std::size_t got = source->Read(buffer.data(), buffer.size()))
+                if (!Hand(*shared, buffer.data(), got, limit)) break;
+        } catch (const Exception&) {
+            // Cut short or corrupt; not when the stream was stopped or failed to be read.
+            if (source != nullptr && !compressed.Woken() && compressed.Error() == 0) failure = std::current_exception();
+        } catch (const std::bad_alloc&) {
+            failure = std::make_exception_ptr(EOutOfMemory(std::string(messages::kOutOfMemory)));
         }
-        std::lock_guard lock(shared->mutex);
-        shared->bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        shared->total += static_cast<std::size_t>(got);
-        shared->read.notify_all();
-        if (got == 0 || shared->total > limit) break;
+        if (source != nullptr) error = compressed.Error();
     }
     std::lock_guard lock(shared->mutex);
     shared->ended = true;
     shared->error = error;
+    shared->failure = failure;
     shared->read.notify_all();
 }
 
@@ -81,9 +112,10 @@ void StreamLoading::Start(UniqueFd fd, std::string name, std::size_t limit) {
     name_ = std::move(name);
     limit_ = limit;
     taken_ = 0;
+    read_ = 0;
     held_.clear();
     shared_ = shared;
-    reader_ = std::thread(ReadStream, shared, std::move(fd), limit);
+    reader_ = std::thread(ReadStream, shared, std::move(fd), name_, limit);
     timer_->start(kTickMs);
 }
 
@@ -112,11 +144,14 @@ void StreamLoading::Tick() {
     std::string bytes;
     bool ended = false;
     int error = 0;
+    std::exception_ptr failure;
     {
         std::lock_guard lock(shared_->mutex);
         bytes.swap(shared_->bytes);
         ended = shared_->ended;
         error = shared_->error;
+        failure = shared_->failure;
+        read_ = shared_->total;
     }
     held_ += bytes;
     // Whole lines only while more may come; a CR waits for an LF after it.
@@ -140,6 +175,10 @@ void StreamLoading::Tick() {
         return;
     }
     Cancel();
+    if (failure != nullptr) {
+        ended_(failure);
+        return;
+    }
     if (error != 0) {
         ended_(std::make_exception_ptr(EFOpenError(FormatMessage(messages::kCannotOpen, name_), error)));
         return;

@@ -34,6 +34,9 @@ public:
     // removed at once where the folder's file system cannot make one so):
     // nothing of it stays once the last descriptor of it is closed, even
     // after a crash. Throws EFCreateError when no such file can be made.
+    // Past the input's end, while a process holds it open for writing, more
+    // is waited for (AppendedFileSource): a file still being written is
+    // decompressed to the end its writer gives it.
     Decompression(UniqueFd input, Compression format, std::string name, std::string folder);
     // Stops the decompression.
     ~Decompression() override;
@@ -52,10 +55,19 @@ public:
     const std::string& Error() const { return error_; }
     // Once ended DiskFull: the errno of the write that failed.
     int SystemError() const { return systemError_; }
-    // About how many bytes the whole decompressed file takes: the gzip
-    // trailer's size where it can be it, else the input's size at the
-    // ratio seen so far.
+    // How many bytes the whole decompressed file takes, as told when the
+    // folder filled: the size an xz index or zstd frame headers write
+    // down, else about it (Estimate). While running, by the ratio so far.
     std::uint64_t NeededBytes() const;
+    // About the size of the whole decompressed, of which `decoded` bytes
+    // were decompressed from `read` of the input's `inputSize`: at the ratio
+    // so far. `gzipResidue` (negative: none) is the size a gzip file's last
+    // four bytes give, modulo 4 GiB: of a file of one member its size, then
+    // taken as the nearest to the ratio's of the sizes it can stand for,
+    // unless they disagree by more than a factor of two (the file holds more
+    // than one member, the last one's size written there).
+    static std::uint64_t Estimate(std::uint64_t decoded, std::uint64_t read, std::uint64_t inputSize,
+                                  long long gzipResidue);
     const std::string& Name() const { return name_; }
     const std::string& Folder() const { return folder_; }
     Compression Format() const { return format_; }
@@ -89,8 +101,13 @@ private:
     std::string name_;
     std::string folder_;
     UniqueFd file_;
-    std::uint64_t inputSize_ = 0;
-    long long gzipSize_ = -1;  // a gzip input's last four bytes: its last member's size modulo 4 GiB
+    // The size needed (NeededBytes), known as the input is still open.
+    std::uint64_t SizeNeeded() const;
+
+    std::uint64_t openedSize_ = 0;
+    std::atomic<std::uint64_t> inputSize_{0};  // as it is now: a writer may still be adding to it
+    std::atomic<std::uint64_t> members_{0};    // ended whole
+    std::uint64_t needed_ = 0;                 // once ended DiskFull or TooLarge
     std::uint64_t reserve_ = 0;
     // What a write past the reserve fails with: ENOSPC (the room there
     // was), EFBIG (the size a process may write), E2BIG (kMaxBytes).
@@ -99,6 +116,7 @@ private:
     int systemError_ = 0;
     std::atomic<std::uint64_t> read_{0};
     std::atomic<std::uint64_t> written_{0};
+    std::atomic<std::uint64_t> decoded_{0};  // written and decoded to be written: of the input read_
     std::atomic<Outcome> outcome_{Outcome::Running};
     std::atomic<bool> stop_{false};
     mutable std::mutex lock_;

@@ -80,7 +80,9 @@ public:
     // OnLoadProgress after each step, OnLoadDone at the end with the error
     // that ended it, if any). A pipe, a device or a /proc file is read the
     // same way to its end, its lines arriving as they are read, held in
-    // memory up to StreamCapacityBytes (or Capacity(), when lower).
+    // memory up to StreamCapacityBytes (or Capacity(), when lower); one
+    // in a compressed format is decompressed as it is read, within the same
+    // bound, and ends as a compressed file's load when cut short or corrupt.
     // A regular file in gzip, bzip2, xz or zstd (told by its first bytes)
     // is decompressed in the background into a private temporary file
     // (Decompression), which is loaded as it grows; the load ends with the
@@ -90,7 +92,7 @@ public:
     // it: after another load, or Clear.
     bool Loading() const { return loading_.Active() || stream_.Active(); }
     // Whether the last load ended early with an error that kept the lines
-    // read before it (a compressed file's).
+    // read before it (a compressed file's or stream's).
     bool LoadKeptPart() const { return partLoaded_; }
     // Share of the loading file indexed (of a stream: of the bytes it may
     // add), 0 to 1.

@@ -1,7 +1,9 @@
 #pragma once
 // The load of what cannot be mapped and read again (a pipe, a device, a /proc
 // file whose size says 0): read to its end on a thread of its own, its whole
-// lines taken into the list a tick at a time while the window answers.
+// lines taken into the list a tick at a time while the window answers. A
+// stream in gzip, bzip2, xz or zstd (told by its first bytes) is decompressed
+// as it is read.
 
 #include <cstddef>
 #include <exception>
@@ -23,8 +25,10 @@ public:
     // After a tick that did not end the load.
     using Ticked = std::function<void()>;
     // At the end of the stream, a failed read (EFOpenError "Cannot open file
-    // NAME" with its errno) or more than the limit (EInvalidOperation "Text
-    // exceeds memo capacity"); nothing when the whole stream arrived.
+    // NAME" with its errno), more than the limit (EInvalidOperation "Text
+    // exceeds memo capacity") or compressed data cut short or corrupt
+    // (EDecompressError, after the lines decoded before that point); nothing
+    // when the whole stream arrived.
     using Ended = std::function<void(std::exception_ptr error)>;
 
     StreamLoading(Arrived arrived, Ticked ticked, Ended ended);
@@ -33,11 +37,14 @@ public:
     StreamLoading& operator=(const StreamLoading&) = delete;
 
     // Reads `fd` (of the file `name`) in the background; the load fails once
-    // the text taken in would pass `limit` bytes (with CR LF breaks).
+    // the text taken in would pass `limit` bytes (with CR LF breaks; of a
+    // compressed stream, decompressed).
     void Start(UniqueFd fd, std::string name, std::size_t limit);
     bool Active() const { return shared_ != nullptr; }
     // How much of the limit the text taken in fills, 0 to 1.
     double Progress() const;
+    // The bytes of the stream read so far (of a compressed one, decompressed).
+    std::size_t BytesRead() const { return read_; }
     // Stops reading: the lines taken in so far stay.
     void Cancel();
     // Holds the caller until the stream ends, calling `tick` every few
@@ -64,6 +71,7 @@ private:
     std::string name_;
     std::size_t limit_ = 0;
     std::size_t taken_ = 0;
+    std::size_t read_ = 0;
     std::string held_;  // the last line so far, with no break yet
     std::unique_ptr<QTimer> timer_;
 };

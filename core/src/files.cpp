@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,9 +23,12 @@ namespace {
 }  // namespace
 
 // A read lease is refused exactly when the file is open for writing; it is
-// dropped at once, because a lease held while someone opens the file for
-// writing would deliver SIGIO.
+// dropped at once. A writer opening the file in that moment breaks it, and
+// the kernel tells the holder by a signal: SIGIO unless set, whose default
+// ends the process, so the break is told by SIGURG, which is ignored unless
+// handled.
 bool HeldOpenForWriting(int fd) {
+    if (fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
     if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
         fcntl(fd, F_SETLEASE, F_UNLCK);
         return false;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <filesystem>
@@ -73,6 +75,37 @@ TEST_F(ReadFileBytesTest, RefusesAFileAnotherProcessHasOpenForWriting) {
     ExpectCannotOpen(path);
     writer.Release();
     EXPECT_EQ(ReadFileBytes(path, 1 << 20), "1234567890 busy\n");  // loads once the writer is gone
+}
+
+// The look for a writer takes a read lease for a moment; a writer opening
+// the file in that moment breaks it, and the break's signal must not end the
+// program (SIGIO's default is to end it). A child looks thousands of times
+// while another opens the file for writing as fast as it can.
+TEST_F(ReadFileBytesTest, AWriterOpeningDuringTheLookForOneEndsNothing) {
+    const std::string path = Write("raced.log", "1234567890 raced\n");
+    if (!testing::LeasesWork(path)) GTEST_SKIP() << "this file system or user cannot take file leases";
+    const pid_t opener = fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        for (;;) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+        }
+    }
+    const pid_t looker = fork();
+    if (looker < 0) kill(opener, SIGKILL);
+    ASSERT_GE(looker, 0);
+    if (looker == 0) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        for (int i = 0; i < 20000; ++i) HeldOpenForWriting(fd);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(looker, &status, 0), looker);
+    kill(opener, SIGKILL);
+    waitpid(opener, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? std::string("ended by signal ") + strsignal(WTERMSIG(status)) : "exit status");
 }
 
 TEST_F(ReadFileBytesTest, RefusesAFileTheUserMayNotRead) {

@@ -14,6 +14,7 @@
 #include "tavrolin/text/filter_worker.h"
 #include "tavrolin/text/filtered_source.h"
 #include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/texts.h"
 
@@ -152,6 +153,8 @@ void TMemo::ShowWhole() {
 
 void TMemo::FilterChanged() {
     ShowFilterStatus();
+    // Showing the kept lines or the whole list again moves the cursor without MoveTo.
+    if (goToBar_ != nullptr && !goToBar_->isHidden()) goToBar_->ShowCursor();
     if (OnFilterChanged) OnFilterChanged();
 }
 

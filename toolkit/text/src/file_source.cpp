@@ -119,6 +119,7 @@ std::shared_ptr<FileSource> FileSource::OpenGrowing(const std::string& name, Uni
     source->scan_->SetGrowth([file = source.get()](std::uint64_t known, bool wait, bool& ended) {
         return file->growth_->Written(known, wait, file->stop_, ended);
     });
+    if (countingTimelines_.load()) source->scan_->CountInto(source->timeline_);
     source->sampler_ = std::make_unique<ChangeSampler>(source->map_, reserve);
     return source;
 }

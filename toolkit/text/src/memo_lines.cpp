@@ -184,6 +184,8 @@ void TMemoLines::LoadCompressed(const std::string& name, UniqueFd input, Compres
         TUpdateBracket bracket(*this);
         display_.ReplaceSource(file, TEditHistory::Fresh, file->Encoding());
     }
+    timeline_ = file->Timeline();  // counted as it is indexed, as a plain file's
+    arrivedCounter_.reset();
     MarkUnchanged();
     // What is appended to the compressed file is no line to add as it is.
     following_.Forget();

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "list_fixture.h"
@@ -145,6 +146,37 @@ TEST_F(GoToTest, AListOutOfOrderIsReadInSlicesAndEscapeCancels) {
     QTest::qWait(50);
     EXPECT_EQ(CursorLine(), 0u);
     EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
+}
+
+// A list replaced while it is read in slices (清空列表, a load, a batch) ends
+// the reading: its answer was for the list before.
+TEST_F(GoToTest, AListReplacedWhileReadInSlicesEndsTheReading) {
+    std::string text;
+    for (std::int64_t i = 0; i < 3000; ++i)
+        text += std::to_string(i == 2900 ? kFirst + 86400 : kFirst - i * 60) + " record " + std::to_string(i) + "\r\n";
+    Memo()->SetWalkSlice(1024);
+    Memo()->setFocus();
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    const int barBefore = form->ProgressBar1->Position();
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    } const cases[] = {
+        {"clear", [&] { QTest::mouseClick(form->Button6, Qt::LeftButton); }},
+        {"a shorter list", [&] { Lines().SetText(std::to_string(kFirst) + " one\r\n", toolkit::TEditHistory::Fresh); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines().SetText(text, toolkit::TEditHistory::Fresh);
+        Go("2026-01-02 08:00:00");
+        ASSERT_TRUE(Memo()->Walking());
+        c.replace();
+        QTest::qWait(50);
+        EXPECT_FALSE(Memo()->Walking());
+        EXPECT_LE(Memo()->CursorPosition(), Memo()->Text().Size());
+        EXPECT_EQ(CursorLine(), 0u);
+        EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
+    }
 }
 
 }  // namespace

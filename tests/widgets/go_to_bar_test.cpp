@@ -150,7 +150,7 @@ TEST_F(GoToBarTest, TheCursorLinesTimeAndItsDistanceFromTheStampBefore) {
 }
 
 // A record earlier than the one before it (a log's jitter) says so.
-TEST_F(GoToBarTest, TheCursorLinesTimeFollowsAFilterOnAndOff) {
+TEST_F(GoToBarTest, TheCursorLinesTimeFollowsAFilterOnAndOffAndANewList) {
     Go(std::to_string(kFirst + 50));
     ASSERT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:00:50, 10s after the stamp before");
     LineFilter range;
@@ -163,6 +163,8 @@ TEST_F(GoToBarTest, TheCursorLinesTimeFollowsAFilterOnAndOff) {
     EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:03:20");
     memo.RemoveFilters();
     EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:03:20, 10s after the stamp before");
+    memo.Lines().SetText(std::to_string(kFirst + 7200) + " another list\r\n", TEditHistory::Fresh);
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 10:00:00");
 }
 
 TEST_F(GoToBarTest, ARecordEarlierThanTheStampBeforeItSaysSo) {

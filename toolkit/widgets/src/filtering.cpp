@@ -64,6 +64,7 @@ std::size_t TMemo::CursorListLine() const { return ListLineOf(text_.PieceOf(sele
 
 void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same) {
     CancelFind();
+    CancelWalk();  // the lines shown change under a go-to's reading
     const std::size_t listLine = CursorListLine();
     filterWorker_.reset();
     filterTimer_.stop();

@@ -110,6 +110,26 @@ TEST_F(GoToTest, WorksOnThePartIndexedWhileTheFileIsStillLoading) {
     EXPECT_EQ(CursorLine(), 2u * (records - 1));
 }
 
+// A go-to's reading (or a find) that goes on past the end of a load leaves
+// the bar as the load leaves it, not at the load's progress when it began.
+TEST_F(GoToTest, ALongCommandOutlivingALoadLeavesTheBarAsTheLoadLeavesIt) {
+    const std::string path = WriteFile("growing.log", SortedLog(400000));
+    Load(path);
+    const int max = form->ProgressBar1->Max();
+    const int position = form->ProgressBar1->Position();
+    toolkit::FileLoading::SetReadSizeForTests(8);
+    prompter.dialogAnswers.push_back(path);
+    Click(form->Button4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().Count() > 20000 || !Lines().Loading(); }, 20000));
+    ASSERT_TRUE(Lines().Loading()) << "indexed before the command: the test needs a slower read";
+    Memo()->OnLongCommand(true, 0.25);  // as the memo tells a reading in slices that starts
+    toolkit::FileLoading::SetReadSizeForTests(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines().Loading(); }, 60000));
+    Memo()->OnLongCommand(false, 1.0);
+    EXPECT_EQ(form->ProgressBar1->Max(), max);
+    EXPECT_EQ(form->ProgressBar1->Position(), position);
+}
+
 // Records far out of order: the list is read from its start a slice at a
 // time, the bar moving meanwhile; Escape cancels, leaving the cursor.
 TEST_F(GoToTest, AListOutOfOrderIsReadInSlicesAndEscapeCancels) {

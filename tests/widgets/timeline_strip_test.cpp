@@ -211,8 +211,8 @@ TEST_F(TimelineStripTest, UnderAFilterTheStretchInViewIsThatOfTheKeptLines) {
     ASSERT_TRUE(memo.AddFilter(range));
     while (memo.FilterRunning()) QTest::qWait(5);
     ASSERT_TRUE(memo.Filtered());
-    strip->Refresh();
-    // The view shows the kept lines from the first one on, the whole list's start is not in it.
+    // The view shows the kept lines from the first one on, the whole list's start is not in it;
+    // the strip marks that without a scroll.
     EXPECT_EQ(strip->Shown().viewFirst, kStart + 1800);
     EXPECT_GT(*strip->Shown().viewLast, kStart + 1800);
 }

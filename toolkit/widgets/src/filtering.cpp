@@ -17,6 +17,7 @@
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/texts.h"
+#include "tavrolin/widgets/timeline_strip.h"
 
 namespace tavrolin::toolkit {
 
@@ -156,6 +157,8 @@ void TMemo::FilterChanged() {
     ShowFilterStatus();
     // Showing the kept lines or the whole list again moves the cursor without MoveTo.
     if (goToBar_ != nullptr && !goToBar_->isHidden()) goToBar_->ShowCursor();
+    // The stretch in view it marks changes with the lines shown, the scroll bar maybe not.
+    if (timeline_ != nullptr && timeline_->isVisible()) timeline_->Refresh();
     if (OnFilterChanged) OnFilterChanged();
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "list_fixture.h"
@@ -112,6 +113,26 @@ TEST_F(GoToTest, WorksOnThePartIndexedWhileTheFileIsStillLoading) {
     EXPECT_EQ(CursorLine(), 2u * (records - 1));
 }
 
+// A go-to's reading (or a find) that goes on past the end of a load leaves
+// the bar as the load leaves it, not at the load's progress when it began.
+TEST_F(GoToTest, ALongCommandOutlivingALoadLeavesTheBarAsTheLoadLeavesIt) {
+    const std::string path = WriteFile("growing.log", SortedLog(400000));
+    Load(path);
+    const int max = form->ProgressBar1->Max();
+    const int position = form->ProgressBar1->Position();
+    toolkit::FileLoading::SetReadSizeForTests(8);
+    prompter.dialogAnswers.push_back(path);
+    Click(form->Button4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().Count() > 20000 || !Lines().Loading(); }, 20000));
+    ASSERT_TRUE(Lines().Loading()) << "indexed before the command: the test needs a slower read";
+    Memo()->OnLongCommand(true, 0.25);  // as the memo tells a reading in slices that starts
+    toolkit::FileLoading::SetReadSizeForTests(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines().Loading(); }, 60000));
+    Memo()->OnLongCommand(false, 1.0);
+    EXPECT_EQ(form->ProgressBar1->Max(), max);
+    EXPECT_EQ(form->ProgressBar1->Position(), position);
+}
+
 // Records far out of order: the list is read from its start a slice at a
 // time, the bar moving meanwhile; Escape cancels, leaving the cursor.
 TEST_F(GoToTest, AListOutOfOrderIsReadInSlicesAndEscapeCancels) {
@@ -202,6 +223,37 @@ TEST_F(GoToTest, TheIndicatorsBesideTheScrollBarNeitherOverlapNorCrowdWithEveryB
         // The row is the scroll bar's and the indicators' own widths, no more.
         const int row = Memo()->viewport()->width();
         EXPECT_GE(scroll->width(), row - taken - 8);
+    }
+}
+
+// A list replaced while it is read in slices (清空列表, a load, a batch) ends
+// the reading: its answer was for the list before.
+TEST_F(GoToTest, AListReplacedWhileReadInSlicesEndsTheReading) {
+    std::string text;
+    for (std::int64_t i = 0; i < 3000; ++i)
+        text += std::to_string(i == 2900 ? kFirst + 86400 : kFirst - i * 60) + " record " + std::to_string(i) + "\r\n";
+    Memo()->SetWalkSlice(1024);
+    Memo()->setFocus();
+    QTest::keyClick(Memo(), Qt::Key_G, Qt::ControlModifier);
+    const int barBefore = form->ProgressBar1->Position();
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    } const cases[] = {
+        {"clear", [&] { QTest::mouseClick(form->Button6, Qt::LeftButton); }},
+        {"a shorter list", [&] { Lines().SetText(std::to_string(kFirst) + " one\r\n", toolkit::TEditHistory::Fresh); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines().SetText(text, toolkit::TEditHistory::Fresh);
+        Go("2026-01-02 08:00:00");
+        ASSERT_TRUE(Memo()->Walking());
+        c.replace();
+        QTest::qWait(50);
+        EXPECT_FALSE(Memo()->Walking());
+        EXPECT_LE(Memo()->CursorPosition(), Memo()->Text().Size());
+        EXPECT_EQ(CursorLine(), 0u);
+        EXPECT_EQ(form->ProgressBar1->Position(), barBefore);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -154,6 +156,20 @@ TEST_F(CompressedLoad, EveryFormatLoadsWholeInOneMemberOrMany) {
             EXPECT_FALSE(lines.Changed());
         }
     }
+}
+
+TEST_F(CompressedLoad, TheTimelineCountsTheDecompressedLinesNotTheListBefore) {
+    Load(folder.Write("before.log", "1266822000 ERROR a\n1266822001 WARN b\n"));
+    const std::string text = LogText(std::size_t{1} << 20);
+    Load(folder.Write("app.log.2.gz", Compressed(Compression::Gzip, text)));
+    ASSERT_EQ(endError, nullptr);
+    const std::shared_ptr<const SharedTimeline> timeline = lines.Timeline();
+    ASSERT_NE(timeline, nullptr);
+    const std::lock_guard lock(timeline->lock);
+    // One record a line, a second apart from 1700000000, every one a WARN.
+    const auto records = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(timeline->counts.Total(), (TimelineBin{records, records, 0}));
+    EXPECT_EQ(timeline->counts.First(), 1700000000);
 }
 
 TEST_F(CompressedLoad, ACutStreamKeepsTheLinesReadAndSaysSo) {

@@ -154,6 +154,23 @@ TEST_F(GoToBarTest, TheCursorLinesTimeAndItsDistanceFromTheStampBefore) {
 }
 
 // A record earlier than the one before it (a log's jitter) says so.
+TEST_F(GoToBarTest, TheCursorLinesTimeFollowsAFilterOnAndOffAndANewList) {
+    Go(std::to_string(kFirst + 50));
+    ASSERT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:00:50, 10s after the stamp before");
+    LineFilter range;
+    range.kind = LineFilter::Kind::Time;
+    range.from = StampTime{kFirst + 200, 0};
+    ASSERT_TRUE(memo.AddFilter(range));
+    while (memo.FilterRunning()) QTest::qWait(5);
+    ASSERT_TRUE(memo.Filtered());
+    // The cursor went to the first kept line; the bar says that line's time, not the one it left.
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:03:20");
+    memo.RemoveFilters();
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 08:03:20, 10s after the stamp before");
+    memo.Lines().SetText(std::to_string(kFirst + 7200) + " another list\r\n", TEditHistory::Fresh);
+    EXPECT_EQ(bar->CursorText().toStdString(), "Cursor: 2026-01-01 10:00:00");
+}
+
 TEST_F(GoToBarTest, ARecordEarlierThanTheStampBeforeItSaysSo) {
     memo.Lines().SetText("1767225610 later\r\n1767225600 earlier\r\n    at continued\r\n", TEditHistory::Fresh);
     Go("2");

@@ -201,5 +201,21 @@ TEST_F(TimelineStripTest, TheStretchInViewIsThatOfTheLinesShown) {
     EXPECT_GT(*strip->Shown().viewFirst, kStart + 3000);
 }
 
+TEST_F(TimelineStripTest, UnderAFilterTheStretchInViewIsThatOfTheKeptLines) {
+    Load(HourLog());
+    memo.ShowTimeline(true);
+    TTimelineStrip* strip = memo.TimelineStrip();
+    LineFilter range;
+    range.kind = LineFilter::Kind::Time;
+    range.from = StampTime{kStart + 1800, 0};
+    ASSERT_TRUE(memo.AddFilter(range));
+    while (memo.FilterRunning()) QTest::qWait(5);
+    ASSERT_TRUE(memo.Filtered());
+    // The view shows the kept lines from the first one on, the whole list's start is not in it;
+    // the strip marks that without a scroll.
+    EXPECT_EQ(strip->Shown().viewFirst, kStart + 1800);
+    EXPECT_GT(*strip->Shown().viewLast, kStart + 1800);
+}
+
 }  // namespace
 }  // namespace tavrolin::toolkit

@@ -429,8 +429,19 @@ void TForm1::ShowLoadProgress() {
 
 void TForm1::RestoreBar() {
     indexing_ = false;
-    ProgressBar1->SetMax(beforeLoad_.max);
-    ProgressBar1->SetPosition(beforeLoad_.position);
+    SetBarAtRest(beforeLoad_.max, beforeLoad_.position);
+}
+
+void TForm1::SetBarAtRest(std::int32_t max, std::int32_t position) {
+    // A go-to's reading or a find that outlives the load gives the bar back
+    // to this once it ends, not to the load's progress when it began.
+    if (beforeLong_) {
+        beforeLong_->max = max;
+        beforeLong_->position = position;
+        return;
+    }
+    ProgressBar1->SetMax(max);
+    ProgressBar1->SetPosition(position);
 }
 
 void TForm1::EndLoad(const std::exception_ptr& error) {
@@ -451,7 +462,7 @@ void TForm1::EndLoad(const std::exception_ptr& error) {
 
 void TForm1::FinishLoad() {
     Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
-    ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
+    SetBarAtRest(ToInt32(Memo1->Lines().Count()), beforeLong_ ? beforeLong_->position : ProgressBar1->Position());
     ShowDone(texts::kLoaded, texts::kDoneCaption);
 }
 

@@ -14,8 +14,10 @@
 #include "tavrolin/text/filter_worker.h"
 #include "tavrolin/text/filtered_source.h"
 #include "tavrolin/widgets/filter_bar.h"
+#include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/memo.h"
 #include "tavrolin/widgets/texts.h"
+#include "tavrolin/widgets/timeline_strip.h"
 
 namespace tavrolin::toolkit {
 
@@ -63,6 +65,7 @@ std::size_t TMemo::CursorListLine() const { return ListLineOf(text_.PieceOf(sele
 
 void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same) {
     CancelFind();
+    CancelWalk();  // the lines shown change under a go-to's reading
     const std::size_t listLine = CursorListLine();
     filterWorker_.reset();
     filterTimer_.stop();
@@ -152,6 +155,10 @@ void TMemo::ShowWhole() {
 
 void TMemo::FilterChanged() {
     ShowFilterStatus();
+    // Showing the kept lines or the whole list again moves the cursor without MoveTo.
+    if (goToBar_ != nullptr && !goToBar_->isHidden()) goToBar_->ShowCursor();
+    // The stretch in view it marks changes with the lines shown, the scroll bar maybe not.
+    if (timeline_ != nullptr && timeline_->isVisible()) timeline_->Refresh();
     if (OnFilterChanged) OnFilterChanged();
 }
 

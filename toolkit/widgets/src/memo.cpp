@@ -88,6 +88,7 @@ void TMemo::SelectAll() {
 // --- editing ------------------------------------------------------------------
 
 void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding encoding) {
+    CancelWalk();  // a go-to's reading was of the list replaced
     if (ReplaceFiltered(history, [&] {
             whole_.SetEncoding(encoding);
             whole_.Assign(std::move(crlfText), true);
@@ -100,6 +101,7 @@ void TMemo::ReplaceText(std::string crlfText, TEditHistory history, TextEncoding
 }
 
 void TMemo::ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory history, TextEncoding encoding) {
+    CancelWalk();
     if (ReplaceFiltered(history, [&] {
             whole_.SetEncoding(encoding);
             whole_.AssignSource(std::move(source), true);
@@ -194,6 +196,7 @@ void TMemo::AfterReplace(TEditHistory history, bool newEncoding) {
         horizontalScrollBar()->setValue(0);
     }
     viewport()->update();
+    if (goToBar_ != nullptr && !goToBar_->isHidden()) goToBar_->ShowCursor();
 }
 
 void TMemo::HoldDisplay(bool held) {

@@ -112,8 +112,9 @@ void TTimelineStrip::Refresh() {
     // The stretch in view: the times of its first and last stamped lines.
     bars_.viewFirst.reset();
     bars_.viewLast.reset();
+    // The pieces in view are those the memo shows: a filter's kept lines when one is on.
     const auto [top, bottom] = memo_.PiecesInView();
-    const MemoText& text = memo_.Text();
+    const MemoText& text = memo_.ShownText();
     for (std::size_t piece = top; piece <= bottom && piece < text.PieceCount(); ++piece) {
         if (const std::optional<StampTime> time = LineTime(text.Piece(LineNumber(piece)))) {
             if (!bars_.viewFirst) bars_.viewFirst = time->seconds;

@@ -133,6 +133,8 @@ private:
     void ShowLoadProgress();
     // The indexing over: the bar shows what it showed before the load.
     void RestoreBar();
+    // The bar as it stays once no long command holds it.
+    void SetBarAtRest(std::int32_t max, std::int32_t position);
     // The list's files were found changed (the list kept the lines still as
     // loaded): the box, once per change, offering to load the file again.
     void TellFilesChanged(const std::vector<std::string>& names);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tavrolin/text/line_walk.h"
+#include "tavrolin/text/helper_threads.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -107,16 +108,9 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
         run.finished.store(true, std::memory_order_release);
         return true;
     };
-    struct Helpers {
-        std::atomic<bool>& stop;
-        std::vector<std::thread> threads;
-        ~Helpers() {
-            stop.store(true);
-            for (std::thread& t : threads) t.join();
-        }
-    } helpers{stop, {}};
+    HelperThreads helpers(stop);
     for (unsigned t = 1; t < threads; ++t)
-        helpers.threads.emplace_back([&] {
+        helpers.Start([&] {
             while (measureNext()) {
             }
         });
@@ -139,8 +133,7 @@ bool MeasureLines(const MemoText& text, const LineConverter& convert, const Line
         appendFinished();
         if (progress && result.Lines() > before) progress(result.Lines() - 1);
     }
-    for (std::thread& t : helpers.threads) t.join();
-    helpers.threads.clear();
+    helpers.Join();
     appendFinished();
     // Every run before the first that failed, in order, is measured: runs are
     // taken in order, and none is left untaken but after a failure.

@@ -11,6 +11,7 @@
 
 #include "tavrolin/text/line_time.h"
 #include "tavrolin/text/line_walk.h"
+#include "tavrolin/text/helper_threads.h"
 
 namespace tavrolin::toolkit {
 namespace {
@@ -144,17 +145,10 @@ void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
         parts[p].finished.store(true, std::memory_order_release);
         return true;
     };
-    struct Helpers {
-        std::atomic<bool>& stop;
-        std::vector<std::thread> threads;
-        ~Helpers() {
-            stop.store(true);
-            for (std::thread& t : threads) t.join();
-        }
-    } helpers{stop, {}};
+    HelperThreads helpers(stop);
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
     for (unsigned t = 1; t < threads; ++t)
-        helpers.threads.emplace_back([&] {
+        helpers.Start([&] {
             FilterRules own(rules);
             while (filterNext(own)) {
             }
@@ -187,8 +181,7 @@ void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
     };
     while (filterNext(own)) joinFinished();
     stop.store(true);
-    for (std::thread& t : helpers.threads) t.join();
-    helpers.threads.clear();
+    helpers.Join();
     if (cancel_.load()) return;
     joinFinished();
     kept->Decide(carryLine, lines, carryAt, list->Size(), carry.Keep());

@@ -7,30 +7,11 @@
 #include "tavrolin/text/timeline_count_aside.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
+#include "tavrolin/text/spin_wait.h"
+
 namespace tavrolin::toolkit {
-namespace {
-
-// As the UTF-8 check beside the scan: the scan takes a result in a few tens
-// of microseconds after the stretch was handed, less than a sleeping thread
-// takes to wake.
-constexpr auto kSpin = std::chrono::microseconds(200);
-
-template <typename Done>
-bool SpinFor(const Done& done) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (unsigned round = 0;; ++round) {
-        if (done()) return true;
-        if (round % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
-#if defined(__x86_64__)
-        __builtin_ia32_pause();
-#endif
-    }
-}
-
-}  // namespace
 
 TimelineCountAside::TimelineCountAside(std::shared_ptr<SharedTimeline> timeline, unsigned threads)
     : timeline_(std::move(timeline)) {

@@ -6,30 +6,9 @@
 #include <chrono>
 
 #include "tavrolin/text/encoding.h"
+#include "tavrolin/text/spin_wait.h"
 
 namespace tavrolin::toolkit {
-namespace {
-
-// How long each side looks for the other before it sleeps: the scan hands a
-// stretch every few tens of microseconds, and a thread woken from its sleep
-// took longer than that to start again, so that sleeping cost both sides more
-// than the check saved.
-constexpr auto kSpin = std::chrono::microseconds(200);
-
-// Whether `done` became true within kSpin.
-template <typename Done>
-bool SpinFor(const Done& done) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (unsigned round = 0;; ++round) {
-        if (done()) return true;
-        if (round % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
-#if defined(__x86_64__)
-        __builtin_ia32_pause();
-#endif
-    }
-}
-
-}  // namespace
 
 Utf8CheckAside::Utf8CheckAside() : thread_([this] { Work(); }) {}
 

@@ -380,7 +380,7 @@ void TMemoLines::ConvertAll(const LineConverter& convert, const ProgressCallback
         std::optional<TimelineCounter> counter = arrivedCounter_;
         SetText(std::move(out));
         timeline_ = std::move(timeline);
-        arrivedCounter_ = std::move(counter);
+        arrivedCounter_ = counter;
         following_.SetConverter(convert);
         if (stream_.Active()) streamConvert_ = convert;
         return;

@@ -48,7 +48,7 @@ bool Hand(StreamLoading::Shared& shared, const char* bytes, std::size_t got, std
 // Reads `fd` into `shared` until its end, a failed read, more than `limit`
 // bytes or a wake. A stream whose first bytes are a compressed format's
 // magic is decompressed, the limit counting the bytes it decompresses to.
-void ReadStream(const std::shared_ptr<StreamLoading::Shared>& shared, UniqueFd fd, std::string name,
+void ReadStream(const std::shared_ptr<StreamLoading::Shared>& shared, UniqueFd fd, const std::string& name,
                 std::size_t limit) {
     std::string buffer(StreamLoading::kReadBytes, '\0');
     // Bytes are peeked at only while they could still start a magic: a

@@ -29,7 +29,7 @@ struct GoToInput {
 // A Chinese input method's full-width letters, digits and signs ("１４：０５")
 // and its ideographic space are read as their ASCII forms, and a line break
 // pasted with the text is passed over as blanks are.
-GoToInput ReadGoToInput(std::string_view text, std::int64_t nowMilliseconds);
+GoToInput ReadGoToInput(std::string_view typed, std::int64_t nowMilliseconds);
 // The text (UTF-8) with the full-width forms U+FF01 to U+FF5E as the ASCII
 // they stand for and U+3000 as a space; every other byte as it was.
 std::string HalfWidthForms(std::string_view text);

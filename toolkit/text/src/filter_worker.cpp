@@ -191,9 +191,11 @@ void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
     helpers.threads.clear();
     if (cancel_.load()) return;
     joinFinished();
-    kept->Decide(carryLine, lines, carryAt, list->Size(), carry.Keep());
-    kept->Seal();
-    result_ = std::move(kept);
+    // The last record is decided as a one-thread pass decides it, open to
+    // lines the list may gain.
+    run_.Resume(std::move(kept), carry, carryLine, carryAt);
+    run_.Step(0);
+    result_ = run_.Result();
 }
 
 FilterWorker::~FilterWorker() {

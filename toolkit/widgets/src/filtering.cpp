@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -64,8 +65,16 @@ std::size_t TMemo::CursorListLine() const { return ListLineOf(text_.PieceOf(sele
 void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same) {
     CancelFind();
     const std::size_t listLine = CursorListLine();
+    // The pass shown stays aside, unread, till the new one shows: a cancel
+    // takes it back (a run replaced by another leaves the one before it).
+    if (!FilterRunning()) {
+        priorRun_ = std::move(liveRun_);
+        priorFilters_ = shownFilters_;
+    }
     filterWorker_.reset();
     filterTimer_.stop();
+    liveRun_.reset();
+    liveRunning_ = false;
     filters_ = std::move(filters);
     if (filters_.empty()) {
         if (OnLongCommand) OnLongCommand(false, 1.0);
@@ -73,10 +82,22 @@ void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const Ke
         FilterChanged();
         return;
     }
-    lines_.WaitLoaded({});  // a filter reads the whole list: all of it first
     filterListLine_ = listLine;
     const MemoText& list = List();
     auto ranges = std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges());
+    if (same == nullptr && lines_.Indexing()) {
+        // The index is still built: the part in is filtered, and what it
+        // adds as it comes, the kept lines shown as they grow.
+        liveOpen_ = true;
+        liveRun_ = std::make_unique<FilterRun>(std::move(ranges), FilterRules(filters_, list.Encoding()), true);
+        liveRunning_ = true;
+        placeCursor_ = true;
+        if (OnLongCommand) OnLongCommand(true, 0.0);
+        filterTimer_.start(0, this);
+        FilterChanged();
+        return;
+    }
+    liveOpen_ = false;
     filterWorker_ = same != nullptr
                         ? std::make_unique<FilterWorker>(std::move(ranges), std::move(same))
                         : std::make_unique<FilterWorker>(std::move(ranges), FilterRules(filters_, list.Encoding()));
@@ -88,17 +109,123 @@ void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const Ke
 }
 
 void TMemo::StepFilter() {
-    if (filterWorker_ == nullptr) return filterTimer_.stop();
-    if (filterWorker_->Poll()) return ShowFiltered();
-    if (OnLongCommand) OnLongCommand(true, filterWorker_->Progress());
+    if (filterWorker_ != nullptr) {
+        if (filterWorker_->Poll()) return ShowFiltered();
+        if (OnLongCommand) OnLongCommand(true, filterWorker_->Progress());
+        return;
+    }
+    if (liveRun_ == nullptr) return filterTimer_.stop();
+    // A search, a walk, a save or a batch reads the view: it holds still till they end.
+    if (Finding() || Walking() || lines_.ReadByCommand()) return;
+    StepLive();
+}
+
+bool TMemo::ListOpen() const { return lines_.Loading() || lines_.Following(); }
+
+void TMemo::FilterListGrew() {
+    if (liveRun_ == nullptr || filterWorker_ != nullptr) return;
+    if (!filterTimer_.isActive()) filterTimer_.start(liveRunning_ ? 0 : kFilterTickMs, this);
+}
+
+void TMemo::StepLive() {
+    using Clock = std::chrono::steady_clock;
+    const MemoText& list = List();
+    const bool open = ListOpen();
+    const bool grew = list.Size() != liveRun_->List()->Size() || open != liveOpen_;
+    const bool moved = grew || !liveRun_->Ended();
+    if (grew) {
+        // Lines taken away, or a pass that keeps another list's lines: the filters run again.
+        if (list.Size() < liveRun_->List()->Size() || !liveRun_->Extendable()) return RunFilters(filters_);
+        liveRun_->Extend(std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges()), open);
+        liveOpen_ = open;
+        if (!liveRunning_ && OnLongCommand) OnLongCommand(true, liveRun_->Progress());
+        liveRunning_ = true;
+    }
+    // Slices for a while, then the window answers: the index goes on meanwhile.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kLiveSliceMs);
+    bool caughtUp = liveRun_->Ended();
+    while (!caughtUp && Clock::now() < until) caughtUp = liveRun_->Step(FilterWorker::kSliceLines);
+    if (!caughtUp) liveRun_->Publish();
+    if (moved || !filtered_) ShowLive();
+    const bool indexing = lines_.Indexing();
+    if (caughtUp && !indexing) {
+        filterTimer_.stop();  // till the list grows again
+        if (liveRunning_) {
+            liveRunning_ = false;
+            if (OnLongCommand) OnLongCommand(false, 1.0);
+            FilterChanged();
+        }
+        return;
+    }
+    if (caughtUp) filterTimer_.start(kFilterTickMs, this);  // the index's next lines, in a while
+    if (OnLongCommand)
+        OnLongCommand(true, indexing ? std::min(lines_.LoadProgress(), liveRun_->Progress()) : liveRun_->Progress());
+}
+
+void TMemo::ShowLive() {
+    auto shown = std::make_shared<const FilteredSource>(liveRun_->List(), liveRun_->Result());
+    const bool first = !filtered_ || shownFilters_ != filters_;
+    if (!filtered_) {
+        // The list with its history stays as it is, aside, till the filters go.
+        whole_ = text_;
+        filtered_ = true;
+        viewport()->setToolTip(texts::FilteredNoEdits());
+    }
+    if (first) priorRun_.reset();
+    shownFilters_ = filters_;
+    // The view follows the end when it showed it; else it stays where it was.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = !first && !placeCursor_ && bar->value() >= bar->maximum() && bar->maximum() > 0;
+    const int scrolled = bar->value();
+    const std::size_t anchor = selection_.anchor;
+    const std::size_t cursor = selection_.cursor;
+    shownSource_ = shown;
+    text_.AssignSource(shown, false);
+    layout_.MeasureAll();
+    if (placeCursor_) {
+        // Once the pass is past the cursor's line it lands on it (or the next kept one).
+        if (shown->Kept().Decided() > filterListLine_ || !liveRunning_) placeCursor_ = false;
+        const std::size_t at = shown->ShownLine(filterListLine_);
+        selection_.CollapseTo(at < text_.PieceCount() ? text_.PieceStart(LineNumber(at)) : text_.Size());
+        column_ = -1;
+        UpdateScrollBars();
+        EnsureCursorVisible();
+    } else {
+        // The lines shown only grow at the end (the last record may go again).
+        selection_.anchor = text_.BoundaryAtOrBefore(std::min(anchor, text_.Size()));
+        selection_.cursor = text_.BoundaryAtOrBefore(std::min(cursor, text_.Size()));
+        UpdateScrollBars();
+        bar->setValue(atEnd ? bar->maximum() : scrolled);
+    }
+    viewport()->update();
+    FilterChanged();
 }
 
 void TMemo::CancelFilter() {
-    if (filterWorker_ == nullptr) return;
+    if (!FilterRunning()) return;
     filterTimer_.stop();
     filterWorker_.reset();
+    const bool shownPart = liveRun_ != nullptr && filtered_ && shownFilters_ == filters_;
+    liveRun_.reset();
+    liveRunning_ = false;
     filters_ = shownFilters_;  // the filter the run was for is taken off again
     if (OnLongCommand) OnLongCommand(false, 0.0);
+    if (shownPart) {
+        // Its kept lines showed as they came: what was shown before comes back.
+        filters_ = priorFilters_;
+        if (priorRun_ != nullptr) {
+            liveRun_ = std::move(priorRun_);
+            filterListLine_ = CursorListLine();
+            placeCursor_ = true;
+            ShowLive();
+            FilterListGrew();
+        } else {
+            ShowWhole();
+        }
+    } else if (priorRun_ != nullptr) {
+        liveRun_ = std::move(priorRun_);  // it shows still; it reads what the list gained
+        FilterListGrew();
+    }
     FilterChanged();
 }
 
@@ -110,11 +237,12 @@ void TMemo::ShowFiltered() {
         return CancelFilter();
     }
     auto shown = std::make_shared<const FilteredSource>(worker->List(), worker->Result());
+    liveRun_ = std::make_unique<FilterRun>(worker->TakeRun());
+    priorRun_.reset();
     if (!filtered_) {
         // The list with its history stays as it is, aside, till the filters go.
         whole_ = text_;
         filtered_ = true;
-        lines_.HoldArrivals(true);
     }
     shownFilters_ = filters_;
     shownSource_ = shown;
@@ -129,10 +257,16 @@ void TMemo::ShowFiltered() {
     viewport()->update();
     if (OnLongCommand) OnLongCommand(false, 1.0);
     FilterChanged();
+    FilterListGrew();  // lines that came while it ran
 }
 
 void TMemo::ShowWhole() {
     shownFilters_.clear();
+    liveRun_.reset();
+    priorRun_.reset();
+    priorFilters_.clear();
+    liveRunning_ = false;
+    placeCursor_ = false;
     if (!filtered_) return;
     const std::size_t listLine = CursorListLine();
     text_ = std::move(whole_);
@@ -147,7 +281,6 @@ void TMemo::ShowWhole() {
     EnsureCursorVisible();
     viewport()->setToolTip({});
     viewport()->update();
-    lines_.HoldArrivals(false);
 }
 
 void TMemo::FilterChanged() {

@@ -122,7 +122,7 @@ void FilterWorker::Start(const FilterRules* rules, std::size_t partLines) {
 void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
     const std::shared_ptr<const RangeLines>& list = run_.List();
     const std::size_t lines = list->Lines();
-    auto kept = std::make_shared<KeptLines>(lines);
+    std::shared_ptr<KeptLines> kept = run_.TakeKept();
     const std::size_t count = (lines + partLines - 1) / partLines;
     const auto parts = std::make_unique<Part[]>(count);
     for (std::size_t p = 0; p < count; ++p) {

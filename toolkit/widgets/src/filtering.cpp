@@ -137,10 +137,13 @@ void TMemo::StepLive() {
         // Lines taken away, or a pass that keeps another list's lines: the filters run again.
         if (list.Size() < liveRun_->List()->Size() || !liveRun_->Extendable()) return RunFilters(filters_);
         liveRun_->Extend(std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges()), open);
+        // Lines arriving are read quietly: Escape does not take the filters off for them.
         liveOpen_ = open;
-        if (!liveRunning_ && OnLongCommand) OnLongCommand(true, liveRun_->Progress());
-        liveRunning_ = true;
     }
+    // The index ended well ahead of the run: the rest is faster on threads,
+    // over the whole list, the kept lines found so far shown meanwhile.
+    if (liveRunning_ && !lines_.Indexing() && list.LineCount() - liveRun_->Line() > kLiveToThreadsLines && filtered_)
+        return RunFilters(filters_);
     // Slices for a while, then the window answers: the index goes on meanwhile.
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kLiveSliceMs);
     bool caughtUp = liveRun_->Ended();
@@ -157,8 +160,9 @@ void TMemo::StepLive() {
         }
         return;
     }
-    if (caughtUp) filterTimer_.start(kFilterTickMs, this);  // the index's next lines, in a while
-    if (OnLongCommand)
+    // Behind: the next slices as soon as the window is idle; else the index's next lines, in a while.
+    filterTimer_.start(caughtUp ? kFilterTickMs : 0, this);
+    if (liveRunning_ && OnLongCommand)
         OnLongCommand(true, indexing ? std::min(lines_.LoadProgress(), liveRun_->Progress()) : liveRun_->Progress());
 }
 
@@ -205,7 +209,8 @@ void TMemo::CancelFilter() {
     if (!FilterRunning()) return;
     filterTimer_.stop();
     filterWorker_.reset();
-    const bool shownPart = liveRun_ != nullptr && filtered_ && shownFilters_ == filters_;
+    // The run's own kept lines show (as they came, or those of a run it went on from).
+    const bool shownPart = filtered_ && shownFilters_ == filters_;
     liveRun_.reset();
     liveRunning_ = false;
     filters_ = shownFilters_;  // the filter the run was for is taken off again

@@ -27,6 +27,8 @@ public:
     // Filters about `lines` more lines; true once every line is (Result).
     bool Step(std::size_t lines);
     bool Ended() const { return line_ >= total_ && sealed_; }
+    // The next line to read.
+    std::size_t Line() const { return line_; }
     // The share of the lines filtered, 0 to 1.
     double Progress() const { return total_ == 0 ? 1.0 : static_cast<double>(line_) / static_cast<double>(total_); }
     // The kept lines, once Ended; before, of the lines decided, once Publish
@@ -46,6 +48,9 @@ public:
     // which starts at `recordLine` (`recordAt`) and matched as `record` did.
     void Resume(std::shared_ptr<KeptLines> kept, const FilterRules& record, std::size_t recordLine,
                 std::uint64_t recordAt);
+    // Hands its kept lines, none decided yet, to a pass in parts (Resume
+    // gives them back), so that the lines' bits are never held twice.
+    std::shared_ptr<KeptLines> TakeKept() { return std::move(kept_); }
 
 private:
     void Take(std::string_view line);

@@ -345,19 +345,44 @@ TEST_F(FilterWhileIndexingTest, AFilterAddedWhileIndexingEndsAsOneOverTheWholeFi
     EXPECT_EQ(Memo().ShownText().LineCount(), log.lines);
 }
 
-// Escape cancels the run while the index is built: the whole list shows
-// again and the index goes on to its end.
-TEST_F(FilterWhileIndexingTest, EscapeCancelsARunWhileIndexingAndTheWholeListShows) {
+// Escape cancels a run while the index is built: what showed before comes
+// back (the whole list, or the filter on before, which goes on as the index
+// grows) and the index goes on to its end.
+TEST_F(FilterWhileIndexingTest, EscapeCancelsARunWhileIndexingAndWhatShowedBeforeComesBack) {
     const IndexedLog log = ErrorLog(300000);
-    StartFilterWhileIndexing(log.bytes);
-    QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Escape);
-    EXPECT_FALSE(Memo().FilterRunning());
-    EXPECT_FALSE(Memo().Filtered());
-    EXPECT_TRUE(Memo().Filters().empty());
-    EndIndexing();
-    EXPECT_FALSE(Memo().Filtered());
-    EXPECT_EQ(Memo().ShownText().LineCount(), log.lines);
-    EXPECT_EQ(form->Label9->Caption(), std::to_string(log.lines));
+    struct Case {
+        const char* what;
+        const char* second;  // a filter added after "error"; none: "error" is cancelled
+    };
+    const Case cases[] = {{"the filter added first", nullptr}, {"a second filter", "frame"}};
+    for (const Case& c : cases) {
+        StartFilterWhileIndexing(log.bytes);
+        if (c.second != nullptr) {
+            QTest::keyClicks(Memo().FilterBar()->Needle(), QString::fromUtf8(c.second));
+            QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Return);
+            // Its own kept lines show: the third is record 35's, the first with ERROR and a frame.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return Memo().ShownLineCount() > 2 &&
+                           Memo().ShownText().Piece(toolkit::LineNumber(2)) == "1266822035 ERROR failed";
+                },
+                20000))
+                << c.what;
+            ASSERT_TRUE(Lines().Loading()) << c.what;
+        }
+        QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Escape);
+        EXPECT_EQ(Memo().Filters().size(), c.second != nullptr ? 1U : 0U) << c.what;
+        EXPECT_EQ(Memo().Filtered(), c.second != nullptr) << c.what;
+        EndIndexing();
+        if (c.second != nullptr) {
+            EXPECT_TRUE(Memo().ShownText().Copy() == log.errors) << c.what;
+            EXPECT_EQ(form->Label9->Caption(), std::to_string(log.kept) + " / " + std::to_string(log.lines));
+        } else {
+            EXPECT_EQ(Memo().ShownText().LineCount(), log.lines) << c.what;
+            EXPECT_EQ(form->Label9->Caption(), std::to_string(log.lines)) << c.what;
+        }
+        Click(form->Button6);
+    }
 }
 
 TEST_F(FilterTest, EscapeCancelsALongRunAndLeavesWhatWasShown) {

@@ -1,6 +1,7 @@
 // The memo's filters: a run over the whole list, the kept lines shown as a
-// view in place of the list, the list put back on the same line, and the
-// filter bar at the top of the text.
+// view in place of the list and growing with it (an index still built, lines
+// arriving), the list put back on the same line, and the filter bar at the
+// top of the text.
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -67,9 +68,12 @@ void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const Ke
     const std::size_t listLine = CursorListLine();
     // The pass shown stays aside, unread, till the new one shows: a cancel
     // takes it back (a run replaced by another leaves the one before it).
-    if (!FilterRunning()) {
+    // A run that goes on as the index grows, its kept lines shown, is one too.
+    const bool liveShown = liveRun_ != nullptr && filtered_ && shownFilters_ == filters_;
+    if (!FilterRunning() || liveShown) {
         priorRun_ = std::move(liveRun_);
         priorFilters_ = shownFilters_;
+        priorRunning_ = liveRunning_;
     }
     filterWorker_.reset();
     filterTimer_.stop();
@@ -97,10 +101,14 @@ void TMemo::RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const Ke
         FilterChanged();
         return;
     }
+    StartFilterWorker(std::move(ranges), std::move(same));
+}
+
+void TMemo::StartFilterWorker(std::shared_ptr<const RangeLines> ranges, std::shared_ptr<const KeptLines> same) {
     liveOpen_ = false;
     filterWorker_ = same != nullptr
                         ? std::make_unique<FilterWorker>(std::move(ranges), std::move(same))
-                        : std::make_unique<FilterWorker>(std::move(ranges), FilterRules(filters_, list.Encoding()));
+                        : std::make_unique<FilterWorker>(std::move(ranges), FilterRules(filters_, List().Encoding()));
     // A short list is filtered at once; a long one while the window answers.
     if (!filterWorker_->OnThread() && filterWorker_->Poll()) return ShowFiltered();
     if (OnLongCommand) OnLongCommand(true, filterWorker_->Progress());
@@ -142,8 +150,12 @@ void TMemo::StepLive() {
     }
     // The index ended well ahead of the run: the rest is faster on threads,
     // over the whole list, the kept lines found so far shown meanwhile.
-    if (liveRunning_ && !lines_.Indexing() && list.LineCount() - liveRun_->Line() > kLiveToThreadsLines && filtered_)
-        return RunFilters(filters_);
+    if (liveRunning_ && !lines_.Indexing() && list.LineCount() - liveRun_->Line() > kLiveToThreadsLines && filtered_) {
+        filterListLine_ = CursorListLine();
+        liveRun_.reset();
+        liveRunning_ = false;
+        return StartFilterWorker(std::make_shared<const RangeLines>(list.Slice(0, list.Size()).Ranges()), nullptr);
+    }
     // Slices for a while, then the window answers: the index goes on meanwhile.
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kLiveSliceMs);
     bool caughtUp = liveRun_->Ended();
@@ -155,6 +167,7 @@ void TMemo::StepLive() {
         filterTimer_.stop();  // till the list grows again
         if (liveRunning_) {
             liveRunning_ = false;
+            priorRun_.reset();  // no cancel can take it back now
             if (OnLongCommand) OnLongCommand(false, 1.0);
             FilterChanged();
         }
@@ -175,7 +188,6 @@ void TMemo::ShowLive() {
         filtered_ = true;
         viewport()->setToolTip(texts::FilteredNoEdits());
     }
-    if (first) priorRun_.reset();
     shownFilters_ = filters_;
     // The view follows the end when it showed it; else it stays where it was.
     QScrollBar* bar = verticalScrollBar();
@@ -220,15 +232,19 @@ void TMemo::CancelFilter() {
         filters_ = priorFilters_;
         if (priorRun_ != nullptr) {
             liveRun_ = std::move(priorRun_);
+            liveRunning_ = priorRunning_;  // it goes on where it was, the bar moving again if it did
             filterListLine_ = CursorListLine();
             placeCursor_ = true;
             ShowLive();
+            if (liveRunning_ && OnLongCommand) OnLongCommand(true, liveRun_->Progress());
             FilterListGrew();
         } else {
             ShowWhole();
         }
     } else if (priorRun_ != nullptr) {
         liveRun_ = std::move(priorRun_);  // it shows still; it reads what the list gained
+        liveRunning_ = priorRunning_;
+        if (liveRunning_ && OnLongCommand) OnLongCommand(true, liveRun_->Progress());
         FilterListGrew();
     }
     FilterChanged();

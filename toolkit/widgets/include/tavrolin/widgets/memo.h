@@ -275,6 +275,8 @@ private:
     // Runs `filters` over the whole list (none: shows it whole); with
     // `same`, keeps the lines it keeps (a list converted line for line).
     void RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same = nullptr);
+    // The pass over the whole list as it is (the loaded file's, on threads when it can).
+    void StartFilterWorker(std::shared_ptr<const RangeLines> ranges, std::shared_ptr<const KeptLines> same);
     void StepFilter();
     // The filters on, over what the list gained: a slice of lines at a time,
     // the view made again over the kept lines grown.
@@ -376,7 +378,8 @@ private:
     std::unique_ptr<FilterRun> liveRun_;
     std::unique_ptr<FilterRun> priorRun_;
     std::vector<LineFilter> priorFilters_;  // what priorRun_ is for
-    bool liveRunning_ = false;              // liveRun_ catches up with a list still indexed or just grown
+    bool liveRunning_ = false;              // liveRun_ catches up with a list still indexed
+    bool priorRunning_ = false;             // and priorRun_ did, when set aside
     bool liveOpen_ = false;                 // liveRun_ read the list as one that may grow
     bool placeCursor_ = false;              // the cursor goes to filterListLine_ once it is decided
     std::size_t filterListLine_ = 0;        // the cursor's list line when the run started

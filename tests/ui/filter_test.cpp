@@ -341,6 +341,7 @@ TEST_F(FilterWhileIndexingTest, AFilterAddedWhileIndexingEndsAsOneOverTheWholeFi
     EXPECT_TRUE(Memo().Filtered());
     EXPECT_TRUE(Memo().ShownText().Copy() == log.errors);
     EXPECT_EQ(form->Label9->Caption(), std::to_string(log.kept) + " / " + std::to_string(log.lines));
+    EXPECT_EQ(form->ProgressBar1->Max(), static_cast<std::int32_t>(log.lines)) << "the bar as the load left it";
     Memo().RemoveFilters();
     EXPECT_EQ(Memo().ShownText().LineCount(), log.lines);
 }

@@ -436,6 +436,7 @@ void TForm1::RestoreBar() {
 void TForm1::EndLoad(const std::exception_ptr& error) {
     RestoreBar();
     if (error != nullptr) {
+        KeepBarAfterLongCommand();
         // A compressed file cut short keeps the lines read before the cut.
         const toolkit::TMemoLines& lines = Memo1->Lines();
         Label9->SetCaption(lines.LoadKeptPart() ? std::to_string(lines.Count()) : beforeLoad_.caption);
@@ -452,7 +453,14 @@ void TForm1::EndLoad(const std::exception_ptr& error) {
 void TForm1::FinishLoad() {
     Label9->SetCaption(std::to_string(Memo1->Lines().Count()));
     ProgressBar1->SetMax(ToInt32(Memo1->Lines().Count()));
+    KeepBarAfterLongCommand();
     ShowDone(texts::kLoaded, texts::kDoneCaption);
+}
+
+void TForm1::KeepBarAfterLongCommand() {
+    // A filter that began while the file was indexed ends later: the bar it
+    // gives back is the one the load left, not the load's progress.
+    if (beforeLong_) beforeLong_ = Shown{ProgressBar1->Max(), ProgressBar1->Position(), {}};
 }
 
 void TForm1::Button4Click(TObject*) {

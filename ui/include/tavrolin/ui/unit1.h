@@ -140,6 +140,8 @@ private:
     // bar's maximum and the box, as for a file loaded at once.
     void EndLoad(const std::exception_ptr& error);
     void FinishLoad();
+    // The bar a long command gives back, once a load it overlapped has ended.
+    void KeepBarAfterLongCommand();
     // Holds a command that needs every line until the file being loaded is indexed.
     void WaitForLoad();
     // A long search of the list: the bar shows how far while it runs, and

@@ -209,7 +209,7 @@ public:
     // How often a run going on is looked at.
     static constexpr int kFilterTickMs = 30;
     // How long a tick filters what the list gained before the window answers.
-    static constexpr int kLiveSliceMs = 12;
+    static constexpr int kLiveSliceMs = 6;
     // Lines left for the run when the index ends past which it goes on threads.
     static constexpr std::size_t kLiveToThreadsLines = std::size_t{1} << 20;
     // The timeline strip below the text (timeline_strip.h), made on first

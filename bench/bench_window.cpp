@@ -37,6 +37,10 @@
 // Enter to its kept lines drawn, beside a find with no match on the same
 // list (goal: at most 1.5 x), the filter's memory (goal: at most 1 bit a
 // line + 16 MiB), and a key and a scroll with the filter on (goal: 16 ms).
+// MIBy is the same log with the filter added right after the file's Enter,
+// while its index is built: the time to the first kept lines drawn, a key
+// typed meanwhile, the longest the window went without answering, and the
+// run's end beside the index's.
 // MIBz is a log of that many MiB in gzip and zstd (bzip2 and xz: 256 MiB at
 // most): the first screen and the whole list, beside the format's own tool
 // decompressing it to a file.
@@ -72,6 +76,7 @@
 #include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "log_lines.h"
@@ -939,6 +944,75 @@ void RunFilter(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::siz
     std::remove(input.c_str());
 }
 
+// A text filter added as soon as a large log opens, while it is indexed.
+void RunFilterWhileIndexing(tavrolin::ui::TForm1& form, AnsweringPrompter& prompter, std::size_t mebibytes,
+                            const std::string& folder) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    const std::string input = folder + "/filter-live-" + std::to_string(mebibytes) + ".log";
+    {
+        std::string block;
+        for (const std::string& line : tavrolin::bench::MakeLogLines(100000)) block.append(line).append("\n");
+        std::ofstream file(input, std::ios::binary);
+        for (std::size_t written = 0; written < mebibytes << 20; written += block.size())
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(input)) / (1 << 20);
+    TimeShell("cat '" + input + "' > /dev/null");  // the file's pages in the cache
+    tavrolin::toolkit::TMemo* memo = form.Memo1;
+    prompter.next = input;
+    const Clock::time_point opened = Clock::now();
+    form.Button4->click();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    tavrolin::toolkit::TMemoFilterBar* bar = memo->FilterBar();
+    bar->Needle()->setText(QStringLiteral("ERROR"));
+    const Clock::time_point entered = Clock::now();
+    QTest::keyClick(bar->Needle(), Qt::Key_Return);
+    const double enterReturned = since(entered);
+    // The longest gap between two turns of the event loop: how long a key
+    // typed at the worst moment waits.
+    double longest = 0;
+    Clock::time_point last = Clock::now();
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longest = std::max(longest, since(last));
+        last = Clock::now();
+    });
+    probe.start();
+    while (!(memo->Filtered() && memo->ShownLineCount() > 1)) QTest::qWait(1);
+    memo->viewport()->repaint();
+    const double firstDrawn = since(entered);
+    const bool indexingAtFirst = memo->Lines().Loading();
+    memo->setFocus();
+    const Timing key = TypeKey(memo, Qt::Key_PageDown);
+    const bool keyWhileRunning = memo->FilterRunning();
+    while (memo->Lines().Loading()) QTest::qWait(1);
+    const double indexed = since(opened);
+    while (memo->FilterRunning()) QTest::qWait(1);
+    memo->viewport()->repaint();
+    const double filtered = since(opened);
+    probe.stop();
+    const std::size_t count = memo->Lines().Count();
+    const double keptMiB = static_cast<double>(memo->FilterMemoryBytes()) / (1 << 20);
+    const double goalMiB = static_cast<double>(count) / 8 / (1 << 20) + 16;
+    std::printf("%5.0f MiB log, %zu lines; a text filter added while indexing keeps %zu lines; seconds\n", fileMiB,
+                count, memo->ShownLineCount());
+    std::printf("         filter's Enter returned %.3f; first kept lines drawn %.3f (index %s)\n", enterReturned,
+                firstDrawn, indexingAtFirst ? "still built" : "already whole");
+    std::printf("         Page Down typed meanwhile + repaint %.3f (%s); longest the window did not answer %.3f\n",
+                key.wall, keyWhileRunning ? "run going on" : "run ended", longest);
+    std::printf("         index whole %.2f, filter's run ended %.2f after the open\n", indexed, filtered);
+    std::printf("         filter's memory: kept lines %.1f MiB  (<= %.1f)\n", keptMiB, goalMiB);
+    std::fflush(stdout);
+    memo->RemoveFilters();
+    form.Button6->click();
+    std::remove(input.c_str());
+}
+
 // Writes about `mebibytes` MiB of a roughly sorted log to `path`.
 void WriteTimeLog(const std::string& path, std::size_t mebibytes) {
     static const char* const kTexts[] = {
@@ -1082,6 +1156,8 @@ int main(int argc, char** argv) {
                 RunLargeLog(form, prompter, size, folder);
             } else if (run.back() == 'x') {
                 RunFilter(form, prompter, size, folder);
+            } else if (run.back() == 'y') {
+                RunFilterWhileIndexing(form, prompter, size, folder);
             } else if (run.back() == 'z') {
                 RunCompressed(form, prompter, size, folder);
             } else if (run.back() == 'j') {

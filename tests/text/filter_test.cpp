@@ -241,6 +241,85 @@ TEST(FilterTest, ALongTypedListIsFilteredInPartsAndCanBeDropped) {
     dropped.reset();
 }
 
+// The list's lines read through a view made of `text`'s first `size` bytes.
+std::shared_ptr<const RangeLines> Prefix(const std::string& text, std::size_t size, MemoText& holder) {
+    holder.Assign(text.substr(0, size), false);
+    return std::make_shared<const RangeLines>(holder.Slice(0, holder.Size()).Ranges());
+}
+
+// What the view shows of a list still growing: the records as far as its
+// last whole line, the last one as read so far.
+std::string ModelShownSoFar(const std::string& text, std::size_t size, const std::vector<LineFilter>& filters) {
+    const std::size_t end = text.rfind("\r\n", size < 2 ? 0 : size - 2);
+    if (end == std::string::npos || end + 2 > size) return ModelShown("", filters);
+    return ModelShown(text.substr(0, end + 2), filters);
+}
+
+// Records of one to four lines, some crossing blocks of kept lines, stamps
+// of every length, a record's hidden word often in a continuation line.
+std::string GrowingLog(std::size_t records) {
+    std::mt19937 random(32);
+    std::string text = "a header\r\n";
+    for (std::size_t i = 0; i < records; ++i) {
+        text += std::to_string(1266822000 + i / 3) + (random() % 4 == 0 ? " ERROR " : " info ") +
+                std::to_string(random() % 100) + "\r\n";
+        for (unsigned extra = random() % 4; extra > 0 && random() % 2 == 0; --extra)
+            text += random() % 3 == 0 ? "  at frame\r\n" : "  continued\r\n";
+        if (i % 700 == 0)
+            for (int long_record = 0; long_record < 600; ++long_record) text += "  deep\r\n";
+    }
+    return text;
+}
+
+// A run over a list that grows (cut anywhere, a line's middle too) shows at
+// each step what the model keeps of the whole lines in, and at the end what a
+// run over the whole list shows; a record hidden by a line that came later
+// goes again.
+TEST(FilterTest, ARunOverAGrowingListShowsAtEachStepWhatTheModelKeeps) {
+    const std::string text = GrowingLog(1500);
+    const std::vector<std::vector<LineFilter>> cases = {{Text("error")},
+                                                        {Text("frame", true)},
+                                                        {Time(1266822100, 1266822300), Regex("\\d ERROR|deep")}};
+    for (const std::vector<LineFilter>& filters : cases) {
+        std::mt19937 random(35);
+        MemoText holder;
+        FilterRun run(Prefix(text, 0, holder), FilterRules(filters, TextEncoding::Utf8), true);
+        for (std::size_t size = 0; size < text.size();) {
+            size = std::min(text.size(), size + 1 + random() % 9000);
+            const bool open = size < text.size();
+            run.Extend(Prefix(text, size, holder), open);
+            while (!run.Step(1 + random() % 700)) {
+            }
+            const std::string expected = open ? ModelShownSoFar(text, size, filters) : ModelShown(text, filters);
+            ExpectShows(std::make_shared<const FilteredSource>(run.List(), run.Result()), expected,
+                        "grown to " + std::to_string(size));
+        }
+        MemoText whole;
+        whole.Assign(text, false);
+        ExpectShows(Filter(whole, filters), ModelShown(text, filters), "whole");
+    }
+}
+
+// A pass made in parts on threads goes on as one over the lines the list gained.
+TEST(FilterTest, APassInPartsGoesOnOverTheLinesAdded) {
+    std::string text;
+    for (int i = 0; i < 90000; ++i) text += i % 3 == 0 ? "1266822000 kept\r\n" : "  continued\r\n";
+    const std::string more = "  continued hidden\r\n1266822001 kept\r\n1266822002 other\r\n";
+    const std::vector<LineFilter> filters = {Text("kept"), Text("hidden", true)};
+    MemoText holder;
+    FilterWorker worker(Prefix(text, text.size(), holder), FilterRules(filters, TextEncoding::Utf8), 4096);
+    ASSERT_TRUE(worker.OnThread());
+    worker.Finish();
+    ASSERT_NE(worker.Result(), nullptr);
+    FilterRun run = worker.TakeRun();
+    MemoText grown;
+    run.Extend(Prefix(text + more, text.size() + more.size(), grown), false);
+    while (!run.Step(1000)) {
+    }
+    ExpectShows(std::make_shared<const FilteredSource>(run.List(), run.Result()), ModelShown(text + more, filters),
+                "grown");
+}
+
 TEST(FilterTest, ShownAndListLinesMapBothWays) {
     MemoText list;
     list.Assign(kLog, false);

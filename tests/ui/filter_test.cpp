@@ -10,7 +10,11 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <cstring>
+#include <fstream>
+
 #include "list_fixture.h"
+#include "tavrolin/text/file_loading.h"
 #include "tavrolin/widgets/filter_bar.h"
 #include "tavrolin/widgets/go_to_bar.h"
 #include "tavrolin/widgets/label.h"
@@ -235,18 +239,151 @@ TEST_F(FilterTest, ALoadOrAClearRemovesTheFilters) {
     }
 }
 
-TEST_F(FilterTest, LinesArrivingWhileFilteredWaitTillTheFiltersGo) {
+// Lines arriving at a followed file's end while filtered: a kept record
+// shows at the end, another is passed over till a line of it matches; the
+// cursor stays, and removing the filter shows every line, the cursor on the
+// same line of the file.
+TEST_F(FilterTest, LinesArrivingWhileFilteredAreFilteredAsTheyCome) {
     LoadLog();
     Lines().SetFollowing(true);
     ASSERT_TRUE(Lines().Following());
     AddTextFilter("error");
-    std::ofstream(Path("app.log"), std::ios::app) << "1266822005 ERROR arrived\n";
-    Lines().FollowNow();
-    EXPECT_EQ(Lines().Text(), kLog) << "held while the filter is on";
-    EXPECT_EQ(Memo().ShownText().Copy(), kErrors);
+    PutCursorOnShownLine(2);
+    ASSERT_EQ(Memo().CursorListLine(), 4U);
+    struct Case {
+        const char* appended;
+        std::string shown;
+        const char* counts;  // Label9
+    };
+    const Case cases[] = {
+        {"1266822005 ERROR arrived\n", kErrors + "1266822005 ERROR arrived\r\n", "4 / 7"},
+        {"1266822006 INFO quiet\n", kErrors + "1266822005 ERROR arrived\r\n", "4 / 8"},
+        {"  then ERROR\n", kErrors + "1266822005 ERROR arrived\r\n1266822006 INFO quiet\r\n  then ERROR\r\n", "6 / 9"},
+    };
+    std::string all = kLog;
+    for (const Case& c : cases) {
+        std::ofstream(Path("app.log"), std::ios::app) << c.appended;
+        all += std::string(c.appended, std::strlen(c.appended) - 1) + "\r\n";
+        Lines().FollowNow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Label9->Caption() == c.counts; }, 5000))
+            << c.appended << ": " << form->Label9->Caption();
+        EXPECT_EQ(Memo().ShownText().Copy(), c.shown) << c.appended;
+        EXPECT_EQ(Memo().CursorListLine(), 4U) << c.appended;
+    }
     Memo().RemoveFilters();
-    EXPECT_EQ(Lines().Text(), kLog + "1266822005 ERROR arrived\r\n");
-    EXPECT_EQ(form->Label9->Caption(), "7");
+    EXPECT_EQ(Lines().Text(), all);
+    EXPECT_EQ(Memo().ShownText().Copy(), all);
+    EXPECT_EQ(form->Label9->Caption(), "9");
+    EXPECT_EQ(Memo().CursorListLine(), 4U);
+}
+
+// A log of records with and without ERROR, some with a continuation line,
+// and what "error" keeps of it.
+struct IndexedLog {
+    std::string bytes;
+    std::string errors;  // CR LF
+    std::size_t lines = 0;
+    std::size_t kept = 0;
+};
+IndexedLog ErrorLog(int records) {
+    IndexedLog log;
+    for (int i = 0; i < records; ++i) {
+        const bool error = i % 5 == 0;
+        std::string record = std::to_string(1266822000 + i) + (error ? " ERROR failed" : " INFO fine") + "\r\n";
+        if (i % 7 == 0) record += "  at frame\r\n";
+        const std::size_t lines = i % 7 == 0 ? 2 : 1;
+        log.lines += lines;
+        if (error) {
+            log.errors += record;
+            log.kept += lines;
+        }
+        std::string plain = record;
+        std::erase(plain, '\r');
+        log.bytes += plain;
+    }
+    return log;
+}
+
+class FilterWhileIndexingTest : public FilterTest {
+protected:
+    // Opens `bytes` read slowly, and adds "error" while the index is built.
+    void StartFilterWhileIndexing(const std::string& bytes) {
+        toolkit::FileLoading::SetReadSizeForTests(8);
+        prompter.dialogAnswers.push_back(WriteFile("big.log", bytes));
+        Click(form->Button4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().Count() > 20000 || !Lines().Loading(); }, 20000));
+        ASSERT_TRUE(Lines().Loading()) << "indexed before the filter: the test needs a slower read";
+        toolkit::TMemoFilterBar* bar = OpenBar();
+        QTest::keyClicks(bar->Needle(), QStringLiteral("error"));
+        QTest::keyClick(bar->Needle(), Qt::Key_Return);
+        ASSERT_TRUE(Memo().FilterRunning());
+        // The kept lines show while the index is still built.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Memo().Filtered() && Memo().ShownLineCount() > 1000; }, 20000));
+        ASSERT_TRUE(Lines().Loading());
+        ASSERT_TRUE(Memo().FilterRunning());
+    }
+    void EndIndexing() {
+        toolkit::FileLoading::SetReadSizeForTests(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines().Loading() && !Memo().FilterRunning(); }, 60000));
+    }
+    void TearDown() override {
+        toolkit::FileLoading::SetReadSizeForTests(0);
+        FilterTest::TearDown();
+    }
+};
+
+// The filter runs over the part indexed and goes on as the index grows: at
+// the end the list shows what filtering the whole file shows.
+TEST_F(FilterWhileIndexingTest, AFilterAddedWhileIndexingEndsAsOneOverTheWholeFile) {
+    const IndexedLog log = ErrorLog(300000);
+    StartFilterWhileIndexing(log.bytes);
+    EndIndexing();
+    EXPECT_TRUE(Memo().Filtered());
+    EXPECT_TRUE(Memo().ShownText().Copy() == log.errors);
+    EXPECT_EQ(form->Label9->Caption(), std::to_string(log.kept) + " / " + std::to_string(log.lines));
+    EXPECT_EQ(form->ProgressBar1->Max(), static_cast<std::int32_t>(log.lines)) << "the bar as the load left it";
+    Memo().RemoveFilters();
+    EXPECT_EQ(Memo().ShownText().LineCount(), log.lines);
+}
+
+// Escape cancels a run while the index is built: what showed before comes
+// back (the whole list, or the filter on before, which goes on as the index
+// grows) and the index goes on to its end.
+TEST_F(FilterWhileIndexingTest, EscapeCancelsARunWhileIndexingAndWhatShowedBeforeComesBack) {
+    const IndexedLog log = ErrorLog(300000);
+    struct Case {
+        const char* what;
+        const char* second;  // a filter added after "error"; none: "error" is cancelled
+    };
+    const Case cases[] = {{"the filter added first", nullptr}, {"a second filter", "frame"}};
+    for (const Case& c : cases) {
+        StartFilterWhileIndexing(log.bytes);
+        if (c.second != nullptr) {
+            QTest::keyClicks(Memo().FilterBar()->Needle(), QString::fromUtf8(c.second));
+            QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Return);
+            // Its own kept lines show: the third is record 35's, the first with ERROR and a frame.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return Memo().ShownLineCount() > 2 &&
+                           Memo().ShownText().Piece(toolkit::LineNumber(2)) == "1266822035 ERROR failed";
+                },
+                20000))
+                << c.what;
+            ASSERT_TRUE(Lines().Loading()) << c.what;
+        }
+        QTest::keyClick(Memo().FilterBar()->Needle(), Qt::Key_Escape);
+        EXPECT_EQ(Memo().Filters().size(), c.second != nullptr ? 1U : 0U) << c.what;
+        EXPECT_EQ(Memo().Filtered(), c.second != nullptr) << c.what;
+        EndIndexing();
+        if (c.second != nullptr) {
+            EXPECT_TRUE(Memo().ShownText().Copy() == log.errors) << c.what;
+            EXPECT_EQ(form->Label9->Caption(), std::to_string(log.kept) + " / " + std::to_string(log.lines));
+        } else {
+            EXPECT_EQ(Memo().ShownText().LineCount(), log.lines) << c.what;
+            EXPECT_EQ(form->Label9->Caption(), std::to_string(log.lines)) << c.what;
+        }
+        Click(form->Button6);
+    }
 }
 
 TEST_F(FilterTest, EscapeCancelsALongRunAndLeavesWhatWasShown) {

@@ -123,7 +123,7 @@ void FilterWorker::Start(const FilterRules* rules, std::size_t partLines) {
 void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
     const std::shared_ptr<const RangeLines>& list = run_.List();
     const std::size_t lines = list->Lines();
-    auto kept = std::make_shared<KeptLines>(lines);
+    std::shared_ptr<KeptLines> kept = run_.TakeKept();
     const std::size_t count = (lines + partLines - 1) / partLines;
     const auto parts = std::make_unique<Part[]>(count);
     for (std::size_t p = 0; p < count; ++p) {
@@ -184,9 +184,11 @@ void FilterWorker::RunInParts(const FilterRules& rules, std::size_t partLines) {
     helpers.Join();
     if (cancel_.load()) return;
     joinFinished();
-    kept->Decide(carryLine, lines, carryAt, list->Size(), carry.Keep());
-    kept->Seal();
-    result_ = std::move(kept);
+    // The last record is decided as a one-thread pass decides it, open to
+    // lines the list may gain.
+    run_.Resume(std::move(kept), carry, carryLine, carryAt);
+    run_.Step(0);
+    result_ = run_.Result();
 }
 
 FilterWorker::~FilterWorker() {

@@ -10,6 +10,19 @@ namespace tavrolin::toolkit {
 KeptLines::KeptLines(std::size_t lines)
     : lines_(lines), bits_((lines + kWord - 1) / kWord, 0), shownAt_((lines + kBlock - 1) / kBlock, 0) {}
 
+void KeptLines::Grow(std::size_t lines) {
+    if (lines <= lines_) return;
+    // By an eighth at least: a list that grows by a few lines at a time is
+    // copied a bounded number of times, and holds little more than it needs.
+    const auto reserve = [](auto& v, std::size_t n) {
+        if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 8));
+        v.resize(n, 0);
+    };
+    lines_ = lines;
+    reserve(bits_, (lines + kWord - 1) / kWord);
+    reserve(shownAt_, (lines + kBlock - 1) / kBlock);
+}
+
 void KeptLines::BlockAt(std::size_t line, std::uint64_t at) {
     if (line < lines_) shownAt_[line / kBlock] = at;
 }
@@ -18,6 +31,10 @@ void KeptLines::Decide(std::size_t first, std::size_t end, std::uint64_t from, s
                        Tally& part) {
     end = std::min(end, lines_);
     if (first >= end) return;
+    if (&part == &tally_) {
+        decided_ = std::max(decided_, end);
+        dirtyWord_ = std::min(dirtyWord_, first / kWord);
+    }
     // The blocks starting among these lines: their first kept line starts
     // where these lines' bytes before it end, or after them when dropped.
     for (std::size_t b = (first + kBlock - 1) / kBlock; b * kBlock < end && b < shownAt_.size(); ++b)
@@ -39,17 +56,43 @@ void KeptLines::Join(std::size_t first, std::size_t end, const Tally& part) {
         shownAt_[b] += tally_.shown;
     tally_.shown += part.shown;
     tally_.count += part.count;
+    decided_ = std::max(decided_, std::min(end, lines_));
+    dirtyWord_ = std::min(dirtyWord_, first / kWord);
+}
+
+void KeptLines::Undo(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool kept) {
+    end = std::min(end, lines_);
+    if (first >= end) return;
+    decided_ = std::min(decided_, first);
+    dirtyWord_ = std::min(dirtyWord_, first / kWord);
+    if (!kept) return;
+    for (std::size_t line = first; line < end;) {
+        const std::size_t stop = std::min(end, (line / kWord + 1) * kWord);
+        const std::size_t n = stop - line;
+        const std::uint64_t ones = n == kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        bits_[line / kWord] &= ~(ones << (line % kWord));
+        line = stop;
+    }
+    tally_.count -= end - first;
+    tally_.shown -= to - from;
 }
 
 void KeptLines::Seal() {
-    rankAt_.assign(bits_.size() / kRankWords + 1, 0);
-    std::size_t kept = 0;
-    for (std::size_t w = 0; w < bits_.size(); ++w) {
+    // The groups before the first word changed keep their counts; the words
+    // past the decided lines hold none.
+    const std::size_t groups = bits_.size() / kRankWords + 1;
+    const std::size_t from = rankAt_.empty() ? 0 : std::min(dirtyWord_ / kRankWords, rankAt_.size() - 1);
+    rankAt_.resize(groups, 0);
+    const std::size_t words = std::min(bits_.size(), (decided_ + kWord - 1) / kWord);
+    std::size_t kept = from == 0 ? 0 : rankAt_[from];
+    for (std::size_t w = from * kRankWords; w < words; ++w) {
         if (w % kRankWords == 0) rankAt_[w / kRankWords] = kept;
         kept += static_cast<std::size_t>(std::popcount(bits_[w]));
     }
-    if (bits_.size() % kRankWords == 0) rankAt_.back() = kept;
+    // The groups past the decided words: all the kept lines lie before them.
+    for (std::size_t g = (words + kRankWords - 1) / kRankWords; g < groups; ++g) rankAt_[g] = kept;
     tally_.count = kept;
+    dirtyWord_ = words;
 }
 
 std::size_t KeptLines::Rank(std::size_t line) const {

@@ -114,7 +114,7 @@ void TMemo::ReplaceSource(std::shared_ptr<const TextSource> source, TEditHistory
 }
 
 bool TMemo::ReplaceFiltered(TEditHistory history, const std::function<void()>& replace) {
-    if (!filtered_ && filterWorker_ == nullptr) return false;
+    if (!filtered_ && !FilterRunning()) return false;
     // A load starts a new list: the filters were for the old one.
     if (history == TEditHistory::Fresh) {
         RemoveFilters();
@@ -123,6 +123,8 @@ bool TMemo::ReplaceFiltered(TEditHistory history, const std::function<void()>& r
     // A batch or a clear replaces the list as an edit: the filters run again over it.
     if (!filtered_) {
         filterWorker_.reset();
+        liveRun_.reset();
+        liveRunning_ = false;
         return false;
     }
     replace();
@@ -138,19 +140,20 @@ bool TMemo::ReplaceFiltered(TEditHistory history, const std::function<void()>& r
 
 void TMemo::SourceGrew(const std::shared_ptr<const TextSource>& source, std::size_t oldSize, std::size_t newSize) {
     if (filtered_) {
-        whole_.Grow(source, oldSize, newSize);
+        if (whole_.Grow(source, oldSize, newSize)) FilterListGrew();
         return;
     }
     if (!text_.Grow(source, oldSize, newSize)) return;
     AfterChange();
     viewport()->update();
+    FilterListGrew();
 }
 
 std::size_t TMemo::CutSource(const FileSource* file, std::size_t keep, const KeptTail::Frozen* kept) {
     // The kept lines may lie in what was cut: the whole list is shown, cut,
     // and the filters run again over it.
     std::vector<LineFilter> filters = filters_;
-    if (filtered_ || filterWorker_ != nullptr) RunFilters({});
+    if (filtered_ || FilterRunning()) RunFilters({});
     const std::size_t rescued = text_.CutSource(file, keep, kept);
     const auto within = [&](std::size_t at) { return text_.BoundaryAtOrBefore(std::min(at, text_.Size())); };
     selection_.anchor = within(selection_.anchor);
@@ -171,10 +174,11 @@ void TMemo::AppendArrived(std::shared_ptr<const TextSource> source, std::size_t 
 }
 
 void TMemo::ShowArrived(const std::function<void()>& append) {
-    if (filtered_) {  // arrivals are held while filtered; a stream's lines, if any, go to the list
+    if (filtered_) {  // the lines go to the list; the filters read them
         std::swap(text_, whole_);
         append();
         std::swap(text_, whole_);
+        FilterListGrew();
         return;
     }
     // The view follows the end only when it was showing it.
@@ -184,6 +188,7 @@ void TMemo::ShowArrived(const std::function<void()>& append) {
     AfterChange();
     if (atEnd) bar->setValue(bar->maximum());
     viewport()->update();
+    FilterListGrew();
 }
 
 void TMemo::AfterReplace(TEditHistory history, bool newEncoding) {

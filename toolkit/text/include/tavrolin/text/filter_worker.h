@@ -36,6 +36,8 @@ public:
     // (memory ran out).
     std::shared_ptr<const KeptLines> Result() const { return result_; }
     const std::shared_ptr<const RangeLines>& List() const { return run_.List(); }
+    // The pass itself, once Poll returned true: it goes on as the list grows.
+    FilterRun TakeRun() { return std::move(run_); }
 
     // Lines of a slice.
     static constexpr std::size_t kSliceLines = std::size_t{1} << 16;

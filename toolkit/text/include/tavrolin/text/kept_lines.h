@@ -16,6 +16,10 @@ public:
 
     explicit KeptLines(std::size_t lines = 0);
 
+    // The list grew to `lines` lines (a filter that goes on as it grows):
+    // Seal comes before the counts are read again.
+    void Grow(std::size_t lines);
+
     // What a part of the list's lines kept: its bytes and lines.
     struct Tally {
         std::uint64_t shown = 0;
@@ -38,8 +42,16 @@ public:
     // The part that decided the lines [first, end) comes next in order: its
     // blocks' places move by what was shown before it.
     void Join(std::size_t first, std::size_t end, const Tally& part);
-    // After the last line: builds the counts Rank and Select read.
+    // Takes back a decision of the lines [first, end), the last made (a
+    // record that goes on as the list grows); their blocks' places are set
+    // again by BlockAt.
+    void Undo(std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to, bool kept);
+    // Builds the counts Rank and Select read, of the lines decided so far
+    // (after the last line: of them all); only what changed since the last
+    // Seal is counted again.
     void Seal();
+    // The lines decided (in order, by Decide and Join): the view shows those.
+    std::size_t Decided() const { return decided_; }
 
     bool Kept(std::size_t line) const { return (bits_[line / kWord] >> (line % kWord)) & 1U; }
     std::size_t Count() const { return tally_.count; }
@@ -51,7 +63,8 @@ public:
     std::size_t NextKept(std::size_t line) const;
     // Where the kept lines of block `block` start among the bytes shown.
     std::uint64_t ShownAtBlock(std::size_t block) const { return shownAt_[block]; }
-    std::size_t Blocks() const { return shownAt_.size(); }
+    // The blocks starting among the decided lines.
+    std::size_t Blocks() const { return (decided_ + kBlock - 1) / kBlock; }
     // The bytes shown: the kept lines' whole.
     std::uint64_t ShownSize() const { return tally_.shown; }
     std::size_t MemoryBytes() const;
@@ -66,6 +79,8 @@ private:
     static constexpr std::size_t kWord = 64;  // lines a word of bits holds
     static constexpr std::size_t kRankWords = kBlock / kWord;
     Tally tally_;  // shown so far
+    std::size_t decided_ = 0;
+    std::size_t dirtyWord_ = 0;  // the first word of bits changed since the last Seal
 };
 
 }  // namespace tavrolin::toolkit

@@ -91,6 +91,8 @@ public:
     // before stay). The temporary file goes once the list no longer reads
     // it: after another load, or Clear.
     bool Loading() const { return loading_.Active() || stream_.Active(); }
+    // Whether a file's index is still built (the list grows at its end).
+    bool Indexing() const { return loading_.Active(); }
     // Whether the last load ended early with an error that kept the lines
     // read before it (a compressed file's or stream's).
     bool LoadKeptPart() const { return partLoaded_; }

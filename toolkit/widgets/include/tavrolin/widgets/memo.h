@@ -170,7 +170,9 @@ public:
     // a stamped line and the lines after it without a stamp, LineTime). They
     // run over the whole list while the window answers, on a thread of their
     // own when the list's sources allow it; the bar moves (OnLongCommand) and
-    // Escape or removing a filter cancels the run. While a filter is on the
+    // Escape or removing a filter cancels the run. Over a list still indexed
+    // they run on the part in, the kept lines shown as they grow; lines that
+    // arrive later are filtered as they come. While a filter is on the
     // list takes no edits; a batch or a change of the file replacing the list
     // runs the filters again over the new list; a load removes them.
     // Adds a filter; false (nothing changes) when it is not one (an empty
@@ -186,7 +188,7 @@ public:
     const std::vector<LineFilter>& Filters() const override { return filters_; }
     // Whether the memo shows a filter's kept lines; whether a run is going on.
     bool Filtered() const { return filtered_; }
-    bool FilterRunning() const override { return filterWorker_ != nullptr; }
+    bool FilterRunning() const override { return filterWorker_ != nullptr || liveRunning_; }
     // Stops a run going on: the filter it was for is taken off again.
     void CancelFilter() override;
     // Lines shown, and the line of the list (0-based) shown as `line`.
@@ -210,6 +212,10 @@ public:
     void CloseFilterBar() override;
     // How often a run going on is looked at.
     static constexpr int kFilterTickMs = 30;
+    // How long a tick filters what the list gained before the window answers.
+    static constexpr int kLiveSliceMs = 6;
+    // Lines left for the run when the index ends past which it goes on threads.
+    static constexpr std::size_t kLiveToThreadsLines = std::size_t{1} << 20;
     // The timeline strip below the text (timeline_strip.h), made on first
     // use; hidden, the memo looks as declared.
     TTimelineStrip* TimelineStrip();
@@ -273,7 +279,17 @@ private:
     // Runs `filters` over the whole list (none: shows it whole); with
     // `same`, keeps the lines it keeps (a list converted line for line).
     void RunFilters(std::vector<LineFilter> filters, std::shared_ptr<const KeptLines> same = nullptr);
+    // The pass over the whole list as it is (the loaded file's, on threads when it can).
+    void StartFilterWorker(std::shared_ptr<const RangeLines> ranges, std::shared_ptr<const KeptLines> same);
     void StepFilter();
+    // The filters on, over what the list gained: a slice of lines at a time,
+    // the view made again over the kept lines grown.
+    void StepLive();
+    void ShowLive();
+    // The list grew while the filters are on or run: they read what it gained.
+    void FilterListGrew();
+    // Whether the list may still grow at its end (indexed, followed, a stream).
+    bool ListOpen() const;
     // Shows the run's kept lines, the cursor on the same list line (or the next kept one).
     void ShowFiltered();
     // Shows the whole list again, the cursor on the same line.
@@ -361,7 +377,16 @@ private:
     std::vector<LineFilter> shownFilters_;               // those text_ shows
     std::shared_ptr<const FilteredSource> shownSource_;  // what text_ shows while filtered
     std::unique_ptr<FilterWorker> filterWorker_;
-    std::size_t filterListLine_ = 0;  // the cursor's list line when the run started
+    // The pass of the filters shown, going on over the lines the list gains;
+    // while another runs, the one it replaces (taken back by a cancel).
+    std::unique_ptr<FilterRun> liveRun_;
+    std::unique_ptr<FilterRun> priorRun_;
+    std::vector<LineFilter> priorFilters_;  // what priorRun_ is for
+    bool liveRunning_ = false;              // liveRun_ catches up with a list still indexed
+    bool priorRunning_ = false;             // and priorRun_ did, when set aside
+    bool liveOpen_ = false;                 // liveRun_ read the list as one that may grow
+    bool placeCursor_ = false;              // the cursor goes to filterListLine_ once it is decided
+    std::size_t filterListLine_ = 0;        // the cursor's list line when the run started
     QBasicTimer filterTimer_;
     TMemoFilterBar* filterBar_ = nullptr;
     QLabel* filterIndicator_ = nullptr;  // beside the scroll bar while filtered

@@ -34,11 +34,20 @@ const char* TimelineCounter::FindBreak(const char* p, const char* end) {
 }
 
 void TimelineCounter::CountLine(std::string_view head, bool remove) {
-    // LineTime's rule, its seconds alone: an interval is whole seconds.
-    const std::optional<LineStamp> stamp = LineStampOf(head);
-    if (!stamp) return;
-    const std::int64_t seconds = stamp->time.seconds;
-    const LogLevel level = LevelAfterStamp(head.substr(stamp->length));
+    // LineTime's rule, its seconds alone: an interval is whole seconds. A
+    // stamp's seconds are read without its fraction (most lines have one);
+    // the Beijing time text is tried only after a digit that starts none.
+    std::size_t length = HeadStamps::Run(head);
+    std::int64_t seconds = 0;
+    if (length != 0) {
+        seconds = tavrolin::detail::TenDigitsValue(head.data());
+    } else {
+        if (head.empty() || head[0] < '0' || head[0] > '9') return;
+        const std::optional<StampTime> time = detail::BeijingTextTime(head, &length);
+        if (!time) return;
+        seconds = time->seconds;
+    }
+    const LogLevel level = LevelAfterStamp(head.substr(length));
     remove ? counts_->Remove(seconds, level) : counts_->Add(seconds, level);
 }
 

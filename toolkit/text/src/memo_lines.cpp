@@ -414,11 +414,6 @@ void TMemoLines::SaveShownToFile(const std::string& name, const std::function<vo
     saver_.Save(display_.ShownText(), name, slice);
 }
 
-void TMemoLines::HoldArrivals(bool held) {
-    arrivalsHeld_ = held;
-    if (!held) FollowNow();
-}
-
 bool TMemoLines::Changed() const { return arrivedConverted_ || display_.Text().StateId() != unchangedState_; }
 
 void TMemoLines::MarkUnchanged() const {
@@ -487,7 +482,7 @@ void TMemoLines::SetFollowing(bool on) { following_.SetOn(on); }
 void TMemoLines::FollowNow() {
     // While a load indexes, the text is the file's start and grows at its
     // end; while a command reads the list, it holds still.
-    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_ || arrivalsHeld_) return;
+    if (!following_.On() || loading_.Active() || updateCount_ > 0 || saving_) return;
     if (following_.LookForCut()) FollowedFileCut();
     const MemoText& text = display_.Text();
     bool converted = false;

@@ -133,9 +133,6 @@ public:
     // The same with only the lines the control shows (a filter's kept
     // lines): the list stays as changed as it was.
     void SaveShownToFile(const std::string& name, const std::function<void(double done)>& slice = {}) const;
-    // While held (a filter shows some lines), lines arriving at the followed
-    // file's end wait there; they are taken in once it is let go.
-    void HoldArrivals(bool held);
     // Whether a save or a batch reads the list now (a long one lets the
     // event loop run between its slices): it takes no edits meanwhile.
     bool ReadByCommand() const { return saving_ || converting_ || finding_; }
@@ -264,7 +261,6 @@ private:
     mutable bool saving_ = false;
     bool partLoaded_ = false;
     std::shared_ptr<Decompression> decompression_;  // of the file being loaded
-    bool arrivalsHeld_ = false;
     bool converting_ = false;
     bool finding_ = false;
 
